@@ -1,0 +1,104 @@
+#pragma once
+// One sorted index of every item name, built at compile time. A look-up gives the item's kind
+// and its position in the dispatch list of that kind (registration order), which is exactly the
+// result of comparing the name, case-sensitively, with each name of that list in order.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "host/item_model.hpp"
+#include "registry/item_names.hpp"
+
+namespace kernel::registry {
+
+struct IndexedItem {
+  std::string_view name;
+  std::int32_t kind;
+  std::uint16_t ordinal;  // position in the dispatch list of its kind
+};
+
+inline constexpr std::size_t kRefreshRelationCount = [] {
+  std::size_t n = 0;
+  for (const auto& r : kRelations) n += r.kind == host::kind::kRefreshRelation;
+  return n;
+}();
+inline constexpr std::size_t kUnitRelationCount = kRelations.size() - kRefreshRelationCount;
+
+inline constexpr std::size_t kItemCount = kVariableNames.size() + kCommandNames.size() + kMenuNames.size() +
+                                          kMethodNames.size() + kRelations.size() + kArrayNames.size() +
+                                          kCollectionNames.size();
+
+// Every item in registration order.
+inline constexpr std::array<IndexedItem, kItemCount> kAllItems = [] {
+  std::array<IndexedItem, kItemCount> all{};
+  std::size_t at = 0;
+  auto add_list = [&](const auto& names, std::int32_t kind) {
+    std::uint16_t ordinal = 0;
+    for (auto n : names) all[at++] = {n, kind, ordinal++};
+  };
+  add_list(kVariableNames, host::kind::kVariable);
+  add_list(kCommandNames, host::kind::kCommand);
+  add_list(kMenuNames, host::kind::kMenu);
+  add_list(kMethodNames, host::kind::kMethod);
+  std::uint16_t refresh = 0, unit = 0;
+  for (const auto& r : kRelations)
+    all[at++] = {r.name, r.kind, r.kind == host::kind::kRefreshRelation ? refresh++ : unit++};
+  add_list(kArrayNames, host::kind::kArray);
+  add_list(kCollectionNames, host::kind::kCollection);
+  return all;
+}();
+
+inline constexpr std::array<std::uint16_t, kItemCount> kByName = [] {
+  std::array<std::uint16_t, kItemCount> idx{};
+  for (std::size_t i = 0; i < kItemCount; ++i) idx[i] = static_cast<std::uint16_t>(i);
+  std::sort(idx.begin(), idx.end(), [](std::uint16_t a, std::uint16_t b) { return kAllItems[a].name < kAllItems[b].name; });
+  return idx;
+}();
+
+// Sorted and free of duplicates: names are unique across the whole description.
+static_assert([] {
+  for (std::size_t i = 1; i < kItemCount; ++i)
+    if (!(kAllItems[kByName[i - 1]].name < kAllItems[kByName[i]].name)) return false;
+  return !kAllItems[kByName[0]].name.empty();
+}(), "item names must be unique and non-empty");
+
+// The item of that exact name; nothing for any other text (the empty string included).
+constexpr std::optional<IndexedItem> find_item(std::string_view name) {
+  auto it = std::lower_bound(kByName.begin(), kByName.end(), name,
+                             [](std::uint16_t i, std::string_view n) { return kAllItems[i].name < n; });
+  if (it == kByName.end() || kAllItems[*it].name != name) return std::nullopt;
+  return kAllItems[*it];
+}
+
+// Position of a name in the dispatch list of a kind, or -1; used by the tables to check, at
+// compile time, that every name they describe is registered with the right kind.
+constexpr int ordinal_of(std::string_view name, std::int32_t kind) {
+  auto item = find_item(name);
+  return item && item->kind == kind ? item->ordinal : -1;
+}
+
+constexpr std::size_t count_of(std::int32_t kind) {
+  std::size_t n = 0;
+  for (const auto& i : kAllItems) n += i.kind == kind;
+  return n;
+}
+
+// Places table rows (each with a .name) at the ordinals of their names: slot i holds the index
+// of the row for the i-th item of the kind, or -1 where no row describes it. Fails to compile
+// for a name that is not registered with that kind, or that two rows describe.
+template <std::int32_t Kind, class Row, std::size_t M>
+consteval std::array<std::int16_t, count_of(Kind)> rows_by_ordinal(const std::array<Row, M>& rows) {
+  std::array<std::int16_t, count_of(Kind)> slots{};
+  slots.fill(-1);
+  for (std::size_t r = 0; r < M; ++r) {
+    int ordinal = ordinal_of(rows[r].name, Kind);
+    if (ordinal < 0) throw "a table row names an item that is not registered with this kind";
+    if (slots[static_cast<std::size_t>(ordinal)] >= 0) throw "two table rows describe one item";
+    slots[static_cast<std::size_t>(ordinal)] = static_cast<std::int16_t>(r);
+  }
+  return slots;
+}
+
+}  // namespace kernel::registry

@@ -1,0 +1,127 @@
+#include "shell/data_model.hpp"
+
+#include "registry/name_index.hpp"
+#include "registry/registration.hpp"
+#include "shell/live_objects.hpp"
+#include "shell/routines.hpp"
+
+namespace kernel {
+
+namespace {
+
+// Dispatch by name: the item of that exact name, if it has the requested kind, gets its
+// routine; the routine's result is stored into the caller's Obj. Any other name leaves Obj as
+// it came.
+template <class I, class Routine>
+Ptr<I> dispatch(std::int32_t kind, const std::string& name, Ptr<I>& obj, Routine&& routine) {
+  const std::string requested = name;
+  auto item = registry::find_item(requested);
+  if (item && item->kind == kind) obj = routine(item->ordinal);
+  return obj;
+}
+
+}  // namespace
+
+DataModel::DataModel() { live_objects::add(); }
+DataModel::~DataModel() { live_objects::remove(); }
+
+Ptr<host::IDDArray> DataModel::ComputeArrayAttrs(Kernel kernel, Model model, const std::string& name,
+                                                 Ptr<host::IDDArray>& obj) {
+  return dispatch(host::kind::kArray, name, obj,
+                  [&](std::size_t i) { return build_array(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDHartCommand> DataModel::ComputeCmdAttrs(Kernel kernel, Model model, const std::string& name,
+                                                     Ptr<host::IDDHartCommand>& obj) {
+  return dispatch(host::kind::kCommand, name, obj,
+                  [&](std::size_t i) { return build_command(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDItemCollection> DataModel::ComputeCollectionAttrs(Kernel kernel, Model model, const std::string& name,
+                                                               Ptr<host::IDDItemCollection>& obj) {
+  return dispatch(host::kind::kCollection, name, obj,
+                  [&](std::size_t i) { return build_collection(i, kernel, model, obj); });
+}
+
+// The device has no edit displays.
+Ptr<platform::IObject> DataModel::ComputeEditDisplayAttrs(Kernel, Model, const std::string&,
+                                                          Ptr<platform::IObject>& obj) {
+  return obj;
+}
+
+Ptr<host::IDDMenu> DataModel::ComputeMenuAttrs(Kernel kernel, Model model, const std::string& name,
+                                               Ptr<host::IDDMenu>& obj) {
+  return dispatch(host::kind::kMenu, name, obj, [&](std::size_t i) { return build_menu(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDMethod> DataModel::ComputeMethodAttrs(Kernel kernel, Model model, const std::string& name,
+                                                   Ptr<host::IDDMethod>& obj) {
+  return dispatch(host::kind::kMethod, name, obj,
+                  [&](std::size_t i) { return build_method_attributes(i, kernel, model, obj); });
+}
+
+// No method has a validity rule: the answer is the flag as the host holds it.
+host::VBool DataModel::ComputeMethodValidity(Kernel, Model, const std::string&, Ptr<host::IDDMethod>& obj) {
+  return obj->Valid();
+}
+
+Ptr<host::IDDRefreshRelation> DataModel::ComputeRefreshSpecifier(Kernel kernel, Model model, const std::string& name,
+                                                                 Ptr<host::IDDRefreshRelation>& obj) {
+  return dispatch(host::kind::kRefreshRelation, name, obj,
+                  [&](std::size_t i) { return build_refresh_relation(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDUnitRelation> DataModel::ComputeUnitSpecifier(Kernel kernel, Model model, const std::string& name,
+                                                           Ptr<host::IDDUnitRelation>& obj) {
+  return dispatch(host::kind::kUnitRelation, name, obj,
+                  [&](std::size_t i) { return build_unit_relation(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDVariable> DataModel::ComputeVarAttrs(Kernel kernel, Model model, const std::string& name,
+                                                  Ptr<host::IDDVariable>& obj) {
+  return dispatch(host::kind::kVariable, name, obj,
+                  [&](std::size_t i) { return build_variable(i, kernel, model, obj); });
+}
+
+Ptr<host::IDDVariable> DataModel::ComputeVarType(Kernel kernel, Model model, const std::string& name,
+                                                 Ptr<host::IDDVariable>& obj) {
+  return ComputeVarAttrs(std::move(kernel), std::move(model), name, obj);
+}
+
+host::VBool DataModel::ComputeVarValidity(Kernel kernel, Model model, const std::string& name,
+                                          Ptr<host::IDDVariable>& obj) {
+  dispatch(host::kind::kVariable, name, obj, [&](std::size_t i) {
+    apply_variable_validity(i, kernel, model, obj);
+    return obj;
+  });
+  return obj->Valid();
+}
+
+// The device has no write-as-one relations.
+Ptr<platform::IObject> DataModel::ComputeWriteAsOneSpecifier(Kernel, Model, const std::string&,
+                                                             Ptr<platform::IObject>& obj) {
+  return obj;
+}
+
+void DataModel::ExecuteMethodBody(Kernel kernel, Model model, const std::string& name, Ptr<host::IDDMethod>& obj,
+                                  host::VBool& in_abort) {
+  run_method_body(kernel, model, name, obj, in_abort);
+}
+
+Ptr<platform::KeyedCollection> DataModel::GetCompilerAttrs() { return std::make_shared<platform::KeyedCollection>(); }
+
+void DataModel::InitArrays(Model model, RefList, RefList) { registry::register_arrays(model); }
+void DataModel::InitCommands(Model model, RefList command_list, RefList) {
+  registry::register_commands(model, command_list);
+}
+void DataModel::InitCollections(Model model, RefList, RefList) { registry::register_collections(model); }
+// The device has no edit displays.
+void DataModel::InitEditDisplays(Model, RefList, RefList) {}
+void DataModel::InitMenus(Model model, RefList, RefList) { registry::register_menus(model); }
+void DataModel::InitMethods(Model model, RefList, RefList) { registry::register_methods(model); }
+void DataModel::InitRelations(Model model, RefList, RefList relation_list) {
+  registry::register_relations(model, relation_list);
+}
+void DataModel::InitVariables(Model model, RefList, RefList) { registry::register_variables(model); }
+
+}  // namespace kernel

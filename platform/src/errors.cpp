@@ -1,0 +1,13 @@
+#include "platform/errors.hpp"
+
+#include <cstdio>
+
+namespace platform {
+
+std::string format_status(std::int32_t code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(code));
+  return buf;
+}
+
+}  // namespace platform

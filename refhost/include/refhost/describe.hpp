@@ -1,0 +1,18 @@
+#pragma once
+// The JSON description of items as the host holds them after a request. An attribute that
+// nobody set is absent, so the output tells "set to false" from "left alone".
+#include <optional>
+
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+
+namespace refhost {
+
+Json describe_variant(const Variant& v);
+// One item; `valid` is the validity the host computed, where it asked for it.
+Json describe_item(const RefHost& host, const RefItem& item, std::optional<VBool> valid = std::nullopt);
+// The reference's name, or null for no object.
+Json ref_name(const Ptr<host::IDDItemRef>& ref);
+std::int32_t ref_kind(const Ptr<host::IDDItemRef>& ref);
+
+}  // namespace refhost

@@ -1,0 +1,207 @@
+#pragma once
+// The reference host: a complete in-memory host of the component. It owns the item model, the
+// value store, the relation lists and the method services; computes an item's attributes
+// through the component's data model whenever it needs them; and records every call the
+// component makes on its objects.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "refhost/device_link.hpp"
+#include "refhost/items.hpp"
+
+namespace refhost {
+
+class RefItemList;
+class RefHostModel;
+class RefKernel;
+
+// One saved value, in the order of saving.
+struct SavedValue {
+  std::string name;
+  Variant value;
+};
+
+class RefHost {
+ public:
+  RefHost();   // installs the host's classes with the platform's object factory
+  ~RefHost();  // and removes them
+  RefHost(const RefHost&) = delete;
+  RefHost& operator=(const RefHost&) = delete;
+
+  Recorder& recorder() { return recorder_; }
+  Recorder& recorder_for_items() { return recorder_; }
+  std::string next_label(std::string_view interface_name);
+
+  // The component's data model that this host drives.
+  void attach(Ptr<host::IDDDataModel> model) { data_model_ = std::move(model); }
+  const Ptr<host::IDDDataModel>& data_model() const { return data_model_; }
+  // The eight registration operations, once each.
+  void register_all();
+
+  const Ptr<RefHostModel>& model() const { return model_; }
+  const Ptr<RefKernel>& kernel() const { return kernel_; }
+  const Ptr<RefItemRefList>& command_list() const { return command_list_; }
+  const Ptr<RefItemRefList>& relation_list() const { return relation_list_; }
+  RefItemList& items();
+  std::vector<std::string> messages() const;
+
+  // Registered items, by name and kind (-1: any kind); nothing when absent.
+  Ptr<RefItem> find(std::string_view name, std::int32_t kind = -1) const;
+  template <class T>
+  Ptr<T> find_as(std::string_view name) const {
+    return std::dynamic_pointer_cast<T>(find(name));
+  }
+
+  // Requests of the host, made of the component for a registered item.
+  Ptr<RefVariable> compute_variable(std::string_view name);
+  VBool variable_validity(std::string_view name);
+  Ptr<RefMethod> compute_method(std::string_view name);
+  VBool method_validity(std::string_view name);
+  Ptr<RefCommand> compute_command(std::string_view name);
+  Ptr<RefMenu> compute_menu(std::string_view name);
+  Ptr<RefArray> compute_array(std::string_view name);
+  Ptr<RefCollection> compute_collection(std::string_view name);
+  Ptr<RefRefreshRelation> compute_refresh(std::string_view name);
+  Ptr<RefUnitRelation> compute_unit(std::string_view name);
+  // Computes the attributes of any registered item by its kind.
+  void compute(RefItem& item);
+  void execute_method(std::string_view name, VBool in_abort = platform::kFalse);
+
+  // The value store: the host's current values, by variable name.
+  void set_value(std::string_view name, Variant value) { values_[std::string(name)] = std::move(value); }
+  Variant value(std::string_view name) const;
+  bool has_value(std::string_view name) const { return values_.count(std::string(name)) != 0; }
+  const std::vector<SavedValue>& saved() const { return saved_; }
+  void record_saved(std::string name, Variant value);
+
+  // Method services: the device link, the user's answers to Acknowledge (true: cancel) and the
+  // transcript of what the user was shown.
+  void set_link(std::unique_ptr<DeviceLink> link) { link_ = std::move(link); }
+  DeviceLink& link() { return *link_; }
+  std::deque<bool> cancel_acknowledge;
+  std::vector<std::string> transcript;
+  std::int32_t context_code = 0;
+
+ private:
+  void install_classes();
+  template <class I, class T>
+  void install_class(std::string_view label_prefix);
+
+  Recorder recorder_;
+  std::map<std::string, std::uint64_t, std::less<>> counters_;
+  Ptr<host::IDDDataModel> data_model_;
+  Ptr<RefHostModel> model_;
+  Ptr<RefKernel> kernel_;
+  Ptr<RefItemRefList> command_list_, relation_list_;
+  std::map<std::string, Variant, std::less<>> values_;
+  std::vector<SavedValue> saved_;
+  std::unique_ptr<DeviceLink> link_;
+};
+
+class RefItemList final : public host::IDDItemList, public Traced {
+ public:
+  RefItemList(RefHost& host, std::string label) : Traced(host.recorder(), std::move(label)) {}
+  // Refuses a second item of the same name and kind.
+  void Add(Ptr<host::IDDItem> item) override;
+  // Fails for a reference that names no registered item.
+  Ptr<host::IDDItem> Item(Ptr<host::IDDItemRef> ref) override;
+
+  const std::vector<Ptr<RefItem>>& all() const { return items_; }
+  Ptr<RefItem> find(std::string_view name, std::int32_t kind) const;
+
+ private:
+  std::vector<Ptr<RefItem>> items_;
+  std::map<std::pair<std::string, std::int32_t>, Ptr<RefItem>, std::less<>> by_key_;
+};
+
+class RefHostModel final : public host::IDDHostModel, public Traced {
+ public:
+  RefHostModel(RefHost& host, std::string label);
+  Ptr<host::IDDItemList> Items() override { return ret(rec("Items"), Ptr<host::IDDItemList>(items_)); }
+  Ptr<host::IDDMessageLog> Diagnostics() override { return ret(rec("Diagnostics"), Ptr<host::IDDMessageLog>(log_)); }
+  Ptr<host::IDDBuiltins> CreateBuiltins(Ptr<host::IDDMethod>& method, const std::string& name) override;
+  const Ptr<RefItemList>& items() const { return items_; }
+  const Ptr<RefMessageLog>& log() const { return log_; }
+
+ private:
+  RefHost& host_;
+  Ptr<RefItemList> items_;
+  Ptr<RefMessageLog> log_;
+};
+
+// The kernel's look-ups. They compute an item's attributes through the data model the first
+// time the item is looked up, as a host does when it needs them.
+class RefKernel final : public host::IDDKernel, public Traced {
+ public:
+  RefKernel(RefHost& host, std::string label) : Traced(host.recorder(), std::move(label)), host_(host) {}
+  Ptr<host::IDDVariable> Variable(Ptr<host::IDDItemRef> ref) override;
+  Ptr<host::IDDArray> Array(Ptr<host::IDDItemRef> ref) override;
+  Ptr<host::IDDItemCollection> Collection(Ptr<host::IDDItemRef> ref) override;
+  Ptr<host::IDDMethod> Method(Ptr<host::IDDItemRef> ref) override;
+  Ptr<host::IDDItem> ArrayElement(Ptr<host::IDDArray> array, const Variant& index) override;
+  Ptr<host::IDDItem> CollectionMember(Ptr<host::IDDItemCollection> collection, const Variant& member) override;
+
+ private:
+  Ptr<RefItem> lookup(const Ptr<host::IDDItemRef>& ref, std::int32_t expected_kind, bool compute);
+  RefHost& host_;
+};
+
+// The services of one method run.
+class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux, public Traced {
+ public:
+  RefBuiltins(RefHost& host, std::string label);
+  VBool AbortRequested() override { return ret(rec("AbortRequested"), platform::to_vbool(abort_requested_)); }
+  Ptr<host::IDDItemRefList> AbortMethods() override {
+    return ret(rec("AbortMethods"), Ptr<host::IDDItemRefList>(abort_methods_));
+  }
+  void SetCommStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetResponseCodesAction(std::int32_t action) override;
+  void SetLinkErrorAction(std::int32_t action) override;
+  void SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetXmtrResponseCodesAction(std::int32_t action) override;
+  std::int32_t Acknowledge(std::string_view prompt, std::int32_t ids) override;
+  VBool AddAbortMethod(std::string_view name) override;
+  void DisplayResponseStatus(std::int32_t command, std::int32_t code) override;
+  VBool AssignFloat(std::string_view name, float value) override;
+  float FloatValue(std::string_view name) override;
+  VBool AssignInt(std::string_view name, std::int16_t value) override;
+  std::int16_t IntValue(std::string_view name) override;
+  VBool AssignLong(std::string_view name, std::int32_t value) override;
+  std::int32_t ContextCode() override;
+  std::int32_t LongValue(std::string_view name) override;
+  VBool SaveValues() override;
+  std::int32_t Send(std::int32_t command, Ptr<host::IDDByteBuffer> status) override;
+  std::int32_t SendCommand(std::int32_t command) override;
+  std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) override;
+  VBool AssignVar(std::string_view destination, std::string_view source) override;
+  void SetPromptItems(Ptr<platform::KeyedCollection> items) override;
+
+  struct Policy {
+    std::int32_t comm_mask = 0, comm_action = 0;
+    std::int32_t device_mask = 0, device_action = 0;
+    std::int32_t response_action = 0;
+    std::int32_t link_action = host::action::kAbort;
+    std::int32_t xmtr_mask = 0, xmtr_action = 0;
+    std::int32_t xmtr_response_action = 0;
+  };
+  const Policy& policy() const { return policy_; }
+  bool abort_requested() const { return abort_requested_; }
+
+ private:
+  Answer exchange(Exchange e);
+  Variant current(std::string_view name) const;  // pending assignment, else the stored value
+  void assign(std::string_view name, Variant value);
+
+  RefHost& host_;
+  Policy policy_;
+  bool abort_requested_ = false;
+  Ptr<RefItemRefList> abort_methods_;
+  std::vector<std::pair<std::string, Variant>> pending_;
+};
+
+}  // namespace refhost

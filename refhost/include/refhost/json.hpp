@@ -1,0 +1,46 @@
+#pragma once
+// A small JSON value with ordered object keys, and its text.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace refhost {
+
+class Json {
+ public:
+  using Array = std::vector<Json>;
+  using Object = std::vector<std::pair<std::string, Json>>;
+
+  Json() : v_(nullptr) {}
+  Json(std::nullptr_t) : v_(nullptr) {}
+  Json(bool b) : v_(b) {}
+  Json(int i) : v_(static_cast<std::int64_t>(i)) {}
+  Json(std::int64_t i) : v_(i) {}
+  Json(double d) : v_(d) {}
+  Json(const char* s) : v_(std::string(s)) {}
+  Json(std::string s) : v_(std::move(s)) {}
+  Json(Array a) : v_(std::move(a)) {}
+  Json(Object o) : v_(std::move(o)) {}
+  static Json object() { return Json(Object{}); }
+  static Json array() { return Json(Array{}); }
+
+  // Appends a key to an object (keys keep the order in which they were set).
+  Json& set(std::string key, Json value);
+  // Appends to an array.
+  Json& push(Json value);
+  bool is_null() const { return std::holds_alternative<std::nullptr_t>(v_); }
+
+  std::string dump(int indent = 2) const;
+
+ private:
+  void write(std::string& out, int indent, int depth) const;
+  std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> v_;
+};
+
+std::string json_quote(std::string_view s);
+
+}  // namespace refhost

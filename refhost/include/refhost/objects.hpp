@@ -1,0 +1,406 @@
+#pragma once
+// The reference host's objects: in-memory implementations of every host interface. Each one
+// records the calls made on it; the host reads their state through the plain accessors, which
+// record nothing.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/component.hpp"
+#include "refhost/recorder.hpp"
+
+namespace refhost {
+
+using host::Ptr;
+using platform::Variant;
+using platform::VBool;
+
+// A list that inserts before a 1-based position, after one, or (0 and 0) at the end.
+template <class T>
+void insert_positioned(std::vector<T>& items, T item, std::int32_t before, std::int32_t after) {
+  auto size = static_cast<std::int32_t>(items.size());
+  if (before > 0)
+    items.insert(items.begin() + std::min(before - 1, size), std::move(item));
+  else if (after > 0)
+    items.insert(items.begin() + std::min(after, size), std::move(item));
+  else
+    items.push_back(std::move(item));
+}
+
+// A set of codes switched on or off; `switched` keeps every code that was ever set.
+struct CodeSet {
+  std::map<std::int32_t, bool> switched;
+  std::vector<std::int32_t> on() const {
+    std::vector<std::int32_t> out;
+    for (auto [code, flag] : switched)
+      if (flag) out.push_back(code);
+    return out;
+  }
+};
+
+class RefItemRef final : public host::IDDItemRef, public Traced {
+ public:
+  using Traced::Traced;
+  void Assign(std::string_view name, std::int32_t kind) override {
+    rec("Assign", name, kind);
+    name_ = std::string(name);
+    kind_ = kind;
+  }
+  std::string Name() override { return ret(rec("Name"), name_); }
+  std::int32_t Kind() override { return ret(rec("Kind"), kind_); }
+  const std::string& name() const { return name_; }
+  std::int32_t kind() const { return kind_; }
+  void name_it(std::string_view name, std::int32_t kind) {
+    name_ = std::string(name);
+    kind_ = kind;
+  }
+
+ private:
+  std::string name_;
+  std::int32_t kind_ = -1;
+};
+
+class RefItemRefList final : public host::IDDItemRefList, public Traced {
+ public:
+  struct Entry {
+    Ptr<host::IDDItemRef> ref;
+    std::int32_t first, second;
+  };
+  using Traced::Traced;
+  void Add(Ptr<host::IDDItemRef> ref, std::int32_t first, std::int32_t second) override {
+    rec("Add", ref, first, second);
+    entries_.push_back({std::move(ref), first, second});
+  }
+  std::int32_t Count() override { return ret(rec("Count"), static_cast<std::int32_t>(entries_.size())); }
+  Ptr<host::IDDItemRef> Item(std::int32_t position) override;
+  const std::vector<Entry>& entries() const { return entries_; }
+  void append(Ptr<host::IDDItemRef> ref) { entries_.push_back({std::move(ref), 0, 0}); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class RefMessageLog final : public host::IDDMessageLog, public Traced {
+ public:
+  using Traced::Traced;
+  void AddMessage(std::string_view text) override {
+    rec("AddMessage", text);
+    messages_.emplace_back(text);
+  }
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  std::vector<std::string> messages_;
+};
+
+class RefClasses final : public host::IDDVariableClasses, public host::IDDMethodClasses, public Traced {
+ public:
+  using Traced::Traced;
+  void SetClass(std::int32_t code, VBool on) override {
+    rec("SetClass", code, on);
+    codes_.switched[code] = on != 0;
+  }
+  const CodeSet& codes() const { return codes_; }
+
+ private:
+  CodeSet codes_;
+};
+
+class RefEnumValue final : public host::IDDEnumValue, public Traced {
+ public:
+  using Traced::Traced;
+  void SetValue(std::int32_t value) override {
+    rec("SetValue", value);
+    value_ = value;
+  }
+  std::string Description() override { return ret(rec("Description"), description_.value_or("")); }
+  void SetDescription(std::string_view text) override {
+    rec("SetDescription", text);
+    description_ = std::string(text);
+  }
+  void SetHelp(std::string_view text) override {
+    rec("SetHelp", text);
+    help_ = std::string(text);
+  }
+  std::optional<std::int32_t> value_;
+  std::optional<std::string> description_, help_;
+};
+
+class RefOutputClass final : public host::IDDOutputClass, public Traced {
+ public:
+  using Traced::Traced;
+  void SetState(std::int32_t code, VBool on) override {
+    rec("SetState", code, on);
+    states_.switched[code] = on != 0;
+  }
+  void SetKind(std::int32_t kind) override {
+    rec("SetKind", kind);
+    kind_ = kind;
+  }
+  CodeSet states_;
+  std::optional<std::int32_t> kind_;
+};
+
+class RefOutputClassList final : public host::IDDOutputClassList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDOutputClass> output) override {
+    rec("Add", output);
+    items_.push_back(std::move(output));
+  }
+  std::vector<Ptr<host::IDDOutputClass>> items_;
+};
+
+class RefBitStatus final : public host::IDDBitStatus, public Traced {
+ public:
+  RefBitStatus(Recorder& r, std::string label) : Traced(r, std::move(label)) {}
+  Ptr<host::IDDOutputClassList> OutputClasses() override;
+  void SetOutputClasses(Ptr<host::IDDOutputClassList> list) override {
+    rec("SetOutputClasses", list);
+    outputs_ = std::move(list);
+  }
+  void SetStatusClass(std::int32_t code, VBool on) override {
+    rec("SetStatusClass", code, on);
+    classes_.switched[code] = on != 0;
+  }
+  Ptr<host::IDDOutputClassList> outputs_;
+  CodeSet classes_;
+};
+
+class RefBitEnumValue final : public host::IDDBitEnumValue, public Traced {
+ public:
+  using Traced::Traced;
+  void SetValue(std::int32_t mask) override {
+    rec("SetValue", mask);
+    mask_ = mask;
+  }
+  void SetDescription(std::string_view text) override {
+    rec("SetDescription", text);
+    description_ = std::string(text);
+  }
+  void SetHelp(std::string_view text) override {
+    rec("SetHelp", text);
+    help_ = std::string(text);
+  }
+  void SetClasses(Ptr<host::IDDVariableClasses> classes) override {
+    rec("SetClasses", classes);
+    classes_set_ = true;
+    classes_ = std::move(classes);
+  }
+  Ptr<host::IDDBitStatus> Status() override { return ret(rec("Status"), status_); }
+  void SetStatus(Ptr<host::IDDBitStatus> status) override {
+    rec("SetStatus", status);
+    status_ = std::move(status);
+  }
+  void SetMethod(Ptr<host::IDDItemRef> method) override {
+    rec("SetMethod", method);
+    method_set_ = true;
+    method_ = std::move(method);
+  }
+  std::optional<std::int32_t> mask_;
+  std::optional<std::string> description_, help_;
+  bool classes_set_ = false, method_set_ = false;
+  Ptr<host::IDDVariableClasses> classes_;
+  Ptr<host::IDDBitStatus> status_;
+  Ptr<host::IDDItemRef> method_;
+};
+
+class RefIndexList final : public host::IDDIndexList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(const Variant& value) override {
+    rec("Add", value);
+    values_.push_back(value);
+  }
+  std::vector<Variant> values_;
+};
+
+class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
+ public:
+  using Traced::Traced;
+  void SetTypeCode(std::int32_t code) override { rec("SetTypeCode", code), type_code_ = code; }
+  void SetSize(std::int16_t size) override { rec("SetSize", size), size_ = size; }
+  void SetNumericFlag(std::int16_t flag) override { rec("SetNumericFlag", flag), numeric_flag_ = flag; }
+  void SetMinValue(std::int32_t bound, const Variant& value) override { rec("SetMinValue", bound, value), min_ = value; }
+  void SetMaxValue(std::int32_t bound, const Variant& value) override { rec("SetMaxValue", bound, value), max_ = value; }
+  void SetNumericFactor(const Variant& factor) override { rec("SetNumericFactor", factor), numeric_factor_ = factor; }
+  void SetDisplayFormat(std::string_view f) override { rec("SetDisplayFormat", f), display_format_ = std::string(f); }
+  void SetEditFormat(std::string_view f) override { rec("SetEditFormat", f), edit_format_ = std::string(f); }
+  void SetMaxEnumValue(std::int32_t value) override { rec("SetMaxEnumValue", value), max_enum_ = value; }
+  void SetMaxBitValue(std::int32_t mask) override { rec("SetMaxBitValue", mask), max_bit_ = mask; }
+  Ptr<host::IDDEnumValue> EnumValue(std::int32_t key) override;
+  // Adding a key that is present replaces that entry in its place.
+  void AddEnumValue(std::int32_t key, Ptr<host::IDDEnumValue> value) override;
+  void AddBitEnumValue(std::int32_t key, Ptr<host::IDDBitEnumValue> value) override;
+  Ptr<host::IDDArray> IndexedArray() override { return ret(rec("IndexedArray"), indexed_array_); }
+  void SetIndexedArray(Ptr<host::IDDArray> array) override { rec("SetIndexedArray", array), indexed_array_ = std::move(array); }
+  Ptr<host::IDDIndexList> IndexValues() override { return ret(rec("IndexValues"), index_values_); }
+  void SetIndexValues(Ptr<host::IDDIndexList> list) override { rec("SetIndexValues", list), index_values_ = std::move(list); }
+
+  // Each build of a variable starts from an enumeration that holds nothing.
+  void clear_enumerations() {
+    enums_.clear();
+    bits_.clear();
+  }
+
+  std::optional<std::int32_t> type_code_, max_enum_, max_bit_;
+  std::optional<std::int16_t> size_, numeric_flag_;
+  std::optional<Variant> min_, max_, numeric_factor_;
+  std::optional<std::string> display_format_, edit_format_;
+  std::vector<std::pair<std::int32_t, Ptr<host::IDDEnumValue>>> enums_;
+  std::vector<std::pair<std::int32_t, Ptr<host::IDDBitEnumValue>>> bits_;
+  Ptr<host::IDDArray> indexed_array_;
+  Ptr<host::IDDIndexList> index_values_;
+};
+
+// ---- commands ----
+
+class RefDataItem final : public host::IDDDataItem, public Traced {
+ public:
+  using Traced::Traced;
+  void SetMask(std::int32_t mask) override { rec("SetMask", mask), mask_ = mask; }
+  void SetIndexFlag(VBool on) override { rec("SetIndexFlag", on), index_ = on != 0; }
+  void SetInfoFlag(VBool on) override { rec("SetInfoFlag", on), info_ = on != 0; }
+  void SetKind(std::int32_t kind) override { rec("SetKind", kind), kind_ = kind; }
+  void SetConstant(std::int16_t value) override { rec("SetConstant", value), constant_ = value; }
+  void SetRef(Ptr<host::IDDItemRef> ref) override { rec("SetRef", ref), ref_set_ = true, ref_ = std::move(ref); }
+  std::optional<std::int32_t> mask_, kind_;
+  std::optional<bool> index_, info_;
+  std::optional<std::int16_t> constant_;
+  bool ref_set_ = false;
+  Ptr<host::IDDItemRef> ref_;
+};
+
+class RefDataItemList final : public host::IDDDataItemList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDDataItem> item, std::int32_t before, std::int32_t after) override {
+    rec("Add", item, before, after);
+    insert_positioned(items_, std::move(item), before, after);
+  }
+  std::vector<Ptr<host::IDDDataItem>> items_;
+};
+
+class RefTransaction final : public host::IDDTransaction, public Traced {
+ public:
+  using Traced::Traced;
+  void SetNumber(std::int32_t n) override { rec("SetNumber", n), number_ = n; }
+  Ptr<host::IDDDataItemList> Request() override { return ret(rec("Request"), request_); }
+  void SetRequest(Ptr<host::IDDDataItemList> list) override { rec("SetRequest", list), request_ = std::move(list); }
+  Ptr<host::IDDDataItemList> Reply() override { return ret(rec("Reply"), reply_); }
+  void SetReply(Ptr<host::IDDDataItemList> list) override { rec("SetReply", list), reply_ = std::move(list); }
+  std::optional<std::int32_t> number_;
+  Ptr<host::IDDDataItemList> request_, reply_;
+};
+
+class RefTransactionList final : public host::IDDTransactionList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDTransaction> t) override { rec("Add", t), items_.push_back(std::move(t)); }
+  std::vector<Ptr<host::IDDTransaction>> items_;
+};
+
+class RefResponseCode final : public host::IDDResponseCode, public Traced {
+ public:
+  using Traced::Traced;
+  void SetNumber(std::int32_t n) override { rec("SetNumber", n), number_ = n; }
+  void SetDescription(std::string_view t) override { rec("SetDescription", t), description_ = std::string(t); }
+  void SetHelp(std::string_view t) override { rec("SetHelp", t), help_ = std::string(t); }
+  void SetKind(std::int32_t k) override { rec("SetKind", k), kind_ = k; }
+  std::optional<std::int32_t> number_, kind_;
+  std::optional<std::string> description_, help_;
+};
+
+class RefResponseCodeList final : public host::IDDResponseCodeList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDResponseCode> c) override { rec("Add", c), items_.push_back(std::move(c)); }
+  std::vector<Ptr<host::IDDResponseCode>> items_;
+};
+
+// ---- menus, arrays, collections ----
+
+class RefMenuItem final : public host::IDDMenuItem, public Traced {
+ public:
+  using Traced::Traced;
+  void SetRef(Ptr<host::IDDItemRef> ref) override { rec("SetRef", ref), ref_ = std::move(ref); }
+  void SetQualifier(std::int32_t code, VBool on) override { rec("SetQualifier", code, on), qualifiers_.switched[code] = on != 0; }
+  Ptr<host::IDDItemRef> ref_;
+  CodeSet qualifiers_;
+};
+
+class RefMenuItemList final : public host::IDDMenuItemList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDMenuItem> item, std::int32_t before, std::int32_t after) override {
+    rec("Add", item, before, after);
+    insert_positioned(items_, std::move(item), before, after);
+  }
+  std::vector<Ptr<host::IDDMenuItem>> items_;
+};
+
+class RefArrayElement final : public host::IDDArrayElement, public Traced {
+ public:
+  using Traced::Traced;
+  std::int32_t Index() override { return ret(rec("Index"), index_.value_or(0)); }
+  void SetIndex(std::int32_t i) override { rec("SetIndex", i), index_ = i; }
+  void SetDescription(std::string_view t) override { rec("SetDescription", t), description_ = std::string(t); }
+  void SetHelp(std::string_view t) override { rec("SetHelp", t), help_ = std::string(t); }
+  void SetRef(Ptr<host::IDDItemRef> ref) override { rec("SetRef", ref), ref_ = std::move(ref); }
+  std::optional<std::int32_t> index_;
+  std::optional<std::string> description_, help_;
+  Ptr<host::IDDItemRef> ref_;
+};
+
+class RefArrayElementList final : public host::IDDArrayElementList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDArrayElement> e, std::int32_t before, std::int32_t after) override {
+    rec("Add", e, before, after);
+    insert_positioned(items_, std::move(e), before, after);
+  }
+  std::int32_t Count() override { return ret(rec("Count"), static_cast<std::int32_t>(items_.size())); }
+  Ptr<host::IDDArrayElement> Item(std::int32_t position) override;
+  std::vector<Ptr<host::IDDArrayElement>> items_;
+};
+
+class RefMember final : public host::IDDMember, public Traced {
+ public:
+  using Traced::Traced;
+  void SetName(std::string_view n) override { rec("SetName", n), name_ = std::string(n); }
+  void SetDescription(std::string_view t) override { rec("SetDescription", t), description_ = std::string(t); }
+  void SetHelp(std::string_view t) override { rec("SetHelp", t), help_ = std::string(t); }
+  void SetRef(Ptr<host::IDDItemRef> ref) override { rec("SetRef", ref), ref_ = std::move(ref); }
+  std::optional<std::string> name_, description_, help_;
+  Ptr<host::IDDItemRef> ref_;
+};
+
+class RefMemberList final : public host::IDDMemberList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDMember> m) override { rec("Add", m), items_.push_back(std::move(m)); }
+  std::vector<Ptr<host::IDDMember>> items_;
+};
+
+class RefRelationRefList final : public host::IDDRelationRefList, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<host::IDDItemRef> ref) override { rec("Add", ref), items_.push_back(std::move(ref)); }
+  std::vector<Ptr<host::IDDItemRef>> items_;
+};
+
+class RefByteBuffer final : public host::IDDByteBuffer, public Traced {
+ public:
+  using Traced::Traced;
+  void SetSize(std::int32_t size) override;
+  void GetByte(std::int32_t index, std::uint8_t& value) override;
+  void set_byte(std::size_t index, std::uint8_t value) {
+    if (index < bytes_.size()) bytes_[index] = value;
+  }
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace refhost

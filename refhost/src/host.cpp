@@ -1,0 +1,374 @@
+#include "refhost/host.hpp"
+
+#include <type_traits>
+
+namespace refhost {
+
+namespace {
+
+RefItemRef& as_ref(const Ptr<host::IDDItemRef>& ref) {
+  auto* r = dynamic_cast<RefItemRef*>(ref.get());
+  if (r == nullptr) throw platform::HostError(platform::status::kPointer, "no item reference given");
+  return *r;
+}
+
+std::string kind_word(std::int32_t kind) {
+  switch (kind) {
+    case host::kind::kVariable: return "variable";
+    case host::kind::kCommand: return "command";
+    case host::kind::kMenu: return "menu";
+    case host::kind::kMethod: return "method";
+    case host::kind::kRefreshRelation: return "refresh relation";
+    case host::kind::kUnitRelation: return "unit relation";
+    case host::kind::kArray: return "array";
+    case host::kind::kCollection: return "collection";
+    default: return "item of kind " + std::to_string(kind);
+  }
+}
+
+}  // namespace
+
+// ---- the host ----
+
+RefHost::RefHost() {
+  model_ = std::make_shared<RefHostModel>(*this, "IDDHostModel");
+  kernel_ = std::make_shared<RefKernel>(*this, "IDDKernel");
+  command_list_ = std::make_shared<RefItemRefList>(recorder_, "CommandList");
+  relation_list_ = std::make_shared<RefItemRefList>(recorder_, "RelationList");
+  link_ = std::make_unique<ScriptedLink>();
+  install_classes();
+}
+
+RefHost::~RefHost() { platform::ObjectFactory::clear(); }
+
+std::string RefHost::next_label(std::string_view interface_name) {
+  auto& n = counters_[std::string(interface_name)];
+  return std::string(interface_name) + "#" + std::to_string(++n);
+}
+
+template <class I, class T>
+void RefHost::install_class(std::string_view prefix) {
+  std::string name(prefix);
+  platform::install<I>([this, name]() -> Ptr<I> {
+    auto label = next_label(name);
+    recorder_.created(label);
+    if constexpr (std::is_constructible_v<T, RefHost&, std::string>)
+      return std::make_shared<T>(*this, label);
+    else
+      return std::make_shared<T>(recorder_, label);
+  });
+}
+
+void RefHost::install_classes() {
+  install_class<host::IDDItemRef, RefItemRef>("IDDItemRef");
+  install_class<host::IDDItemRefList, RefItemRefList>("IDDItemRefList");
+  install_class<host::IDDVariableClasses, RefClasses>("IDDVariableClasses");
+  install_class<host::IDDMethodClasses, RefClasses>("IDDMethodClasses");
+  install_class<host::IDDTypeDesc, RefTypeDesc>("IDDTypeDesc");
+  install_class<host::IDDEnumValue, RefEnumValue>("IDDEnumValue");
+  install_class<host::IDDBitEnumValue, RefBitEnumValue>("IDDBitEnumValue");
+  install_class<host::IDDBitStatus, RefBitStatus>("IDDBitStatus");
+  install_class<host::IDDOutputClassList, RefOutputClassList>("IDDOutputClassList");
+  install_class<host::IDDOutputClass, RefOutputClass>("IDDOutputClass");
+  install_class<host::IDDIndexList, RefIndexList>("IDDIndexList");
+  install_class<host::IDDTransaction, RefTransaction>("IDDTransaction");
+  install_class<host::IDDTransactionList, RefTransactionList>("IDDTransactionList");
+  install_class<host::IDDDataItem, RefDataItem>("IDDDataItem");
+  install_class<host::IDDDataItemList, RefDataItemList>("IDDDataItemList");
+  install_class<host::IDDResponseCode, RefResponseCode>("IDDResponseCode");
+  install_class<host::IDDResponseCodeList, RefResponseCodeList>("IDDResponseCodeList");
+  install_class<host::IDDMenuItem, RefMenuItem>("IDDMenuItem");
+  install_class<host::IDDMenuItemList, RefMenuItemList>("IDDMenuItemList");
+  install_class<host::IDDArrayElement, RefArrayElement>("IDDArrayElement");
+  install_class<host::IDDArrayElementList, RefArrayElementList>("IDDArrayElementList");
+  install_class<host::IDDMember, RefMember>("IDDMember");
+  install_class<host::IDDMemberList, RefMemberList>("IDDMemberList");
+  install_class<host::IDDRelationRefList, RefRelationRefList>("IDDRelationRefList");
+  install_class<host::IDDByteBuffer, RefByteBuffer>("IDDByteBuffer");
+  install_class<host::IDDVariable, RefVariable>("IDDVariable");
+  install_class<host::IDDHartCommand, RefCommand>("IDDHartCommand");
+  install_class<host::IDDMenu, RefMenu>("IDDMenu");
+  install_class<host::IDDMethod, RefMethod>("IDDMethod");
+  install_class<host::IDDArray, RefArray>("IDDArray");
+  install_class<host::IDDItemCollection, RefCollection>("IDDItemCollection");
+  install_class<host::IDDRefreshRelation, RefRefreshRelation>("IDDRefreshRelation");
+  install_class<host::IDDUnitRelation, RefUnitRelation>("IDDUnitRelation");
+}
+
+void RefHost::register_all() {
+  Ptr<host::IDDHostModel> model = model_;
+  Ptr<host::IDDItemRefList> commands = command_list_, relations = relation_list_;
+  recorder_.note("> InitVariables");
+  data_model_->InitVariables(model, commands, relations);
+  recorder_.note("> InitCommands");
+  data_model_->InitCommands(model, commands, relations);
+  recorder_.note("> InitMenus");
+  data_model_->InitMenus(model, commands, relations);
+  recorder_.note("> InitEditDisplays");
+  data_model_->InitEditDisplays(model, commands, relations);
+  recorder_.note("> InitMethods");
+  data_model_->InitMethods(model, commands, relations);
+  recorder_.note("> InitRelations");
+  data_model_->InitRelations(model, commands, relations);
+  recorder_.note("> InitArrays");
+  data_model_->InitArrays(model, commands, relations);
+  recorder_.note("> InitCollections");
+  data_model_->InitCollections(model, commands, relations);
+}
+
+RefItemList& RefHost::items() { return *model_->items(); }
+
+std::vector<std::string> RefHost::messages() const { return model_->log()->messages(); }
+
+Ptr<RefItem> RefHost::find(std::string_view name, std::int32_t kind) const {
+  if (kind >= 0) return model_->items()->find(name, kind);
+  for (const auto& item : model_->items()->all())
+    if (item->name() == name) return item;
+  return nullptr;
+}
+
+Variant RefHost::value(std::string_view name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? Variant() : it->second;
+}
+
+void RefHost::record_saved(std::string name, Variant value) { saved_.push_back({std::move(name), std::move(value)}); }
+
+namespace {
+template <class T>
+Ptr<T> require(const RefHost& host, std::string_view name, std::int32_t kind) {
+  auto item = std::dynamic_pointer_cast<T>(host.find(name, kind));
+  if (!item)
+    throw platform::HostError(platform::status::kNotFound,
+                              "no " + kind_word(kind) + " named \"" + std::string(name) + "\" is registered");
+  return item;
+}
+}  // namespace
+
+// Each request hands the component the host's object as Obj, and keeps the object it returns.
+Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
+  auto var = require<RefVariable>(*this, name, host::kind::kVariable);
+  if (auto td = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_)) td->clear_enumerations();
+  Ptr<host::IDDVariable> obj = var;
+  Ptr<host::IDDKernel> k = kernel_;
+  Ptr<host::IDDHostModel> m = model_;
+  recorder_.note("> ComputeVarAttrs " + std::string(name));
+  var->computed = true;
+  data_model_->ComputeVarAttrs(k, m, var->name(), obj);
+  return var;
+}
+
+VBool RefHost::variable_validity(std::string_view name) {
+  auto var = require<RefVariable>(*this, name, host::kind::kVariable);
+  Ptr<host::IDDVariable> obj = var;
+  recorder_.note("> ComputeVarValidity " + std::string(name));
+  return data_model_->ComputeVarValidity(kernel_, model_, var->name(), obj);
+}
+
+Ptr<RefMethod> RefHost::compute_method(std::string_view name) {
+  auto method = require<RefMethod>(*this, name, host::kind::kMethod);
+  Ptr<host::IDDMethod> obj = method;
+  recorder_.note("> ComputeMethodAttrs " + std::string(name));
+  method->computed = true;
+  data_model_->ComputeMethodAttrs(kernel_, model_, method->name(), obj);
+  return method;
+}
+
+VBool RefHost::method_validity(std::string_view name) {
+  auto method = require<RefMethod>(*this, name, host::kind::kMethod);
+  Ptr<host::IDDMethod> obj = method;
+  recorder_.note("> ComputeMethodValidity " + std::string(name));
+  return data_model_->ComputeMethodValidity(kernel_, model_, method->name(), obj);
+}
+
+Ptr<RefCommand> RefHost::compute_command(std::string_view name) {
+  auto cmd = require<RefCommand>(*this, name, host::kind::kCommand);
+  Ptr<host::IDDHartCommand> obj = cmd;
+  recorder_.note("> ComputeCmdAttrs " + std::string(name));
+  cmd->computed = true;
+  data_model_->ComputeCmdAttrs(kernel_, model_, cmd->name(), obj);
+  return cmd;
+}
+
+Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {
+  auto menu = require<RefMenu>(*this, name, host::kind::kMenu);
+  Ptr<host::IDDMenu> obj = menu;
+  recorder_.note("> ComputeMenuAttrs " + std::string(name));
+  menu->computed = true;
+  data_model_->ComputeMenuAttrs(kernel_, model_, menu->name(), obj);
+  return menu;
+}
+
+Ptr<RefArray> RefHost::compute_array(std::string_view name) {
+  auto array = require<RefArray>(*this, name, host::kind::kArray);
+  Ptr<host::IDDArray> obj = array;
+  recorder_.note("> ComputeArrayAttrs " + std::string(name));
+  array->computed = true;
+  data_model_->ComputeArrayAttrs(kernel_, model_, array->name(), obj);
+  return array;
+}
+
+Ptr<RefCollection> RefHost::compute_collection(std::string_view name) {
+  auto coll = require<RefCollection>(*this, name, host::kind::kCollection);
+  Ptr<host::IDDItemCollection> obj = coll;
+  recorder_.note("> ComputeCollectionAttrs " + std::string(name));
+  coll->computed = true;
+  data_model_->ComputeCollectionAttrs(kernel_, model_, coll->name(), obj);
+  return coll;
+}
+
+Ptr<RefRefreshRelation> RefHost::compute_refresh(std::string_view name) {
+  auto rel = require<RefRefreshRelation>(*this, name, host::kind::kRefreshRelation);
+  Ptr<host::IDDRefreshRelation> obj = rel;
+  recorder_.note("> ComputeRefreshSpecifier " + std::string(name));
+  rel->computed = true;
+  data_model_->ComputeRefreshSpecifier(kernel_, model_, rel->name(), obj);
+  return rel;
+}
+
+Ptr<RefUnitRelation> RefHost::compute_unit(std::string_view name) {
+  auto rel = require<RefUnitRelation>(*this, name, host::kind::kUnitRelation);
+  Ptr<host::IDDUnitRelation> obj = rel;
+  recorder_.note("> ComputeUnitSpecifier " + std::string(name));
+  rel->computed = true;
+  data_model_->ComputeUnitSpecifier(kernel_, model_, rel->name(), obj);
+  return rel;
+}
+
+void RefHost::compute(RefItem& item) {
+  switch (item.kind()) {
+    case host::kind::kVariable: compute_variable(item.name()); break;
+    case host::kind::kCommand: compute_command(item.name()); break;
+    case host::kind::kMenu: compute_menu(item.name()); break;
+    case host::kind::kMethod: compute_method(item.name()); break;
+    case host::kind::kRefreshRelation: compute_refresh(item.name()); break;
+    case host::kind::kUnitRelation: compute_unit(item.name()); break;
+    case host::kind::kArray: compute_array(item.name()); break;
+    case host::kind::kCollection: compute_collection(item.name()); break;
+    default: break;
+  }
+}
+
+void RefHost::execute_method(std::string_view name, VBool in_abort) {
+  auto method = require<RefMethod>(*this, name, host::kind::kMethod);
+  Ptr<host::IDDMethod> obj = method;
+  recorder_.note("> ExecuteMethodBody " + std::string(name));
+  data_model_->ExecuteMethodBody(kernel_, model_, method->name(), obj, in_abort);
+}
+
+// ---- item list, model, kernel ----
+
+void RefItemList::Add(Ptr<host::IDDItem> item) {
+  rec("Add", item);
+  auto ref_item = std::dynamic_pointer_cast<RefItem>(item);
+  if (!ref_item) throw platform::HostError(platform::status::kInvalidArg, "not an item of this host");
+  if (!ref_item->ref()) throw platform::HostError(platform::status::kInvalidArg, "item without reference");
+  auto key = std::make_pair(ref_item->name(), ref_item->kind());
+  if (by_key_.count(key) != 0)
+    throw platform::HostError(platform::status::kInvalidArg,
+                              "duplicate " + kind_word(key.second) + " \"" + key.first + "\"");
+  by_key_[key] = ref_item;
+  items_.push_back(std::move(ref_item));
+}
+
+Ptr<host::IDDItem> RefItemList::Item(Ptr<host::IDDItemRef> ref) {
+  auto line = rec("Item", ref);
+  auto& r = as_ref(ref);
+  auto found = find(r.name(), r.kind());
+  if (!found)
+    throw platform::HostError(platform::status::kNotFound,
+                              "no " + kind_word(r.kind()) + " named \"" + r.name() + "\" is registered");
+  return ret(line, Ptr<host::IDDItem>(found));
+}
+
+Ptr<RefItem> RefItemList::find(std::string_view name, std::int32_t kind) const {
+  auto it = by_key_.find(std::make_pair(std::string(name), kind));
+  return it == by_key_.end() ? nullptr : it->second;
+}
+
+RefHostModel::RefHostModel(RefHost& host, std::string label) : Traced(host.recorder(), std::move(label)), host_(host) {
+  items_ = std::make_shared<RefItemList>(host, "IDDItemList");
+  log_ = std::make_shared<RefMessageLog>(host.recorder(), "IDDMessageLog");
+}
+
+Ptr<host::IDDBuiltins> RefHostModel::CreateBuiltins(Ptr<host::IDDMethod>& method, const std::string& name) {
+  auto line = rec("CreateBuiltins", method, name);
+  Ptr<host::IDDBuiltins> services = std::make_shared<RefBuiltins>(host_, host_.next_label("IDDBuiltins"));
+  return ret(line, services);
+}
+
+Ptr<RefItem> RefKernel::lookup(const Ptr<host::IDDItemRef>& ref, std::int32_t expected_kind, bool compute) {
+  auto& r = as_ref(ref);
+  if (r.kind() != expected_kind)
+    throw platform::HostError(platform::status::kInvalidArg,
+                              "reference \"" + r.name() + "\" of kind " + std::to_string(r.kind()) + " is no " +
+                                  kind_word(expected_kind));
+  auto item = host_.find(r.name(), expected_kind);
+  if (!item)
+    throw platform::HostError(platform::status::kNotFound,
+                              "no " + kind_word(expected_kind) + " named \"" + r.name() + "\" is registered");
+  if (compute && !item->computed) host_.compute(*item);
+  return item;
+}
+
+Ptr<host::IDDVariable> RefKernel::Variable(Ptr<host::IDDItemRef> ref) {
+  auto line = rec("Variable", ref);
+  return ret(line, std::dynamic_pointer_cast<host::IDDVariable>(lookup(ref, host::kind::kVariable, true)));
+}
+
+Ptr<host::IDDArray> RefKernel::Array(Ptr<host::IDDItemRef> ref) {
+  auto line = rec("Array", ref);
+  return ret(line, std::dynamic_pointer_cast<host::IDDArray>(lookup(ref, host::kind::kArray, true)));
+}
+
+Ptr<host::IDDItemCollection> RefKernel::Collection(Ptr<host::IDDItemRef> ref) {
+  auto line = rec("Collection", ref);
+  return ret(line, std::dynamic_pointer_cast<host::IDDItemCollection>(lookup(ref, host::kind::kCollection, true)));
+}
+
+Ptr<host::IDDMethod> RefKernel::Method(Ptr<host::IDDItemRef> ref) {
+  auto line = rec("Method", ref);
+  return ret(line, std::dynamic_pointer_cast<host::IDDMethod>(lookup(ref, host::kind::kMethod, false)));
+}
+
+// By index, not by position; no object when no element has that index.
+Ptr<host::IDDItem> RefKernel::ArrayElement(Ptr<host::IDDArray> array, const Variant& index) {
+  auto line = rec("ArrayElement", array, index);
+  auto arr = std::dynamic_pointer_cast<RefArray>(array);
+  if (!arr) throw platform::HostError(platform::status::kPointer, "no array given");
+  if (!arr->computed) host_.compute(*arr);
+  const auto wanted = index.to_i32();
+  Ptr<host::IDDItem> found;
+  if (auto list = std::dynamic_pointer_cast<RefArrayElementList>(arr->elements_)) {
+    for (const auto& e : list->items_) {
+      auto element = std::dynamic_pointer_cast<RefArrayElement>(e);
+      if (!element || element->index_.value_or(0) != wanted || !element->ref_) continue;
+      auto& r = as_ref(element->ref_);
+      found = host_.find(r.name(), r.kind());
+      break;
+    }
+  }
+  return ret(line, found);
+}
+
+// The member of that name; no object when none has it.
+Ptr<host::IDDItem> RefKernel::CollectionMember(Ptr<host::IDDItemCollection> collection, const Variant& member) {
+  auto line = rec("CollectionMember", collection, member);
+  auto coll = std::dynamic_pointer_cast<RefCollection>(collection);
+  if (!coll) throw platform::HostError(platform::status::kPointer, "no collection given");
+  if (!coll->computed) host_.compute(*coll);
+  const auto wanted = member.to_text();
+  Ptr<host::IDDItem> found;
+  if (auto list = std::dynamic_pointer_cast<RefMemberList>(coll->members_)) {
+    for (const auto& m : list->items_) {
+      auto mem = std::dynamic_pointer_cast<RefMember>(m);
+      if (!mem || mem->name_.value_or("") != wanted || !mem->ref_) continue;
+      auto& r = as_ref(mem->ref_);
+      found = host_.find(r.name(), r.kind());
+      break;
+    }
+  }
+  return ret(line, found);
+}
+
+}  // namespace refhost

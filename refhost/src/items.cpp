@@ -1,0 +1,60 @@
+#include "refhost/host.hpp"
+
+namespace refhost {
+
+RefItem::RefItem(RefHost& host, std::string label) : Traced(host.recorder(), std::move(label)), host_(host) {}
+
+void RefItem::set_item_ref(Ptr<host::IDDItemRef> ref) {
+  rec("SetItemRef", ref);
+  ref_ = std::move(ref);
+  if (auto r = std::dynamic_pointer_cast<RefItemRef>(ref_)) {
+    name_ = r->name();
+    kind_ = r->kind();
+    // From now on the object is labelled by the item it stands for.
+    auto base = label().substr(0, label().find('#'));
+    set_label(base + "<" + name_ + ">");
+    for (auto& [traced, suffix] : parts_) traced->set_label(label() + suffix);
+  }
+}
+
+RefVariable::RefVariable(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  classes_ = part<RefClasses>(".Classes");
+  type_desc_ = part<RefTypeDesc>(".TypeDesc");
+}
+
+void RefVariable::SetHandling(std::int32_t kind, VBool on) {
+  rec("SetHandling", kind, on);
+  if (kind == host::handling::kRead)
+    read_ = on != 0;
+  else if (kind == host::handling::kWrite)
+    write_ = on != 0;
+}
+
+Variant RefVariable::Value() { return ret(rec("Value"), host_.value(name())); }
+
+RefCommand::RefCommand(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  transactions_ = part<RefTransactionList>(".Transactions");
+  response_codes_ = part<RefResponseCodeList>(".ResponseCodes");
+}
+
+RefMenu::RefMenu(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  items_ = part<RefMenuItemList>(".Items");
+}
+
+RefMethod::RefMethod(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  classes_ = part<RefClasses>(".Classes");
+}
+
+RefArray::RefArray(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  elements_ = part<RefArrayElementList>(".Elements");
+}
+
+RefCollection::RefCollection(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
+  members_ = part<RefMemberList>(".Members");
+}
+
+RefRefreshRelation::RefRefreshRelation(RefHost& host, std::string label) : RefItem(host, std::move(label)) {}
+
+RefUnitRelation::RefUnitRelation(RefHost& host, std::string label) : RefItem(host, std::move(label)) {}
+
+}  // namespace refhost

@@ -1,0 +1,100 @@
+#include "refhost/json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace refhost {
+
+Json& Json::set(std::string key, Json value) {
+  std::get<Object>(v_).emplace_back(std::move(key), std::move(value));
+  return *this;
+}
+
+Json& Json::push(Json value) {
+  std::get<Array>(v_).push_back(std::move(value));
+  return *this;
+}
+
+std::string json_quote(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Json::dump(int indent) const {
+  std::string out;
+  write(out, indent, 0);
+  return out;
+}
+
+void Json::write(std::string& out, int indent, int depth) const {
+  auto newline = [&](int d) {
+    if (indent <= 0) return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(d * indent), ' ');
+  };
+  if (std::holds_alternative<std::nullptr_t>(v_)) {
+    out += "null";
+  } else if (auto b = std::get_if<bool>(&v_)) {
+    out += *b ? "true" : "false";
+  } else if (auto i = std::get_if<std::int64_t>(&v_)) {
+    out += std::to_string(*i);
+  } else if (auto d = std::get_if<double>(&v_)) {
+    if (!std::isfinite(*d)) {
+      out += json_quote(std::isnan(*d) ? "NaN" : (*d < 0 ? "-Infinity" : "Infinity"));
+    } else {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, *d);
+      out.append(buf, r.ptr);
+    }
+  } else if (auto s = std::get_if<std::string>(&v_)) {
+    out += json_quote(*s);
+  } else if (auto a = std::get_if<Array>(&v_)) {
+    if (a->empty()) {
+      out += "[]";
+      return;
+    }
+    out += '[';
+    for (std::size_t k = 0; k < a->size(); ++k) {
+      if (k) out += ',';
+      newline(depth + 1);
+      (*a)[k].write(out, indent, depth + 1);
+    }
+    newline(depth);
+    out += ']';
+  } else if (auto o = std::get_if<Object>(&v_)) {
+    if (o->empty()) {
+      out += "{}";
+      return;
+    }
+    out += '{';
+    for (std::size_t k = 0; k < o->size(); ++k) {
+      if (k) out += ',';
+      newline(depth + 1);
+      out += json_quote((*o)[k].first);
+      out += indent > 0 ? ": " : ":";
+      (*o)[k].second.write(out, indent, depth + 1);
+    }
+    newline(depth);
+    out += '}';
+  }
+}
+
+}  // namespace refhost
