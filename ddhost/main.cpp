@@ -1,1 +1,119 @@
-int main(){}
+// ddhost: the command-line host of the level transmitter's device-description component.
+#include <cstring>
+#include <iostream>
+
+#include "commands.hpp"
+#include "loader.hpp"
+#include "platform/errors.hpp"
+
+namespace ddhost {
+namespace {
+
+const Command kCommands[] = {
+    {"info", "identity, standard menu entries, resources and version",
+     "usage: ddhost info [--icons DIR]\n"
+     "  Shows the device identity, the menus of the host's standard menu entries 1 to 12,\n"
+     "  the library's classes, resources and version block.\n"
+     "  --icons DIR   also writes manufacturer.png (32 x 32) and device.png (48 x 48) into DIR\n",
+     run_info},
+    {"items", "registered items in registration order, with kind codes",
+     "usage: ddhost items [--kind K]\n"
+     "  Lists every registered item: position, kind code, kind and name.\n"
+     "  --kind K   only items of kind K (variable, command, menu, method, refresh, unit,\n"
+     "             array, collection, or a kind code)\n",
+     run_items},
+    {"describe", "attributes of items as the host holds them",
+     "usage: ddhost describe [NAME...] [--kind K] [--set NAME=VALUE]... [--json]\n"
+     "  Asks the component for the attributes (and, for variables and methods, the validity)\n"
+     "  of the named items, or of every item (of kind K), and shows them.\n"
+     "  --set NAME=VALUE   sets a host value first: 958, 4.5, or typed i16:5, i32:958,\n"
+     "                     f64:4.5, u8:3, bool:true, text:abc\n"
+     "  --json             the JSON description instead of text\n",
+     run_describe},
+    {"trace", "the host calls of one request",
+     "usage: ddhost trace OPERATION NAME [--set NAME=VALUE]...\n"
+     "  Makes one data model request for the item NAME and prints every call the component\n"
+     "  made on the host's objects, one line each. OPERATION is one of ComputeVarAttrs,\n"
+     "  ComputeVarType, ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs,\n"
+     "  ComputeMethodAttrs, ComputeMethodValidity, ComputeArrayAttrs, ComputeCollectionAttrs,\n"
+     "  ComputeRefreshSpecifier, ComputeUnitSpecifier, ExecuteMethodBody.\n",
+     run_trace},
+    {"run", "run a method body and show its exchanges and saved values",
+     "usage: ddhost run METHOD [--set NAME=VALUE]... [--abort-at N] [--cancel] [--trace]\n"
+     "  Runs the method's body against the host's device link and shows the exchanges, the\n"
+     "  messages the user saw and the values the method saved.\n"
+     "  --abort-at N   the N-th exchange raises the host's abort flag\n"
+     "  --cancel       the user cancels the first confirmation the method asks for\n"
+     "  --trace        also prints every host call the body made\n",
+     run_method},
+};
+
+void usage(std::ostream& out) {
+  out << "usage: ddhost [--library PATH] COMMAND [ARGS]\n"
+         "  Loads the component (default: the one built with this ddhost), registers it,\n"
+         "  creates its classes and drives them as a host does.\n\ncommands:\n";
+  for (const auto& c : kCommands) out << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
+  out << "\n'ddhost COMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+}
+
+int main_impl(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  Args global(words);
+  std::string library = default_library();
+  // Global options come before the command.
+  std::size_t at = 0;
+  while (at < words.size() && words[at].rfind("--", 0) == 0) {
+    if (words[at] == "--help" || words[at] == "-h") {
+      usage(std::cout);
+      return kExitOk;
+    }
+    if (words[at] == "--library") {
+      if (at + 1 >= words.size()) throw UsageError("--library needs a path");
+      library = words[at + 1];
+      at += 2;
+    } else if (words[at].rfind("--library=", 0) == 0) {
+      library = words[at].substr(10);
+      at += 1;
+    } else {
+      throw UsageError("unknown option " + words[at]);
+    }
+  }
+  if (at >= words.size()) {
+    usage(std::cerr);
+    return kExitUsage;
+  }
+  const std::string name = words[at];
+  for (const auto& c : kCommands) {
+    if (name != c.name) continue;
+    std::vector<std::string> rest(words.begin() + static_cast<long>(at) + 1, words.end());
+    for (const auto& w : rest)
+      if (w == "--help" || w == "-h") {
+        std::cout << c.usage;
+        return kExitOk;
+      }
+    Args args(rest);
+    return c.run(library, args);
+  }
+  throw UsageError("unknown command \"" + name + "\"");
+}
+
+}  // namespace
+}  // namespace ddhost
+
+int main(int argc, char** argv) {
+  try {
+    return ddhost::main_impl(argc, argv);
+  } catch (const ddhost::UsageError& e) {
+    std::cerr << "ddhost: " << e.what() << " (see ddhost --help)\n";
+    return ddhost::kExitUsage;
+  } catch (const ddhost::LoadError& e) {
+    std::cerr << "ddhost: " << e.what() << "\n";
+    return ddhost::kExitFailure;
+  } catch (const platform::Error& e) {
+    std::cerr << "ddhost: the request failed: " << e.what() << "\n";
+    return ddhost::kExitFailure;
+  } catch (const std::exception& e) {
+    std::cerr << "ddhost: " << e.what() << "\n";
+    return ddhost::kExitFailure;
+  }
+}

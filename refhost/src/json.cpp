@@ -16,6 +16,13 @@ Json& Json::push(Json value) {
   return *this;
 }
 
+const Json* Json::get(std::string_view key) const {
+  if (auto o = as_object())
+    for (const auto& [k, v] : *o)
+      if (k == key) return &v;
+  return nullptr;
+}
+
 std::string json_quote(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {

@@ -33,6 +33,11 @@ class Json {
   // Appends to an array.
   Json& push(Json value);
   bool is_null() const { return std::holds_alternative<std::nullptr_t>(v_); }
+  const Object* as_object() const { return std::get_if<Object>(&v_); }
+  const Array* as_array() const { return std::get_if<Array>(&v_); }
+  const std::string* as_string() const { return std::get_if<std::string>(&v_); }
+  // A member of an object, or nothing.
+  const Json* get(std::string_view key) const;
 
   std::string dump(int indent = 2) const;
 

@@ -1,0 +1,95 @@
+// ddhost info: the component's identity, standard menu entries, resources and version.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "commands.hpp"
+#include "loader.hpp"
+#include "png.hpp"
+
+namespace ddhost {
+
+namespace {
+
+void write_icon(const std::filesystem::path& dir, const char* file, const platform::Picture& picture) {
+  auto bytes = encode_png(picture.width(), picture.height(), picture.rgb());
+  auto path = dir / file;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  std::cout << "wrote " << path.string() << " (" << picture.width() << " x " << picture.height() << ")\n";
+}
+
+std::string version_text(const std::array<std::uint16_t, 4>& v) {
+  return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+}
+
+}  // namespace
+
+int run_info(const std::string& library, Args& args) {
+  auto icons = args.take("--icons");
+  if (!args.positionals().empty()) throw UsageError("info takes no item names");
+  Component c(library);
+  auto& ki = *c.kernel_information;
+  auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::cout << "Device description   " << quoted(ki.DeviceDescription()) << "\n"
+            << "Device name          " << quoted(ki.DeviceName()) << "\n"
+            << "Manufacturer         " << quoted(ki.ManufacturerName()) << "\n"
+            << "Local version        " << quoted(ki.GetLocalVersion()) << "\n"
+            << "Server name          " << quoted(ki.ServerName()) << "\n"
+            << "Server path          " << quoted(ki.ServerPath()) << "\n"
+            << "External help file   " << quoted(ki.ExternalHelpFile()) << "\n";
+  auto maker = ki.ManufacturerIcon();
+  auto device = ki.DeviceIcon();
+  std::cout << "Manufacturer icon    " << maker->width() << " x " << maker->height() << ", "
+            << maker->bits_per_pixel() << " bits per pixel\n"
+            << "Device icon          " << device->width() << " x " << device->height() << ", "
+            << device->bits_per_pixel() << " bits per pixel\n";
+  std::cout << "\nStandard menu entries\n";
+  for (std::int32_t id = 1; id <= 12; ++id) {
+    auto menu = ki.StdMenuEntry(id);
+    std::printf("  %2d  %s\n", id, menu.empty() ? "(empty)" : menu.c_str());
+  }
+  std::cout << "\nClasses\n";
+  for (const auto* cls : {&c.kernel_information_class, &c.data_model_class})
+    std::cout << "  " << cls->name << "  " << cls->class_id.to_string() << "  " << cls->threading
+              << "  default interface " << cls->default_interface << " " << cls->default_interface_id.to_string()
+              << "\n";
+  std::cout << "  library " << c.server.library_name << "  " << c.server.library_id.to_string() << "\n"
+            << "  file " << c.server.file << "\n";
+  const auto& res = *c.server.resources;
+  std::cout << "\nResources\n";
+  for (const auto& icon : res.icons)
+    std::cout << "  icon group " << icon.id << "   " << icon.width << " x " << icon.height << ", "
+              << icon.bits_per_pixel << " bits per pixel\n";
+  for (const auto& s : res.strings) std::cout << "  string " << s.id << "      " << quoted(std::string(s.text)) << "\n";
+  for (const auto& cr : res.custom) {
+    std::cout << "  " << cr.type << " " << cr.id << "  " << cr.data.size() << " bytes:";
+    for (auto b : cr.data) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, " %02X", b);
+      std::cout << buf;
+    }
+    std::cout << "\n";
+  }
+  if (res.version != nullptr) {
+    std::cout << "  version block  file " << version_text(res.version->file_version) << ", product "
+              << version_text(res.version->product_version) << "\n";
+    for (const auto& s : res.version->strings)
+      std::cout << "    " << s.key << std::string(18 - std::min<std::size_t>(17, s.key.size()), ' ')
+                << quoted(std::string(s.value)) << "\n";
+  }
+  if (icons) {
+    std::filesystem::path dir(*icons);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
+    std::cout << "\n";
+    write_icon(dir, "manufacturer.png", *maker);
+    write_icon(dir, "device.png", *device);
+  }
+  return kExitOk;
+}
+
+}  // namespace ddhost

@@ -1,0 +1,64 @@
+// ddhost items and describe: the registered items, and their attributes as the host holds them
+// after asking the component.
+#include <cstdio>
+#include <iostream>
+
+#include "commands.hpp"
+#include "refhost/describe.hpp"
+#include "session.hpp"
+#include "text_view.hpp"
+
+namespace ddhost {
+
+int run_items(const std::string& library, Args& args) {
+  auto kind = args.take("--kind");
+  if (!args.positionals().empty()) throw UsageError("items takes no item names");
+  std::int32_t wanted = kind ? parse_kind(*kind) : -1;
+  Session s(library);
+  std::size_t n = 0;
+  for (const auto& item : s.host.items().all()) {
+    ++n;
+    if (wanted >= 0 && item->kind() != wanted) continue;
+    std::printf("%4zu  %d  %-16s %s\n", n, item->kind(), kind_word(item->kind()).c_str(), item->name().c_str());
+  }
+  return kExitOk;
+}
+
+int run_describe(const std::string& library, Args& args) {
+  auto kind = args.take("--kind");
+  bool json = args.take_flag("--json");
+  auto settings = parse_settings(args);
+  auto names = args.positionals();
+  std::int32_t wanted = kind ? parse_kind(*kind) : -1;
+  Session s(library);
+  s.apply(settings);
+  std::vector<host::Ptr<refhost::RefItem>> items;
+  if (names.empty()) {
+    for (const auto& item : s.host.items().all())
+      if (wanted < 0 || item->kind() == wanted) items.push_back(item);
+  } else {
+    for (const auto& name : names) items.push_back(s.require(name, wanted));
+  }
+  s.host.recorder().recording = false;
+  auto out = refhost::Json::object();
+  out.set("component", "ZEKQMH_H7E550301");
+  auto list = refhost::Json::array();
+  for (const auto& item : items) {
+    s.host.compute(*item);
+    std::optional<host::VBool> valid;
+    if (item->kind() == host::kind::kVariable) valid = s.host.variable_validity(item->name());
+    if (item->kind() == host::kind::kMethod) valid = s.host.method_validity(item->name());
+    list.push(refhost::describe_item(s.host, *item, valid));
+  }
+  out.set("items", std::move(list));
+  auto messages = refhost::Json::array();
+  for (const auto& m : s.host.messages()) messages.push(m);
+  out.set("messages", std::move(messages));
+  if (json)
+    std::cout << out.dump() << "\n";
+  else
+    std::cout << text_view(out);
+  return kExitOk;
+}
+
+}  // namespace ddhost
