@@ -56,10 +56,14 @@ std::int32_t RefBuiltins::Acknowledge(std::string_view prompt, std::int32_t ids)
 
 VBool RefBuiltins::AddAbortMethod(std::string_view name) {
   auto line = rec("AddAbortMethod", name);
-  auto ref = std::make_shared<RefItemRef>(host_.recorder(), host_.next_label("AbortMethodRef"));
+  preload_abort_method(name);
+  return ret(line, platform::kTrue);
+}
+
+void RefBuiltins::preload_abort_method(std::string_view name) {
+  auto ref = std::make_shared<RefItemRef>(host_.recorder(), "AbortMethod<" + std::string(name) + ">");
   ref->name_it(name, host::kind::kMethod);  // the host's own naming, not a call of the component
   abort_methods_->append(ref);
-  return ret(line, platform::kTrue);
 }
 
 void RefBuiltins::DisplayResponseStatus(std::int32_t command, std::int32_t code) {

@@ -293,8 +293,9 @@ RefHostModel::RefHostModel(RefHost& host, std::string label) : Traced(host.recor
 
 Ptr<host::IDDBuiltins> RefHostModel::CreateBuiltins(Ptr<host::IDDMethod>& method, const std::string& name) {
   auto line = rec("CreateBuiltins", method, name);
-  Ptr<host::IDDBuiltins> services = std::make_shared<RefBuiltins>(host_, host_.next_label("IDDBuiltins"));
-  return ret(line, services);
+  auto services = std::make_shared<RefBuiltins>(host_, host_.next_label("IDDBuiltins"));
+  if (host_.on_new_services) host_.on_new_services(*services);
+  return ret(line, Ptr<host::IDDBuiltins>(services));
 }
 
 Ptr<RefItem> RefKernel::lookup(const Ptr<host::IDDItemRef>& ref, std::int32_t expected_kind, bool compute) {

@@ -18,6 +18,7 @@ namespace refhost {
 class RefItemList;
 class RefHostModel;
 class RefKernel;
+class RefBuiltins;
 
 // One saved value, in the order of saving.
 struct SavedValue {
@@ -85,6 +86,9 @@ class RefHost {
   std::deque<bool> cancel_acknowledge;
   std::vector<std::string> transcript;
   std::int32_t context_code = 0;
+  // Called with every new services object before the body gets it (a test seam: preload
+  // abort methods, set a policy).
+  std::function<void(RefBuiltins&)> on_new_services;
 
  private:
   void install_classes();
@@ -190,6 +194,8 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
     std::int32_t xmtr_response_action = 0;
   };
   const Policy& policy() const { return policy_; }
+  // The host's own addition to the abort methods (not a call of the component).
+  void preload_abort_method(std::string_view name);
   bool abort_requested() const { return abort_requested_; }
 
  private:

@@ -63,6 +63,12 @@ class RefItemRef final : public host::IDDItemRef, public Traced {
   std::int32_t kind_ = -1;
 };
 
+// The name a reference of this host holds; empty for no object.
+inline std::string ref_name_of(const Ptr<host::IDDItemRef>& ref) {
+  auto r = dynamic_cast<const RefItemRef*>(ref.get());
+  return r ? r->name() : std::string();
+}
+
 class RefItemRefList final : public host::IDDItemRefList, public Traced {
  public:
   struct Entry {

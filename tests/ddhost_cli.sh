@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# ddhost as a user runs it: commands, their output, and the exit status of bad input.
+# Usage: ddhost_cli.sh DDHOST TRACE_DIR
+set -uo pipefail
+ddhost="$1"
+traces="$2"
+passed=0
+failed=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# expect NAME STATUS PATTERN -- ARGS...: exit status and a line of output (grep -E) to find.
+expect() {
+  local name="$1" status="$2" pattern="$3"
+  shift 4
+  "$ddhost" "$@" >"$tmp/out" 2>"$tmp/err"
+  local got=$?
+  if [ "$got" -ne "$status" ]; then
+    echo "FAIL $name: exit $got, want $status"; cat "$tmp/out" "$tmp/err" | head -5; failed=$((failed + 1)); return
+  fi
+  if [ -n "$pattern" ] && ! grep -qE -- "$pattern" "$tmp/out" "$tmp/err"; then
+    echo "FAIL $name: no line matches /$pattern/"; cat "$tmp/out" "$tmp/err" | head -20; failed=$((failed + 1)); return
+  fi
+  echo "ok   $name"; passed=$((passed + 1))
+}
+
+expect "info identity" 0 '^Device name +"Sondara M / QTR 40 / V2.00"' -- info
+expect "info version keeps its space" 0 '^Local version +" 1.4.188.39"' -- info
+expect "info menu 12" 0 '^ +12 +__ZEK__connection_menu$' -- info
+expect "info menu 7 empty" 0 '^ +7 +\(empty\)$' -- info
+expect "info icons" 0 'wrote .*device.png \(48 x 48\)' -- info --icons "$tmp/icons"
+expect "items count" 0 '^ +489 +9 +collection +LinearisationVariables_00_00$' -- items
+expect "items by kind" 0 '^ +307 +1 +command +read_unique_identifier$' -- items --kind command
+expect "describe method label" 0 '^  label: WriteTableToDevice_00$' -- describe abort_WriteTableToDevice_StdLin
+expect "describe json" 0 '"label": "Trigger table modified"' -- describe --json --kind method
+expect "run reseting saves 2" 0 '^  RESETING_LOCAL = i16:2$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
+expect "run reseting sends command 0" 0 '^  1\. SendCommand command 0' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
+expect "run aborted saves nothing" 0 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
+expect "unknown item" 2 'unknown item "parDistanceunit"' -- describe parDistanceunit
+expect "item of the wrong kind" 2 'is not a method' -- run parDistanceUnit
+expect "malformed set" 2 'malformed --set' -- describe --set RESETING_LOCAL
+expect "malformed set value" 2 'malformed --set' -- describe --set RESETING_LOCAL=u8:300
+expect "unknown set variable" 2 'unknown variable "nope"' -- run set_isOnline --set nope=1
+expect "unknown command" 2 'unknown command' -- frobnicate
+expect "unknown option" 2 'unknown option --bogus' -- items --bogus
+expect "unknown kind" 2 'unknown kind' -- items --kind gizmo
+expect "no command" 2 'usage: ddhost' --
+expect "help" 0 'usage: ddhost run METHOD' -- run --help
+expect "library cannot load" 1 'cannot load /nonexistent/lib.so' -- --library /nonexistent/lib.so info
+echo 'not a library' >"$tmp/bad.so"
+expect "not a library" 1 'cannot load' -- --library "$tmp/bad.so" items
+
+# Reviewed traces: a changed trace shows up as a diff to review.
+for file in "$traces"/*.trace; do
+  base=$(basename "$file" .trace)
+  # OPERATION@ITEM[@NAME=VALUE].trace
+  op=${base%%@*}
+  rest=${base#*@}
+  item=${rest%%@*}
+  sets=()
+  if [ "$rest" != "$item" ]; then sets=(--set "${rest#*@}"); fi
+  if "$ddhost" trace "$op" "$item" "${sets[@]}" >"$tmp/trace" 2>&1 && diff -u "$file" "$tmp/trace" >"$tmp/diff"; then
+    echo "ok   trace $base"; passed=$((passed + 1))
+  else
+    echo "FAIL trace $base"; cat "$tmp/diff"; failed=$((failed + 1))
+  fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
