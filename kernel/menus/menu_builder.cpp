@@ -1,0 +1,67 @@
+// The menu builder: label, then a new item list with one entry per line of the menu's table.
+#include <algorithm>
+#include <string>
+
+#include "menus/host_lookup.hpp"
+#include "menus/menu_data.hpp"
+
+namespace kernel {
+
+namespace {
+
+using menus::EntryKind;
+using menus::Menu;
+using menus::MenuEntry;
+
+constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kMenu>(menus::kMenus);
+static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every menu has a row");
+constexpr std::int32_t kReadOnlyQualifier = 1;
+
+bool listed(std::span<const std::string_view> names, std::string_view name) {
+  for (auto n : names)
+    if (n == name) return true;
+  return false;
+}
+
+void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& entry, std::string_view name,
+               bool read_only) {
+  auto item = platform::create<host::IDDMenuItem>();
+  Ptr<host::IDDItemRef> ref;
+  if (entry.kind == EntryKind::CollectionMember) {
+    ref = menus::collection_member(*kernel, entry.item, entry.member)->ItemRef();
+  } else {
+    ref = platform::create<host::IDDItemRef>();
+    ref->Assign(name, menus::kind_code(entry.kind));
+  }
+  item->SetRef(ref);
+  if (read_only) item->SetQualifier(kReadOnlyQualifier, platform::kTrue);
+  obj.Items()->Add(item, 0, 0);
+}
+
+}  // namespace
+
+Ptr<host::IDDMenu> build_menu(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
+                              Ptr<host::IDDMenu>& obj) {
+  const Menu& menu = menus::kMenus[static_cast<std::size_t>(kRowOf[ordinal])];
+  const menus::OfflineTwin* twin = menu.twin;
+  const Menu& content = twin != nullptr ? *menus::find_menu(twin->online) : menu;
+
+  if (!content.label.empty()) obj->SetLabel(content.label);
+  obj->SetItems(platform::create<host::IDDMenuItemList>());
+  for (std::size_t i = 0; i < content.entries.size(); ++i) {
+    const MenuEntry& entry = content.entries[i];
+    const bool last = i + 1 == content.entries.size();
+    if (last && content.last_entry_if != nullptr && !content.last_entry_if(kernel)) continue;
+    if (twin == nullptr) {
+      add_entry(kernel, *obj, entry, entry.item, entry.read_only);
+      continue;
+    }
+    if (entry.item == twin->omit) continue;
+    std::string name(entry.item == twin->replace && !twin->replace.empty() ? twin->replacement : entry.item);
+    if (entry.kind == EntryKind::Menu) name += menus::kOfflineSuffix;
+    add_entry(kernel, *obj, entry, name, twin->all_read_only || listed(twin->read_only, entry.item));
+  }
+  return obj;
+}
+
+}  // namespace kernel

@@ -1,0 +1,100 @@
+#include "settings/access_codes.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/errors.hpp"
+#include "platform/module.hpp"
+
+namespace kernel::settings {
+
+namespace {
+
+constexpr std::string_view kEnvironmentVariable = "ZEKQMH_H7E550301_SETTINGS";
+constexpr std::string_view kFileName = "ZEKQMH_H7E550301.settings";
+
+std::int32_t* field(AccessCodes& codes, std::string_view name) {
+  if (name == "user_code") return &codes.user_code;
+  if (name == "service_code") return &codes.service_code;
+  if (name == "diagnostic_code") return &codes.diagnostic_code;
+  if (name == "service_menu_code") return &codes.service_menu_code;
+  if (name == "factory_code") return &codes.factory_code;
+  if (name == "device_service_code") return &codes.device_service_code;
+  return nullptr;
+}
+
+AccessCodes defaults() {
+  AccessCodes codes{};
+  for (const auto& s : kAccessCodeSettings) *field(codes, s.name) = s.default_value;
+  return codes;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+[[noreturn]] void bad(std::string_view source, std::size_t line, const std::string& what) {
+  throw platform::ComponentError(platform::status::kInvalidArg, std::string(source),
+                                 "line " + std::to_string(line) + ": " + what);
+}
+
+bool is_file(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
+  AccessCodes codes = defaults();
+  std::size_t number = 0;
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    auto line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    auto eq = line.find('=');
+    if (eq == std::string_view::npos) bad(source, number, "expected name = value");
+    auto name = trim(line.substr(0, eq));
+    auto value = trim(line.substr(eq + 1));
+    auto* target = field(codes, name);
+    if (target == nullptr) bad(source, number, "unknown setting \"" + std::string(name) + "\"");
+    std::int32_t v = 0;
+    auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 0 || v > 65535)
+      bad(source, number, "\"" + std::string(value) + "\" is not an access code (0 to 65535)");
+    *target = v;
+  }
+  return codes;
+}
+
+std::string settings_file() {
+  if (const char* env = std::getenv(std::string(kEnvironmentVariable).c_str()); env != nullptr && *env != '\0')
+    return env;
+  static constexpr int kAnchor = 0;
+  auto library = platform::module_file(&kAnchor);
+  if (library.empty()) return {};
+  auto candidate = platform::directory_of(library) + "/" + std::string(kFileName);
+  return is_file(candidate) ? candidate : std::string();
+}
+
+AccessCodes access_codes() {
+  auto path = settings_file();
+  if (path.empty()) return defaults();
+  std::ifstream in(path);
+  if (!in)
+    throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
+  std::stringstream content;
+  content << in.rdbuf();
+  return parse_access_codes(content.str(), path);
+}
+
+}  // namespace kernel::settings

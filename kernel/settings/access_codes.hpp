@@ -1,0 +1,49 @@
+#pragma once
+// The access codes of the device's unlock parameter (parOperationCode) that the component
+// compares with or writes. They are settings of the installation, not constants of the
+// component: each has a default, and a settings file can change it without a rebuild.
+//
+// The settings file is read at every request that needs a code (nothing is kept between
+// calls). It is the file named by the environment variable ZEKQMH_H7E550301_SETTINGS, or else
+// ZEKQMH_H7E550301.settings in the directory of the component's library, if present. Lines are
+// "name = value" with a decimal value; '#' starts a comment. An unknown name, a malformed line
+// or a value outside 0..65535 fails the request with a clear error rather than opening the
+// device with a code nobody chose.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kernel::settings {
+
+struct AccessCodeSetting {
+  std::string_view name;
+  std::int32_t default_value;
+  std::string_view meaning;
+};
+
+inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
+    {"user_code", 958, "user access code: the user parameters become writable"},
+    {"service_code", 989, "service access code: user and service parameters become writable"},
+    {"diagnostic_code", 942, "diagnostic access code: every parameter becomes writable"},
+    {"service_menu_code", 976, "opens the service menu and the service parameters"},
+    {"factory_code", 52418, "factory access code: opens the service menu and the service parameters"},
+    {"device_service_code", 52417, "the device's service access code, written while a mapping is recorded"},
+};
+
+struct AccessCodes {
+  std::int32_t user_code;
+  std::int32_t service_code;
+  std::int32_t diagnostic_code;
+  std::int32_t service_menu_code;
+  std::int32_t factory_code;
+  std::int32_t device_service_code;
+};
+
+// The codes in force now: the defaults, changed by the settings file where it names them.
+AccessCodes access_codes();
+// Reads settings text (the content of a settings file); `source` names it in errors.
+AccessCodes parse_access_codes(std::string_view text, std::string_view source);
+// The settings file the component reads, or empty when there is none.
+std::string settings_file();
+
+}  // namespace kernel::settings
