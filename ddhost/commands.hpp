@@ -17,6 +17,7 @@ int run_info(const std::string& library, Args& args);
 int run_items(const std::string& library, Args& args);
 int run_describe(const std::string& library, Args& args);
 int run_trace(const std::string& library, Args& args);
+int run_menu(const std::string& library, Args& args);
 int run_method(const std::string& library, Args& args);
 
 }  // namespace ddhost

@@ -30,6 +30,15 @@ const Command kCommands[] = {
      "                     f64:4.5, u8:3, bool:true, text:abc\n"
      "  --json             the JSON description instead of text\n",
      run_describe},
+    {"menu", "the menu tree, in one language",
+     "usage: ddhost menu [NAME] [--offline] [--lang en|de|fr|es|it|nl] [--set NAME=VALUE]...\n"
+     "  Draws the menu tree from root_menu (offline_root_menu with --offline, or NAME),\n"
+     "  following submenus: [menu] and [method] mark entries that are not variables,\n"
+     "  [read-only] entries the host shows but does not offer to change. Labels are shown in\n"
+     "  one language: its section, else the default text, else English (default: en).\n"
+     "  The service menu appears while parOperationCode holds an access code or\n"
+     "  PrintActivate is above 0 (--set parOperationCode=976).\n",
+     run_menu},
     {"trace", "the host calls of one request",
      "usage: ddhost trace OPERATION NAME [--set NAME=VALUE]...\n"
      "  Makes one data model request for the item NAME and prints every call the component\n"

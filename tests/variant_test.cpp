@@ -107,6 +107,8 @@ TEST(VariantComparison, IsNumericAcrossTypes) {
       {"numeric text negative", Variant::text("-7"), -6, F, F, T},
       {"real text above", Variant::text("4.5"), 4, F, T, F},
       {"exponent text", Variant::text("1e3"), 1000, T, F, F},
+      {"text with surrounding spaces", Variant::text(" 12 "), 12, T, F, F},
+      {"text with plus sign", Variant::text("+5"), 4, F, T, F},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -116,16 +118,22 @@ TEST(VariantComparison, IsNumericAcrossTypes) {
   }
 }
 
+void expect_comparisons_mismatch(const char* t) {
+  SCOPED_TRACE(std::string("text \"") + t + "\"");
+  const Variant v = Variant::text(t);
+  EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::equals(v, 0); }));
+  EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::greater_than(v, 0); }));
+  EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::less_than(v, 0); }));
+}
+
 TEST(VariantComparison, TextThatIsNotANumberIsATypeMismatch) {
-  // A host of this kind reads neither NaN nor infinity from text: they are not numbers to it.
-  const char* texts[] = {"abc", "", " ", "12abc", "1.2.3", "-", "nan", "inf", "Infinity"};
-  for (const char* t : texts) {
-    SCOPED_TRACE(std::string("text \"") + t + "\"");
-    const Variant v = Variant::text(t);
-    EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::equals(v, 0); }));
-    EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::greater_than(v, 0); }));
-    EXPECT_TRUE(raises(status::kTypeMismatch, [&] { platform::less_than(v, 0); }));
-  }
+  for (const char* t : {"abc", "", " ", "12abc", "1.2.3", "-"}) expect_comparisons_mismatch(t);
+}
+
+// The host reads neither NaN nor infinity from text. Taken as a NaN, such a text would compare
+// neither equal, greater nor less, and a range check on it would silently pass as "outside".
+TEST(VariantComparison, NanOrInfinityTextIsATypeMismatch) {
+  for (const char* t : {"nan", "NaN", "inf", "Infinity", "-Infinity"}) expect_comparisons_mismatch(t);
 }
 
 TEST(VariantComparison, LogicalOperatorsCombineResultsBitwise) {
@@ -265,6 +273,15 @@ TEST(VariantArithmetic, ErrorsAreRaisedAsHostErrors) {
   }
 }
 
+// A 32-bit real result that does not fit a float overflows, as converting the same value with
+// to_f32 does; it must not turn into infinity.
+TEST(VariantArithmetic, SingleResultBeyondFloatRangeOverflows) {
+  const float big = 3e38f;
+  EXPECT_TRUE(raises(status::kOverflow, [&] { platform::multiply(Variant::f32(big), Variant::i16(2)); }));
+  EXPECT_TRUE(raises(status::kOverflow, [&] { platform::divide(Variant::f32(big), Variant::f32(0.5f)); }));
+  EXPECT_TRUE(raises(status::kOverflow, [&] { Variant::f64(static_cast<double>(big) * 2).to_f32(); }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Conversions
 
@@ -384,6 +401,8 @@ TEST(VariantTypedText, ParseAcceptsPlainAndTypedForms) {
       {"i32:1.5", rejected},
       {"f64:", rejected},
       {"f64:1.5x", rejected},
+      {"f64:1e400", rejected},
+      {"f32:1e39", rejected},  // beyond float range, as u8:256 is beyond u8
       {"bool:yes", rejected},
   };
   for (const auto& r : rows) {
@@ -414,6 +433,10 @@ TEST(VariantTypedText, ValuesReadBackFromTheirTypedForm) {
       {"f64 2^53 + 2", Variant::f64(9007199254740994.0)},
       {"f64 negative infinity", Variant::f64(-std::numeric_limits<double>::infinity())},
       {"f32 3.14159", Variant::f32(3.14159f)},
+      // Its shortest text lies so close to the midpoint between two floats that reading it as
+      // a double first and then narrowing lands on the neighbouring float.
+      {"f32 7.038531e-26", Variant::f32(0x1.5c87fap-84f)},
+      {"f32 -7.038531e-26", Variant::f32(-0x1.5c87fap-84f)},
       {"f32 0.1", Variant::f32(0.1f)},
       {"f32 largest", Variant::f32(std::numeric_limits<float>::max())},
       {"f32 smallest denormal", Variant::f32(std::numeric_limits<float>::denorm_min())},

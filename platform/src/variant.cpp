@@ -41,8 +41,15 @@ std::optional<double> read_number(std::string_view s) {
   if (s.empty()) return std::nullopt;
   double d = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  // "nan" and "inf" are words, not numbers, to the host.
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
   return d;
+}
+
+// A finite result from finite operands, or the host's overflow error.
+double checked(double result, double a, double b) {
+  if (!std::isfinite(result) && std::isfinite(a) && std::isfinite(b)) overflow(result);
+  return result;
 }
 
 // Rank of a numeric type for the result typing of arithmetic.
@@ -178,7 +185,7 @@ std::optional<Variant> Variant::parse(std::string_view s) {
     }
     double d = 0;
     auto rd = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (rd.ec == std::errc() && rd.ptr == s.data() + s.size() && !s.empty()) return f64(d);
+    if (rd.ec == std::errc() && rd.ptr == s.data() + s.size() && !s.empty() && std::isfinite(d)) return f64(d);
     return std::nullopt;
   }
   auto type = s.substr(0, colon);
@@ -191,8 +198,10 @@ std::optional<Variant> Variant::parse(std::string_view s) {
       return std::nullopt;
     return i;
   };
-  auto whole_real = [&]() -> std::optional<double> {
-    double d = 0;
+  // Read in the value's own width, so that a real written by typed_string reads back exactly;
+  // a value beyond that width is refused. Typed reals may be infinite or NaN.
+  auto whole_real = [&](auto zero) -> std::optional<decltype(zero)> {
+    decltype(zero) d = 0;
     auto r = std::from_chars(body.data(), body.data() + body.size(), d);
     if (body.empty() || r.ec != std::errc() || r.ptr != body.data() + body.size()) return std::nullopt;
     return d;
@@ -205,9 +214,9 @@ std::optional<Variant> Variant::parse(std::string_view s) {
     if (auto i = whole_int(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))
       return i32(static_cast<std::int32_t>(*i));
   } else if (type == "f32") {
-    if (auto d = whole_real()) return f32(static_cast<float>(*d));
+    if (auto d = whole_real(0.0f)) return f32(*d);
   } else if (type == "f64") {
-    if (auto d = whole_real()) return f64(*d);
+    if (auto d = whole_real(0.0)) return f64(*d);
   } else if (type == "bool") {
     if (body == "true" || body == "-1") return boolean(true);
     if (body == "false" || body == "0") return boolean(false);
@@ -244,18 +253,22 @@ Variant multiply(const Variant& a, const Variant& b) {
     return integer_of_rank(p, r);
   }
   bool single = r == 3 && rank(a.type()) != 2 && rank(b.type()) != 2;  // a 32-bit real with a 32-bit integer is a 64-bit real
-  if (single) return Variant::f32(static_cast<float>(a.to_double() * b.to_double()));
-  return Variant::f64(a.to_double() * b.to_double());
+  const double x = a.to_double(), y = b.to_double();
+  if (single) return Variant::f32(static_cast<float>(checked(static_cast<float>(x * y), x, y)));
+  return Variant::f64(checked(x * y, x, y));
 }
 
 Variant divide(const Variant& a, const Variant& b) {
   double divisor = b.to_double();
   double dividend = a.to_double();
-  if (divisor == 0) throw HostError(status::kDivisionByZero, "division by zero");
+  if (divisor == 0) {
+    if (dividend == 0) overflow(0);  // 0/0 is the host's overflow, not a division by zero
+    throw HostError(status::kDivisionByZero, "division by zero");
+  }
   bool single = (a.type() == VarType::F32 || b.type() == VarType::F32) && rank(a.type()) != 2 &&
                 rank(b.type()) != 2 && rank(a.type()) != 4 && rank(b.type()) != 4;
-  if (single) return Variant::f32(static_cast<float>(dividend / divisor));
-  return Variant::f64(dividend / divisor);
+  if (single) return Variant::f32(static_cast<float>(checked(static_cast<float>(dividend / divisor), dividend, divisor)));
+  return Variant::f64(checked(dividend / divisor, dividend, divisor));
 }
 
 }  // namespace platform
