@@ -1,0 +1,120 @@
+// The command builder: number and operation, the transactions with their request and reply
+// items, and a new response-code list. References to array elements and collection members are
+// resolved through the host at every request.
+#include <algorithm>
+#include <cstdio>
+
+#include "commands/command_catalogue.hpp"
+#include "shell/routines.hpp"
+
+namespace kernel {
+
+namespace {
+
+using commands::Field;
+using commands::FieldKind;
+
+constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kCommand>(commands::kCommands);
+static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every command has a row");
+
+// The two HART status bytes that begin every reply.
+constexpr Field kStatusBytes[] = {commands::variable("response_code"), commands::variable("device_status")};
+
+// "file: line, col": the line right-aligned in four characters, the column in three.
+std::string location_text(const commands::Location& at) {
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, ":%4d,%3d", at.line, at.column);
+  return std::string(at.file) + numbers;
+}
+
+Ptr<host::IDDItemRef> new_ref(std::string_view name, std::int32_t kind) {
+  auto ref = platform::create<host::IDDItemRef>();
+  ref->Assign(name, kind);
+  return ref;
+}
+
+// array[index] or array[index].member, as the host resolves it now; no reference (and a
+// message in the host's log) where it does not resolve to a variable.
+Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDDHostModel& model) {
+  auto array = kernel.Array(new_ref(f.variable, host::kind::kArray))->AsItem();
+  platform::Variant index = f.index_variable.empty()
+                                ? platform::Variant::i16(f.constant)
+                                : kernel.Variable(new_ref(f.index_variable, host::kind::kVariable))->Value();
+  auto element = kernel.ArrayElement(array->AsArray(), index);
+  auto report = [&](std::string_view what) {
+    model.Diagnostics()->AddMessage(location_text(f.location) + ": " + std::string(what));
+    return Ptr<host::IDDItemRef>();
+  };
+  if (!element) return report("reference evaluates to Nothing");
+  if (f.member.empty()) return element->ItemRef();
+  auto member = kernel.CollectionMember(element->AsCollection(), platform::Variant::text(std::string(f.member)));
+  if (!member) return report("reference evaluates to Nothing");
+  auto ref = member->ItemRef();
+  if (ref->Kind() != host::kind::kVariable) return report("reference must evaluate to variable");
+  return ref;
+}
+
+Ptr<host::IDDDataItem> data_item(const Field& f, host::IDDKernel& kernel, host::IDDHostModel& model) {
+  auto item = platform::create<host::IDDDataItem>();
+  switch (f.kind) {
+    case FieldKind::Constant:
+      item->SetKind(0);
+      item->SetConstant(f.constant);
+      break;
+    case FieldKind::Variable:
+    case FieldKind::IndexItem:
+      item->SetKind(1);
+      item->SetRef(new_ref(f.variable, host::kind::kVariable));
+      item->SetMask(f.mask);
+      if (f.kind == FieldKind::IndexItem) {
+        item->SetInfoFlag(platform::kTrue);
+        item->SetIndexFlag(platform::kTrue);
+      }
+      break;
+    case FieldKind::Reference:
+      item->SetKind(1);
+      item->SetRef(resolve(f, kernel, model));
+      item->SetMask(0);
+      break;
+  }
+  return item;
+}
+
+// Items go in from the last field to the first, each in front of the others, so that the list
+// ends in wire order.
+template <class ListOf>
+void add_fields(std::span<const Field> fields, ListOf list_of, host::IDDKernel& kernel, host::IDDHostModel& model) {
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) list_of()->Add(data_item(*it, kernel, model), 1, 0);
+}
+
+}  // namespace
+
+Ptr<host::IDDHartCommand> build_command(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,
+                                        Ptr<host::IDDHartCommand>& obj) {
+  const auto& command = commands::kCommands[static_cast<std::size_t>(kRowOf[ordinal])];
+  obj->SetNumber(command.number);
+  obj->SetOperation(command.operation);
+  for (const auto& t : command.transactions) {
+    auto transaction = platform::create<host::IDDTransaction>();
+    transaction->SetNumber(t.number);
+    transaction->SetRequest(platform::create<host::IDDDataItemList>());
+    add_fields(t.request, [&] { return transaction->Request(); }, *kernel, *model);
+    transaction->SetReply(platform::create<host::IDDDataItemList>());
+    auto reply = [&] { return transaction->Reply(); };
+    add_fields(t.reply, reply, *kernel, *model);
+    add_fields(kStatusBytes, reply, *kernel, *model);
+    obj->Transactions()->Add(transaction);
+  }
+  obj->SetResponseCodes(platform::create<host::IDDResponseCodeList>());
+  for (const auto& rc : command.response_codes) {
+    auto code = platform::create<host::IDDResponseCode>();
+    code->SetNumber(rc.number);
+    code->SetKind(rc.kind);
+    code->SetDescription(rc.description);
+    code->SetHelp("");
+    obj->ResponseCodes()->Add(code);
+  }
+  return obj;
+}
+
+}  // namespace kernel
