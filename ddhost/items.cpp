@@ -54,10 +54,23 @@ int run_describe(const std::string& library, Args& args) {
   auto messages = refhost::Json::array();
   for (const auto& m : s.host.messages()) messages.push(m);
   out.set("messages", std::move(messages));
-  if (json)
+  if (json) {
     std::cout << out.dump() << "\n";
-  else
-    std::cout << text_view(out);
+    return kExitOk;
+  }
+  // Widths come from the variables' type descriptions: a size where one is set, four bytes
+  // for a real.
+  auto width_of = [&](const std::string& name) -> std::optional<int> {
+    auto var = s.host.find_as<refhost::RefVariable>(name);
+    if (!var) return std::nullopt;
+    if (!var->computed) s.host.compute_variable(name);
+    auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+    if (!type) return std::nullopt;
+    if (type->size_) return *type->size_;
+    if (type->type_code_ && *type->type_code_ == 0) return 4;
+    return std::nullopt;
+  };
+  std::cout << text_view(out, width_of);
   return kExitOk;
 }
 

@@ -1,6 +1,10 @@
 #include "text_view.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "cli.hpp"
+#include "host/item_model.hpp"
 
 namespace ddhost {
 
@@ -64,13 +68,87 @@ void write(std::string& out, const std::string& key, const Json& v, int depth) {
   }
 }
 
+std::string int_text(const Json* j) { return j ? j->dump(0) : std::string("?"); }
+
+const char* operation_word(const std::string& code) {
+  if (code == "0") return "read";
+  if (code == "1") return "write";
+  if (code == "2") return "command";
+  return "?";
+}
+
+const char* response_kind_word(const std::string& code) {
+  static const char* const kWords[] = {"success",          "misc. warning", "data-entry warning", "data-entry error",
+                                       "mode error",       "process error", "misc. error"};
+  int k = code.empty() ? -1 : std::atoi(code.c_str());
+  return k >= 0 && k <= 6 ? kWords[k] : "?";
+}
+
+void write_fields(std::string& out, const char* what, const Json* fields, const WidthOf& width_of) {
+  const auto* list = fields ? fields->as_array() : nullptr;
+  if (!list || list->empty()) {
+    out += std::string("    ") + what + ": (empty)\n";
+    return;
+  }
+  out += std::string("    ") + what + ":\n";
+  int n = 0;
+  for (const auto& f : *list) {
+    char pos[32];
+    std::snprintf(pos, sizeof pos, "      %2d  ", ++n);
+    std::string line = pos;
+    const auto* ref = f.get("ref");
+    if (int_text(f.get("kind")) == "0") {
+      line += "constant " + int_text(f.get("constant")) + "  (1 byte)";
+    } else if (ref && ref->as_string()) {
+      line += *ref->as_string();
+      if (width_of)
+        if (auto w = width_of(*ref->as_string())) line += "  (" + std::to_string(*w) + (*w == 1 ? " byte)" : " bytes)");
+    } else {
+      line += "(no reference)";
+    }
+    if (const auto* mask = f.get("mask"); mask && mask->dump(0) != "0") {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "  mask 0x%02X", std::atoi(mask->dump(0).c_str()));
+      line += hex;
+    }
+    if (const auto* index = f.get("index"); index && index->dump(0) == "true") line += "  [index]";
+    if (const auto* info = f.get("info"); info && info->dump(0) == "true") line += "  [info]";
+    out += line + "\n";
+  }
+}
+
+void write_command(std::string& out, const Json& item, const WidthOf& width_of) {
+  out += "  command " + int_text(item.get("number")) + ", " +
+         operation_word(int_text(item.get("operation"))) + "\n";
+  if (const auto* ts = item.get("transactions"))
+    for (const auto& t : *ts->as_array()) {
+      out += "  transaction " + int_text(t.get("number")) + "\n";
+      write_fields(out, "request", t.get("request"), width_of);
+      write_fields(out, "reply", t.get("reply"), width_of);
+    }
+  if (const auto* rcs = item.get("responseCodes")) {
+    out += "  response codes:\n";
+    for (const auto& rc : *rcs->as_array()) {
+      char line[96];
+      std::snprintf(line, sizeof line, "    %3s  %-18s  ", int_text(rc.get("number")).c_str(),
+                    response_kind_word(int_text(rc.get("kind"))));
+      const auto* d = rc.get("description");
+      out += line + (d && d->as_string() ? *d->as_string() : std::string()) + "\n";
+    }
+  }
+}
+
 }  // namespace
 
-std::string text_view(const Json& description) {
+std::string text_view(const Json& description, const WidthOf& width_of) {
   std::string out;
   for (const auto& item : *description.get("items")->as_array()) {
     auto kind = static_cast<std::int32_t>(std::stoi(item.get("kind")->dump(0)));
     out += *item.get("name")->as_string() + "  (" + kind_word(kind) + ", kind " + std::to_string(kind) + ")\n";
+    if (kind == host::kind::kCommand && item.get("number")) {
+      write_command(out, item, width_of);
+      continue;
+    }
     std::size_t attributes = 0;
     for (const auto& [k, v] : *item.as_object()) {
       if (k == "name" || k == "kind") continue;

@@ -1,11 +1,17 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "refhost/json.hpp"
 
 namespace ddhost {
 
-// The description as a person reads it: one block per item, one line per attribute.
-std::string text_view(const refhost::Json& description);
+// The width in bytes of a variable's field, where its type gives one.
+using WidthOf = std::function<std::optional<int>(const std::string& variable)>;
+
+// The description as a person reads it: one block per item, one line per attribute; a command
+// as its frame layouts, field by field in wire order.
+std::string text_view(const refhost::Json& description, const WidthOf& width_of = {});
 
 }  // namespace ddhost
