@@ -8,6 +8,7 @@ Session::Session(const std::string& library) : component(library) {
   host.register_all();
   host.recorder().recording = true;
   host.recorder().clear();
+  host.restart_numbering();
 }
 
 void Session::apply(const std::vector<Setting>& settings) {

@@ -14,6 +14,7 @@ void RefItem::set_item_ref(Ptr<host::IDDItemRef> ref) {
     auto base = label().substr(0, label().find('#'));
     set_label(base + "<" + name_ + ">");
     for (auto& [traced, suffix] : parts_) traced->set_label(label() + suffix);
+    r->set_label("ItemRef<" + name_ + ">");
   }
 }
 

@@ -20,6 +20,7 @@ struct KernelHost {
       host.recorder().recording = false;
       host.register_all();
       host.recorder().recording = true;
+      host.restart_numbering();
     }
     host.recorder().clear();
   }

@@ -36,6 +36,8 @@ class RefHost {
   Recorder& recorder() { return recorder_; }
   Recorder& recorder_for_items() { return recorder_; }
   std::string next_label(std::string_view interface_name);
+  // Numbers new objects from 1 again (after registration, so that a request's trace reads alone).
+  void restart_numbering() { counters_.clear(); }
 
   // The component's data model that this host drives.
   void attach(Ptr<host::IDDDataModel> model) { data_model_ = std::move(model); }
