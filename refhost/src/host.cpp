@@ -314,7 +314,8 @@ Ptr<RefItem> RefKernel::lookup(const Ptr<host::IDDItemRef>& ref, std::int32_t ex
 
 Ptr<host::IDDVariable> RefKernel::Variable(Ptr<host::IDDItemRef> ref) {
   auto line = rec("Variable", ref);
-  return ret(line, std::dynamic_pointer_cast<host::IDDVariable>(lookup(ref, host::kind::kVariable, true)));
+  // A variable's value needs no attributes; its type description computes them when asked.
+  return ret(line, std::dynamic_pointer_cast<host::IDDVariable>(lookup(ref, host::kind::kVariable, false)));
 }
 
 Ptr<host::IDDArray> RefKernel::Array(Ptr<host::IDDItemRef> ref) {

@@ -31,6 +31,12 @@ void RefVariable::SetHandling(std::int32_t kind, VBool on) {
     write_ = on != 0;
 }
 
+Ptr<host::IDDTypeDesc> RefVariable::TypeDesc() {
+  auto line = rec("TypeDesc");
+  if (!computed) host_.compute(*this);
+  return ret(line, type_desc_);
+}
+
 Variant RefVariable::Value() { return ret(rec("Value"), host_.value(name())); }
 
 RefCommand::RefCommand(RefHost& host, std::string label) : RefItem(host, std::move(label)) {

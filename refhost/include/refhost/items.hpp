@@ -64,7 +64,8 @@ class RefVariable final : public host::IDDVariable, public RefItem {
   void SetPostEditActions(Ptr<host::IDDItemRefList> l) override { rec("SetPostEditActions", l), post_edit_ = std::move(l); }
   void SetPostReadActions(Ptr<host::IDDItemRefList> l) override { rec("SetPostReadActions", l), post_read_ = std::move(l); }
   void SetPostWriteActions(Ptr<host::IDDItemRefList> l) override { rec("SetPostWriteActions", l), post_write_ = std::move(l); }
-  Ptr<host::IDDTypeDesc> TypeDesc() override { return ret(rec("TypeDesc"), type_desc_); }
+  // The type description needs the variable's attributes: the host computes them first.
+  Ptr<host::IDDTypeDesc> TypeDesc() override;
   void SetTypeDesc(Ptr<host::IDDTypeDesc> d) override { rec("SetTypeDesc", d), type_desc_ = std::move(d); }
   VBool Valid() override { return ret(rec("Valid"), valid_); }
   void SetValid(VBool v) override { rec("SetValid", v), valid_ = v; }
