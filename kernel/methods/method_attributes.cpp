@@ -3,6 +3,7 @@
 #include <span>
 
 #include "registry/name_index.hpp"
+#include "texts/catalogue.hpp"
 #include "shell/routines.hpp"
 
 namespace kernel {
@@ -28,11 +29,8 @@ constexpr std::array kMethodAttributes = std::to_array<MethodAttributes>({
     {.name = "Reset_Config_changed_Flag", .label = "Reset Configuration Changed Flag"},
     {.name = "Restart_Device", .label = "Restart Device"},
     {.name = "__ZEK__ResetCCFMethod",
-     .label = "|en|Clear Configuration Changed Flag"
-              "|de|Löschen des Konfigurationsmerkers",
-     .help = "|en|Clear the Configuration Changed Flag of the device. It has to be cleared manually."
-             "|de|Zurücksetzen des Konfigurationsmerkers (Configuration Changed Flag). Es muss vom Anwender "
-             "manuell zurückgesetzt werden.",
+     .label = texts::kResetCcfLabel,
+     .help = texts::kResetCcfHelp,
      .classes = kResetCcfClasses},
     {.name = "m_CopyLocalToDevice_CustomerUnit", .label = "m_CopyLocalToDevice_CustomerUnit"},
     {.name = "m_CustomerUnit_CopyLocalToDevice", .label = "m_CustomerUnit_CopyLocalToDevice"},
