@@ -116,19 +116,12 @@ inline constexpr std::string_view kDistanceUnitGoverned[] = {
     "parInputLevelHalfAutomatic", "parInputLevelManual",     "parCylinderVessel",       "parSuppressionDistance",
     "parPresMapRange",        "parOffsetOfMeasuredDistance", "parHighBlockingDistance", "parSimulationValueLevel",
     "parMeasuredDistance",    "parMeasuredLevel",            "parLevelWithinSafetyDistance", "parProbeLength"};
-// Both columns of the linearisation table, level points first, follow the table's unit.
-inline constexpr auto kTableGoverned = [] {
-  std::array<std::string_view, menus::kLevelPoints.size() + menus::kVolumePoints.size()> out{};
-  std::size_t at = 0;
-  for (const auto& e : menus::kLevelPoints) out[at++] = e.item;
-  for (const auto& e : menus::kVolumePoints) out[at++] = e.item;
-  return out;
-}();
 
 inline constexpr std::array kUnitRelations = std::to_array<UnitRelation>({
     {.name = "parCustomerUnit_relation", .unit = "parCustomerUnit", .items = kCustomerUnitGoverned},
     {.name = "parDistanceUnit_relation", .unit = "parDistanceUnit", .items = kDistanceUnitGoverned},
-    {.name = "table_unit_relation", .unit = "parLocalCustomerUnit_StdLin", .items = kTableGoverned},
+    // Both columns of the linearisation table, level points first, follow the table's unit.
+    {.name = "table_unit_relation", .unit = "parLocalCustomerUnit_StdLin", .items = menus::kTablePointVariables},
 });
 
 static_assert([] {

@@ -61,6 +61,15 @@ inline constexpr auto kLevelParameters = table_column("LEInputLevelManual_1_", 2
 inline constexpr auto kVolumePoints = table_column("LE_InputVolume_1_", 0);
 inline constexpr auto kVolumeParameters = table_column("LE_InputVolume_1_", 212);
 
+// Every point variable of the linearisation table: the level column, then the volume column.
+inline constexpr auto kTablePointVariables = [] {
+  std::array<std::string_view, kLevelPoints.size() + kVolumePoints.size()> out{};
+  std::size_t at = 0;
+  for (const auto& e : kLevelPoints) out[at++] = e.item;
+  for (const auto& e : kVolumePoints) out[at++] = e.item;
+  return out;
+}();
+
 inline constexpr ArrayElement kHartVarElements[] = {
     {.index = 1, .item = "device_id", .description = texts::kDevId},
 };

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/item_model.hpp"
+#include "menus/array_data.hpp"
 #include "registry/name_index.hpp"
 #include "shell/routines.hpp"
 #include "texts/catalogue.hpp"
@@ -35,6 +36,21 @@ constexpr MenuEntry read_only(MenuEntry e) {
   e.read_only = true;
   return e;
 }
+
+template <std::size_t N, std::size_t M>
+consteval std::array<MenuEntry, N + M> join(const MenuEntry (&head)[N], const std::array<MenuEntry, M>& tail) {
+  std::array<MenuEntry, N + M> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = head[i];
+  for (std::size_t i = 0; i < M; ++i) out[N + i] = tail[i];
+  return out;
+}
+
+// The points of the linearisation table, as menu entries.
+inline constexpr auto kTablePointEntries = [] {
+  std::array<MenuEntry, kTablePointVariables.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = variable(kTablePointVariables[i]);
+  return out;
+}();
 
 struct OfflineTwin {
   std::string_view online;                          // the menu whose label and entries it takes
@@ -330,7 +346,7 @@ inline constexpr MenuEntry kMenuObserveTrendEntries[] = {
     variable("parCurrentOutput"),
 };
 // The variables of an upload from the device, in the order of the upload.
-inline constexpr MenuEntry kUploadMenuDTMEntries[] = {
+inline constexpr MenuEntry kUploadedParameters[] = {
     read_only(variable("parCommAddress")),
     read_only(variable("parOperationMode")),
     read_only(variable("parOperationCode")),
@@ -478,71 +494,8 @@ inline constexpr MenuEntry kUploadMenuDTMEntries[] = {
     variable("parMeasuredDistance"),
     variable("parMeasuredLevel"),
     variable("parLocalCustomerUnit_StdLin"),
-    variable("LEInputLevelManual_1_0"),
-    variable("LEInputLevelManual_1_1"),
-    variable("LEInputLevelManual_1_2"),
-    variable("LEInputLevelManual_1_3"),
-    variable("LEInputLevelManual_1_4"),
-    variable("LEInputLevelManual_1_5"),
-    variable("LEInputLevelManual_1_6"),
-    variable("LEInputLevelManual_1_7"),
-    variable("LEInputLevelManual_1_8"),
-    variable("LEInputLevelManual_1_9"),
-    variable("LEInputLevelManual_1_10"),
-    variable("LEInputLevelManual_1_11"),
-    variable("LEInputLevelManual_1_12"),
-    variable("LEInputLevelManual_1_13"),
-    variable("LEInputLevelManual_1_14"),
-    variable("LEInputLevelManual_1_15"),
-    variable("LEInputLevelManual_1_16"),
-    variable("LEInputLevelManual_1_17"),
-    variable("LEInputLevelManual_1_18"),
-    variable("LEInputLevelManual_1_19"),
-    variable("LEInputLevelManual_1_20"),
-    variable("LEInputLevelManual_1_21"),
-    variable("LEInputLevelManual_1_22"),
-    variable("LEInputLevelManual_1_23"),
-    variable("LEInputLevelManual_1_24"),
-    variable("LEInputLevelManual_1_25"),
-    variable("LEInputLevelManual_1_26"),
-    variable("LEInputLevelManual_1_27"),
-    variable("LEInputLevelManual_1_28"),
-    variable("LEInputLevelManual_1_29"),
-    variable("LEInputLevelManual_1_30"),
-    variable("LEInputLevelManual_1_31"),
-    variable("LE_InputVolume_1_0"),
-    variable("LE_InputVolume_1_1"),
-    variable("LE_InputVolume_1_2"),
-    variable("LE_InputVolume_1_3"),
-    variable("LE_InputVolume_1_4"),
-    variable("LE_InputVolume_1_5"),
-    variable("LE_InputVolume_1_6"),
-    variable("LE_InputVolume_1_7"),
-    variable("LE_InputVolume_1_8"),
-    variable("LE_InputVolume_1_9"),
-    variable("LE_InputVolume_1_10"),
-    variable("LE_InputVolume_1_11"),
-    variable("LE_InputVolume_1_12"),
-    variable("LE_InputVolume_1_13"),
-    variable("LE_InputVolume_1_14"),
-    variable("LE_InputVolume_1_15"),
-    variable("LE_InputVolume_1_16"),
-    variable("LE_InputVolume_1_17"),
-    variable("LE_InputVolume_1_18"),
-    variable("LE_InputVolume_1_19"),
-    variable("LE_InputVolume_1_20"),
-    variable("LE_InputVolume_1_21"),
-    variable("LE_InputVolume_1_22"),
-    variable("LE_InputVolume_1_23"),
-    variable("LE_InputVolume_1_24"),
-    variable("LE_InputVolume_1_25"),
-    variable("LE_InputVolume_1_26"),
-    variable("LE_InputVolume_1_27"),
-    variable("LE_InputVolume_1_28"),
-    variable("LE_InputVolume_1_29"),
-    variable("LE_InputVolume_1_30"),
-    variable("LE_InputVolume_1_31"),
 };
+inline constexpr auto kUploadMenuDTMEntries = join(kUploadedParameters, kTablePointEntries);
 inline constexpr MenuEntry kHEADERPARAMETERSEntries[] = {
     variable("device_type"),
 };
@@ -600,75 +553,12 @@ inline constexpr MenuEntry kMenuSimulationEntries[] = {
 inline constexpr MenuEntry kINSERTLANGUAGESMENUEntries[] = {
     variable("INSERT_LANGUAGES"),
 };
-inline constexpr MenuEntry kLinMenu0000Entries[] = {
+inline constexpr MenuEntry kLinMenu0000Head[] = {
     variable("parLocalCustomerUnit_StdLin"),
     method("ReadTableFromDevice_StdLin"),
     method("WriteTableToDevice_StdLin"),
-    variable("LEInputLevelManual_1_0"),
-    variable("LEInputLevelManual_1_1"),
-    variable("LEInputLevelManual_1_2"),
-    variable("LEInputLevelManual_1_3"),
-    variable("LEInputLevelManual_1_4"),
-    variable("LEInputLevelManual_1_5"),
-    variable("LEInputLevelManual_1_6"),
-    variable("LEInputLevelManual_1_7"),
-    variable("LEInputLevelManual_1_8"),
-    variable("LEInputLevelManual_1_9"),
-    variable("LEInputLevelManual_1_10"),
-    variable("LEInputLevelManual_1_11"),
-    variable("LEInputLevelManual_1_12"),
-    variable("LEInputLevelManual_1_13"),
-    variable("LEInputLevelManual_1_14"),
-    variable("LEInputLevelManual_1_15"),
-    variable("LEInputLevelManual_1_16"),
-    variable("LEInputLevelManual_1_17"),
-    variable("LEInputLevelManual_1_18"),
-    variable("LEInputLevelManual_1_19"),
-    variable("LEInputLevelManual_1_20"),
-    variable("LEInputLevelManual_1_21"),
-    variable("LEInputLevelManual_1_22"),
-    variable("LEInputLevelManual_1_23"),
-    variable("LEInputLevelManual_1_24"),
-    variable("LEInputLevelManual_1_25"),
-    variable("LEInputLevelManual_1_26"),
-    variable("LEInputLevelManual_1_27"),
-    variable("LEInputLevelManual_1_28"),
-    variable("LEInputLevelManual_1_29"),
-    variable("LEInputLevelManual_1_30"),
-    variable("LEInputLevelManual_1_31"),
-    variable("LE_InputVolume_1_0"),
-    variable("LE_InputVolume_1_1"),
-    variable("LE_InputVolume_1_2"),
-    variable("LE_InputVolume_1_3"),
-    variable("LE_InputVolume_1_4"),
-    variable("LE_InputVolume_1_5"),
-    variable("LE_InputVolume_1_6"),
-    variable("LE_InputVolume_1_7"),
-    variable("LE_InputVolume_1_8"),
-    variable("LE_InputVolume_1_9"),
-    variable("LE_InputVolume_1_10"),
-    variable("LE_InputVolume_1_11"),
-    variable("LE_InputVolume_1_12"),
-    variable("LE_InputVolume_1_13"),
-    variable("LE_InputVolume_1_14"),
-    variable("LE_InputVolume_1_15"),
-    variable("LE_InputVolume_1_16"),
-    variable("LE_InputVolume_1_17"),
-    variable("LE_InputVolume_1_18"),
-    variable("LE_InputVolume_1_19"),
-    variable("LE_InputVolume_1_20"),
-    variable("LE_InputVolume_1_21"),
-    variable("LE_InputVolume_1_22"),
-    variable("LE_InputVolume_1_23"),
-    variable("LE_InputVolume_1_24"),
-    variable("LE_InputVolume_1_25"),
-    variable("LE_InputVolume_1_26"),
-    variable("LE_InputVolume_1_27"),
-    variable("LE_InputVolume_1_28"),
-    variable("LE_InputVolume_1_29"),
-    variable("LE_InputVolume_1_30"),
-    variable("LE_InputVolume_1_31"),
 };
+inline constexpr auto kLinMenu0000Entries = join(kLinMenu0000Head, kTablePointEntries);
 inline constexpr std::string_view kCALIBRATIONOFFLINEReadOnly[] = {"parProbeLengthSetup", "parCheckDistance", "parSuppressionDistance", "parStartMappingRecord"};
 inline constexpr std::string_view kSAFETYSETTINGSOFFLINEReadOnly[] = {"parOperationMode"};
 inline constexpr std::string_view kLENGTHADJUSTMENTOFFLINEReadOnly[] = {"parProbeShortend", "parProbeFree", "parProbeLength", "parProbeLengthSetup"};
