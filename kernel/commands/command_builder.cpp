@@ -84,7 +84,10 @@ Ptr<host::IDDDataItem> data_item(const Field& f, host::IDDKernel& kernel, host::
 // ends in wire order.
 template <class ListOf>
 void add_fields(std::span<const Field> fields, ListOf list_of, host::IDDKernel& kernel, host::IDDHostModel& model) {
-  for (auto it = fields.rbegin(); it != fields.rend(); ++it) list_of()->Add(data_item(*it, kernel, model), 1, 0);
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    auto item = data_item(*it, kernel, model);
+    list_of()->Add(item, 1, 0);
+  }
 }
 
 }  // namespace

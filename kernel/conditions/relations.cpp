@@ -26,9 +26,15 @@ Ptr<host::IDDRefreshRelation> build_refresh_relation(std::size_t ordinal, const 
                                                      Ptr<host::IDDRefreshRelation>& obj) {
   const auto& relation = conditions::kRefreshRelations[static_cast<std::size_t>(kRefreshRowOf[ordinal])];
   obj->SetRefreshItems(platform::create<host::IDDRelationRefList>());
-  for (auto name : relation.refresh) obj->RefreshItems()->Add(variable_ref(name));
+  for (auto name : relation.refresh) {
+    auto ref = variable_ref(name);
+    obj->RefreshItems()->Add(ref);
+  }
   obj->SetTriggerItems(platform::create<host::IDDRelationRefList>());
-  for (auto name : relation.trigger) obj->TriggerItems()->Add(variable_ref(name));
+  for (auto name : relation.trigger) {
+    auto ref = variable_ref(name);
+    obj->TriggerItems()->Add(ref);
+  }
   return obj;
 }
 
@@ -37,7 +43,10 @@ Ptr<host::IDDUnitRelation> build_unit_relation(std::size_t ordinal, const Kernel
   const auto& relation = conditions::kUnitRelations[static_cast<std::size_t>(kUnitRowOf[ordinal])];
   obj->SetUnitItem(variable_ref(relation.unit));
   obj->SetItems(platform::create<host::IDDRelationRefList>());
-  for (auto name : relation.items) obj->Items()->Add(variable_ref(name));
+  for (auto name : relation.items) {
+    auto ref = variable_ref(name);
+    obj->Items()->Add(ref);
+  }
   return obj;
 }
 
