@@ -1,0 +1,115 @@
+// The reference host itself: the host behaviour the kernel relies on.
+#include <gtest/gtest.h>
+
+#include "support/kernel_host.hpp"
+
+using platform::Variant;
+using testing_support::KernelHost;
+
+namespace {
+
+TEST(ReferenceHost, PositionedListsInsertWhereTheyAreTold) {
+  struct Case {
+    std::int32_t before, after;
+    std::vector<int> expected;  // the order of items 1, 2, 3 after adding 3 to [1, 2]
+  };
+  const Case cases[] = {{0, 0, {1, 2, 3}}, {1, 0, {3, 1, 2}}, {2, 0, {1, 3, 2}}, {0, 1, {1, 3, 2}}, {9, 0, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + "," + std::to_string(c.after));
+    std::vector<int> items = {1, 2};
+    refhost::insert_positioned(items, 3, c.before, c.after);
+    EXPECT_EQ(items, c.expected);
+  }
+}
+
+TEST(ReferenceHost, AnEnumerationKeyAddedAgainReplacesItsEntryAndEveryBuildStartsEmpty) {
+  KernelHost k;
+  auto var = k.host.find_as<refhost::RefVariable>("parLinearisation");
+  auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+  auto value = [&](const char* text) {
+    auto v = std::make_shared<refhost::RefEnumValue>(k.host.recorder(), "v");
+    v->SetDescription(text);
+    return v;
+  };
+  type->AddEnumValue(0, value("a"));
+  type->AddEnumValue(245, value("b"));
+  type->AddEnumValue(0, value("c"));
+  ASSERT_EQ(type->enums_.size(), 2u);
+  EXPECT_EQ(type->enums_[0].first, 0);
+  EXPECT_EQ(type->EnumValue(0)->Description(), "c");
+  EXPECT_THROW(type->EnumValue(7), platform::HostError);
+  k.host.compute_variable("parLinearisation");
+  EXPECT_TRUE(type->enums_.empty());
+}
+
+TEST(ReferenceHost, TheItemListRefusesASecondItemOfTheSameNameAndKind) {
+  KernelHost k;
+  auto again = std::make_shared<refhost::RefMenu>(k.host, "again");
+  auto ref = std::make_shared<refhost::RefItemRef>(k.host.recorder(), "r");
+  ref->Assign("root_menu", host::kind::kMenu);
+  again->SetItemRef(ref);
+  EXPECT_THROW(k.host.items().Add(again->AsItem()), platform::HostError);
+  // The same name as another kind is another item.
+  auto other = std::make_shared<refhost::RefMethod>(k.host, "other");
+  auto ref2 = std::make_shared<refhost::RefItemRef>(k.host.recorder(), "r2");
+  ref2->Assign("root_menu", host::kind::kMethod);
+  other->SetItemRef(ref2);
+  EXPECT_NO_THROW(k.host.items().Add(other->AsItem()));
+}
+
+TEST(ReferenceHost, ArrayElementsAreFoundByIndexNotPosition) {
+  KernelHost k;
+  auto ref = platform::create<host::IDDItemRef>();
+  ref->Assign("variable_array_val", host::kind::kArray);
+  auto array = k.host.kernel()->Array(ref);
+  struct Case {
+    Variant index;
+    const char* found;  // empty: no object
+  };
+  const Case cases[] = {{Variant::i16(45), "parEmptyCalibration"}, {Variant::i16(1), ""},
+                        {Variant::i16(105), ""},                   {Variant::i32(0), "parOperationCode"},
+                        {Variant::f64(45.0), "parEmptyCalibration"}, {Variant(), "parOperationCode"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index.typed_string());
+    auto item = k.host.kernel()->ArrayElement(array, c.index);
+    if (*c.found == '\0') {
+      EXPECT_EQ(item, nullptr);
+    } else {
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->ItemRef()->Name(), c.found);
+    }
+  }
+  EXPECT_THROW(k.host.kernel()->ArrayElement(array, Variant::text("abc")), platform::HostError);
+}
+
+TEST(ReferenceHost, AssignedValuesReachTheHostOnlyWhenSaved) {
+  KernelHost k;
+  k.host.set_value("parTagNumber", Variant::text("A"));
+  host::Ptr<host::IDDMethod> method = k.host.find_as<refhost::RefMethod>("set_isOnline");
+  auto services = k.host.model()->CreateBuiltins(method, "set_isOnline");
+  services->AssignVar("tag", "parTagNumber");
+  services->AssignInt("isOnline", 1);
+  EXPECT_FALSE(k.host.has_value("tag"));
+  EXPECT_EQ(services->IntValue("isOnline"), 1);  // the run sees its own assignment
+  services->SaveValues();
+  EXPECT_EQ(k.host.value("tag"), Variant::text("A"));
+  EXPECT_EQ(k.host.value("isOnline"), Variant::i16(1));
+  EXPECT_THROW(services->AssignInt("no_such_variable", 1), platform::HostError);
+}
+
+TEST(ReferenceHost, TheKthCallFailsWithTheGivenError) {
+  KernelHost k;
+  k.host.recorder().fail_at(2, platform::status::kOverflow, "full");
+  auto ref = platform::create<host::IDDItemRef>();  // call 1
+  try {
+    ref->Assign("x", 0);  // call 2
+    FAIL();
+  } catch (const platform::HostError& e) {
+    EXPECT_EQ(e.code(), platform::status::kOverflow);
+    EXPECT_EQ(e.description(), "full");
+  }
+  EXPECT_EQ(k.lines().back(), "IDDItemRef#1.Assign(\"x\", 0) -> fails");
+  EXPECT_NO_THROW(ref->Assign("x", 0));  // only that call
+}
+
+}  // namespace
