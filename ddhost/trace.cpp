@@ -17,11 +17,6 @@ struct Operation {
   Request request;
 };
 
-template <class R>
-R* as(const host::Ptr<refhost::RefItem>& p) {
-  return dynamic_cast<R*>(p.get());
-}
-
 const std::vector<Operation>& operations() {
   using namespace host::kind;
   static const std::vector<Operation> ops = {
@@ -63,7 +58,6 @@ int run_trace(const std::string& library, Args& args) {
   s.apply(settings);
   s.require(words[1], op->kind);
   s.host.recorder().clear();
-  int status = kExitOk;
   try {
     op->request(s, words[1]);
   } catch (const platform::Error& e) {
@@ -71,7 +65,7 @@ int run_trace(const std::string& library, Args& args) {
     throw;
   }
   for (const auto& line : s.host.recorder().lines()) std::cout << line << "\n";
-  return status;
+  return kExitOk;
 }
 
 }  // namespace ddhost
