@@ -40,8 +40,7 @@ constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kMethod>(kBodies);
 
 void run_method_body(const KernelPtr& kernel, const ModelPtr& model, const std::string& name,
                      Ptr<host::IDDMethod>& obj, host::VBool& in_abort) {
-  const std::string requested = name;
-  auto item = registry::find_item(requested);
+  auto item = registry::find_item(name);  // the caller's name, read only; the look-up allocates nothing
   if (!item || item->kind != host::kind::kMethod) return;
   auto row = kRowOf[item->ordinal];
   if (row < 0) return;  // a method whose body does nothing yet

@@ -14,8 +14,7 @@ namespace {
 // it came.
 template <class I, class Routine>
 Ptr<I> dispatch(std::int32_t kind, const std::string& name, Ptr<I>& obj, Routine&& routine) {
-  const std::string requested = name;
-  auto item = registry::find_item(requested);
+  auto item = registry::find_item(name);  // the caller's name, read only; the look-up allocates nothing
   if (item && item->kind == kind) obj = routine(item->ordinal);
   return obj;
 }
