@@ -60,16 +60,13 @@ expect "library cannot load" 1 'cannot load /nonexistent/lib.so' -- --library /n
 echo 'not a library' >"$tmp/bad.so"
 expect "not a library" 1 'cannot load' -- --library "$tmp/bad.so" items
 
-# Reviewed traces: a changed trace shows up as a diff to review.
+# Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
+# changed trace shows up as a diff to review.
 for file in "$traces"/*.trace; do
   base=$(basename "$file" .trace)
-  # OPERATION@ITEM[@NAME=VALUE].trace
-  op=${base%%@*}
-  rest=${base#*@}
-  item=${rest%%@*}
-  sets=()
-  if [ "$rest" != "$item" ]; then sets=(--set "${rest#*@}"); fi
-  if "$ddhost" trace "$op" "$item" "${sets[@]}" >"$tmp/trace" 2>&1 && diff -u "$file" "$tmp/trace" >"$tmp/diff"; then
+  read -r -a words < <(head -n 1 "$file" | sed 's/^# ddhost //')
+  tail -n +2 "$file" >"$tmp/expected"
+  if "$ddhost" "${words[@]}" >"$tmp/trace" 2>&1 && diff -u "$tmp/expected" "$tmp/trace" >"$tmp/diff"; then
     echo "ok   trace $base"; passed=$((passed + 1))
   else
     echo "FAIL trace $base"; cat "$tmp/diff"; failed=$((failed + 1))
