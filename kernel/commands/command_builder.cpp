@@ -1,11 +1,11 @@
 // The command builder: number and operation, the transactions with their request and reply
 // items, and a new response-code list. References to array elements and collection members are
 // resolved through the host at every request.
-#include <algorithm>
 #include <cstdio>
 
 #include "commands/command_catalogue.hpp"
 #include "shell/routines.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel {
 
@@ -14,8 +14,7 @@ namespace {
 using commands::Field;
 using commands::FieldKind;
 
-constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kCommand>(commands::kCommands);
-static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every command has a row");
+constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kCommand>(commands::kCommands);
 
 // The two HART status bytes that begin every reply.
 constexpr Field kStatusBytes[] = {commands::variable("response_code"), commands::variable("device_status")};
@@ -27,19 +26,13 @@ std::string location_text(const commands::Location& at) {
   return std::string(at.file) + numbers;
 }
 
-Ptr<host::IDDItemRef> new_ref(std::string_view name, std::int32_t kind) {
-  auto ref = platform::create<host::IDDItemRef>();
-  ref->Assign(name, kind);
-  return ref;
-}
-
 // array[index] or array[index].member, as the host resolves it now; no reference (and a
 // message in the host's log) where it does not resolve to a variable.
 Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDDHostModel& model) {
-  auto array = kernel.Array(new_ref(f.variable, host::kind::kArray))->AsItem();
+  auto array = kernel.Array(named_ref(f.variable, host::kind::kArray))->AsItem();
   platform::Variant index = f.index_variable.empty()
                                 ? platform::Variant::i16(f.constant)
-                                : kernel.Variable(new_ref(f.index_variable, host::kind::kVariable))->Value();
+                                : kernel.Variable(named_ref(f.index_variable, host::kind::kVariable))->Value();
   auto element = kernel.ArrayElement(array->AsArray(), index);
   auto report = [&](std::string_view what) {
     model.Diagnostics()->AddMessage(location_text(f.location) + ": " + std::string(what));
@@ -64,7 +57,7 @@ Ptr<host::IDDDataItem> data_item(const Field& f, host::IDDKernel& kernel, host::
     case FieldKind::Variable:
     case FieldKind::IndexItem:
       item->SetKind(1);
-      item->SetRef(new_ref(f.variable, host::kind::kVariable));
+      item->SetRef(named_ref(f.variable, host::kind::kVariable));
       item->SetMask(f.mask);
       if (f.kind == FieldKind::IndexItem) {
         item->SetInfoFlag(platform::kTrue);

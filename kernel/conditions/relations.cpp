@@ -1,24 +1,18 @@
 // Builders of refresh and unit relations: new lists on every request, one new reference per
 // variable.
-#include <algorithm>
 
 #include "conditions/relation_data.hpp"
 #include "shell/routines.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel {
 
 namespace {
 
-constexpr auto kRefreshRowOf = registry::rows_by_ordinal<host::kind::kRefreshRelation>(conditions::kRefreshRelations);
-constexpr auto kUnitRowOf = registry::rows_by_ordinal<host::kind::kUnitRelation>(conditions::kUnitRelations);
-static_assert(std::find(kRefreshRowOf.begin(), kRefreshRowOf.end(), -1) == kRefreshRowOf.end());
-static_assert(std::find(kUnitRowOf.begin(), kUnitRowOf.end(), -1) == kUnitRowOf.end());
+constexpr auto kRefreshRowOf = registry::rows_for_every_item<host::kind::kRefreshRelation>(conditions::kRefreshRelations);
+constexpr auto kUnitRowOf = registry::rows_for_every_item<host::kind::kUnitRelation>(conditions::kUnitRelations);
 
-Ptr<host::IDDItemRef> variable_ref(std::string_view name) {
-  auto ref = platform::create<host::IDDItemRef>();
-  ref->Assign(name, host::kind::kVariable);
-  return ref;
-}
+Ptr<host::IDDItemRef> variable_ref(std::string_view name) { return named_ref(name, host::kind::kVariable); }
 
 }  // namespace
 

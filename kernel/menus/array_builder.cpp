@@ -1,12 +1,12 @@
 // The array builder: label, then a new element list with one element per table row.
 #include "menus/array_data.hpp"
 #include "shell/routines.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel {
 
 namespace {
-constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kArray>(menus::kArrays);
-static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every array has a row");
+constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kArray>(menus::kArrays);
 }  // namespace
 
 Ptr<host::IDDArray> build_array(std::size_t ordinal, const KernelPtr&, const ModelPtr&, Ptr<host::IDDArray>& obj) {
@@ -16,9 +16,7 @@ Ptr<host::IDDArray> build_array(std::size_t ordinal, const KernelPtr&, const Mod
   for (const auto& e : array.elements) {
     auto element = platform::create<host::IDDArrayElement>();
     element->SetIndex(e.index);
-    auto ref = platform::create<host::IDDItemRef>();
-    ref->Assign(e.item, e.kind);
-    element->SetRef(ref);
+    element->SetRef(named_ref(e.item, e.kind));
     element->SetDescription(e.description);
     element->SetHelp(e.help);
     obj->Elements()->Add(element, 0, 0);

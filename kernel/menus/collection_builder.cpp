@@ -1,14 +1,13 @@
 // The collection builder: label, then a new member list with one member per table row.
-#include <algorithm>
 
 #include "menus/collection_data.hpp"
 #include "shell/routines.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel {
 
 namespace {
-constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kCollection>(menus::kCollections);
-static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every collection has a row");
+constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kCollection>(menus::kCollections);
 }  // namespace
 
 Ptr<host::IDDItemCollection> build_collection(std::size_t ordinal, const KernelPtr&, const ModelPtr&,
@@ -19,9 +18,7 @@ Ptr<host::IDDItemCollection> build_collection(std::size_t ordinal, const KernelP
   for (const auto& m : collection.members) {
     auto member = platform::create<host::IDDMember>();
     member->SetName(m.name);
-    auto ref = platform::create<host::IDDItemRef>();
-    ref->Assign(m.item, m.kind);
-    member->SetRef(ref);
+    member->SetRef(named_ref(m.item, m.kind));
     member->SetDescription(m.description);
     member->SetHelp("");
     obj->Members()->Add(member);

@@ -1,9 +1,9 @@
 // The menu builder: label, then a new item list with one entry per line of the menu's table.
-#include <algorithm>
 #include <string>
 
 #include "menus/host_lookup.hpp"
 #include "menus/menu_data.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel {
 
@@ -13,8 +13,7 @@ using menus::EntryKind;
 using menus::Menu;
 using menus::MenuEntry;
 
-constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kMenu>(menus::kMenus);
-static_assert(std::find(kRowOf.begin(), kRowOf.end(), -1) == kRowOf.end(), "every menu has a row");
+constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kMenu>(menus::kMenus);
 constexpr std::int32_t kReadOnlyQualifier = 1;
 
 bool listed(std::span<const std::string_view> names, std::string_view name) {
@@ -26,14 +25,9 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
 void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& entry, std::string_view name,
                bool read_only) {
   auto item = platform::create<host::IDDMenuItem>();
-  Ptr<host::IDDItemRef> ref;
-  if (entry.kind == EntryKind::CollectionMember) {
-    ref = menus::collection_member(*kernel, entry.item, entry.member)->ItemRef();
-  } else {
-    ref = platform::create<host::IDDItemRef>();
-    ref->Assign(name, menus::kind_code(entry.kind));
-  }
-  item->SetRef(ref);
+  item->SetRef(entry.kind == EntryKind::CollectionMember
+                   ? menus::collection_member(*kernel, entry.item, entry.member)->ItemRef()
+                   : named_ref(name, menus::kind_code(entry.kind)));
   if (read_only) item->SetQualifier(kReadOnlyQualifier, platform::kTrue);
   obj.Items()->Add(item, 0, 0);
 }

@@ -101,4 +101,13 @@ consteval std::array<std::int16_t, count_of(Kind)> rows_by_ordinal(const std::ar
   return slots;
 }
 
+// The same, for a table that must describe every item of the kind.
+template <std::int32_t Kind, class Row, std::size_t M>
+consteval std::array<std::int16_t, count_of(Kind)> rows_for_every_item(const std::array<Row, M>& rows) {
+  auto slots = rows_by_ordinal<Kind>(rows);
+  for (auto slot : slots)
+    if (slot < 0) throw "an item of this kind has no table row";
+  return slots;
+}
+
 }  // namespace kernel::registry

@@ -5,6 +5,7 @@
 #include "host/relations.hpp"
 #include "host/variables.hpp"
 #include "registry/item_names.hpp"
+#include "shell/item_refs.hpp"
 
 namespace kernel::registry {
 
@@ -18,8 +19,7 @@ template <class KindObject>
 void register_item(std::string_view name, std::int32_t kind, host::IDDHostModel& model,
                    host::IDDItemRefList* announce_in) {
   auto object = platform::create<KindObject>();
-  auto ref = platform::create<host::IDDItemRef>();
-  ref->Assign(name, kind);
+  auto ref = named_ref(name, kind);
   if (announce_in != nullptr) announce_in->Add(ref, 0, 0);
   object->SetItemRef(ref);
   auto item = object->AsItem();
