@@ -89,7 +89,7 @@ constexpr std::size_t count_of(std::int32_t kind) {
 // of the row for the i-th item of the kind, or -1 where no row describes it. Fails to compile
 // for a name that is not registered with that kind, or that two rows describe.
 template <std::int32_t Kind, class Row, std::size_t M>
-consteval std::array<std::int16_t, count_of(Kind)> rows_by_ordinal(const std::array<Row, M>& rows) {
+constexpr std::array<std::int16_t, count_of(Kind)> rows_by_ordinal(const std::array<Row, M>& rows) {
   std::array<std::int16_t, count_of(Kind)> slots{};
   slots.fill(-1);
   for (std::size_t r = 0; r < M; ++r) {
