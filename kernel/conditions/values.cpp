@@ -1,0 +1,60 @@
+#include "conditions/values.hpp"
+
+#include <array>
+
+#include "platform/errors.hpp"
+#include "shell/item_refs.hpp"
+
+namespace kernel::conditions {
+
+platform::Variant Values::read(std::string_view variable) {
+  auto found = kernel_->Variable(named_ref(variable, host::kind::kVariable));
+  if (!found)
+    throw platform::HostError(platform::status::kNotFound,
+                              "the host has no variable \"" + std::string(variable) + "\"");
+  return found->Value();
+}
+
+std::int32_t Values::code(AccessCode c) {
+  if (!codes_) codes_ = settings::access_codes();
+  switch (c) {
+    case AccessCode::User: return codes_->user_code;
+    case AccessCode::Service: return codes_->service_code;
+    case AccessCode::Diagnostic: return codes_->diagnostic_code;
+    case AccessCode::ServiceMenu: return codes_->service_menu_code;
+    case AccessCode::Factory: return codes_->factory_code;
+    case AccessCode::DeviceService: return codes_->device_service_code;
+    case AccessCode::None: break;
+  }
+  throw platform::ComponentError(platform::status::kInvalidArg, "conditions", "no access code named");
+}
+
+platform::VBool evaluate(Condition c, Values& values) {
+  std::array<platform::VBool, kMaxDepth> stack{};
+  std::size_t depth = 0;
+  for (const auto& n : c) {
+    switch (n.op) {
+      case Op::Equal:
+      case Op::Greater: {
+        auto v = values.read(n.variable);
+        std::int32_t constant = n.code == AccessCode::None ? n.constant : values.code(n.code);
+        stack[depth++] = n.op == Op::Equal ? platform::equals(v, constant) : platform::greater_than(v, constant);
+        break;
+      }
+      case Op::Or:
+        --depth;
+        stack[depth - 1] = platform::logical_or(stack[depth - 1], stack[depth]);
+        break;
+      case Op::And:
+        --depth;
+        stack[depth - 1] = platform::logical_and(stack[depth - 1], stack[depth]);
+        break;
+      case Op::Not:
+        stack[depth - 1] = platform::logical_not(stack[depth - 1]);
+        break;
+    }
+  }
+  return depth == 0 ? platform::kTrue : stack[0];
+}
+
+}  // namespace kernel::conditions

@@ -1,0 +1,243 @@
+// The variable emitter: walks a variable's row and writes its description into the host's
+// variable object, one host call per attribute, in the order the row names. Everything is set
+// from scratch: classes and access rights are switched off before they are switched on, lists
+// and (for floating-point and signed variables) the type description are new objects.
+#include "variables/emitter.hpp"
+
+#include "conditions/validity.hpp"
+#include "platform/errors.hpp"
+#include "shell/item_refs.hpp"
+
+namespace kernel::variables {
+
+namespace {
+
+using platform::Variant;
+
+void write_classes(const Variable& row, host::IDDVariable& obj) {
+  auto set = obj.Classes();
+  for (std::int32_t code = 0; code < kClassCodeCount; ++code) set->SetClass(code, platform::kFalse);
+  for (std::uint8_t i = 0; i < row.classes.count; ++i) set->SetClass(row.classes.codes[i], platform::kTrue);
+}
+
+void write_label(const Variable& row, host::IDDVariable& obj) {
+  if (row.label) obj.SetLabel(*row.label);
+}
+void write_help(const Variable& row, host::IDDVariable& obj) {
+  if (row.help) obj.SetHelp(*row.help);
+}
+
+void write_handling(const Variable& row, Values& values, host::IDDVariable& obj) {
+  using Kind = Handling::Kind;
+  if (row.handling.kind == Kind::NotSet) return;
+  obj.SetHandling(host::handling::kWrite, platform::kFalse);
+  obj.SetHandling(host::handling::kRead, platform::kFalse);
+  switch (row.handling.kind) {
+    case Kind::Read:
+      obj.SetHandling(host::handling::kRead, platform::kTrue);
+      break;
+    case Kind::Write:
+      obj.SetHandling(host::handling::kWrite, platform::kTrue);
+      break;
+    case Kind::ReadWrite:
+      obj.SetHandling(host::handling::kRead, platform::kTrue);
+      obj.SetHandling(host::handling::kWrite, platform::kTrue);
+      break;
+    case Kind::Conditional: {
+      bool writable = conditions::holds(row.handling.when, values);
+      obj.SetHandling(host::handling::kRead, platform::kTrue);
+      if (writable) obj.SetHandling(host::handling::kWrite, platform::kTrue);
+      break;
+    }
+    case Kind::NotSet:
+      break;
+  }
+}
+
+Variant bound_value(const Bound& b, Values& values) {
+  switch (b.kind) {
+    case Bound::Kind::Integer: return Variant::integer(b.integer);
+    case Bound::Kind::Real: return Variant::real(b.real);
+    case Bound::Kind::ValueOf: return values.read(b.variable);
+    case Bound::Kind::NegatedValueOf: return platform::negate(values.read(b.variable));
+    case Bound::Kind::Computed: return b.fn(values, b.argument);
+    case Bound::Kind::None: break;
+  }
+  return {};
+}
+
+void write_bounds(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  auto lower = [&] {
+    if (row.min.kind != Bound::Kind::None) type.SetMinValue(0, bound_value(row.min, values));
+  };
+  auto upper = [&] {
+    if (row.max.kind != Bound::Kind::None) type.SetMaxValue(0, bound_value(row.max, values));
+  };
+  if (row.max_first) {
+    upper();
+    lower();
+  } else {
+    lower();
+    upper();
+  }
+}
+
+void write_numeric(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetNumericFactor(Variant::i16(1));
+  type.SetDisplayFormat("%G");
+  type.SetEditFormat("%G");
+  type.SetNumericFlag(0);
+  if (!row.format.empty()) {
+    type.SetDisplayFormat(row.format);
+    type.SetEditFormat(row.format);
+  }
+  if (row.display_format != nullptr) type.SetDisplayFormat(row.display_format(values));
+  write_bounds(row, values, type);
+}
+
+// The description of value `key` in another variable's enumeration, read through the host.
+std::string copied_description(host::IDDKernel& kernel, std::string_view source, std::int32_t key) {
+  auto variable = kernel.Variable(named_ref(source, host::kind::kVariable));
+  if (!variable)
+    throw platform::HostError(platform::status::kNotFound, "the host has no variable \"" + std::string(source) + "\"");
+  auto item = variable->AsItem();
+  auto as_variable = item->AsVariable();
+  auto value = as_variable->TypeDesc()->EnumValue(key);
+  if (!value)
+    throw platform::HostError(platform::status::kNotFound, "\"" + std::string(source) + "\" has no value " +
+                                                               std::to_string(key));
+  return value->Description();
+}
+
+void write_enumeration(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetMaxEnumValue(highest_value(row));
+  for (const auto& e : row.enumeration) {
+    if (!e.only_if.empty() && !conditions::holds(e.only_if, values)) continue;
+    auto value = platform::create<host::IDDEnumValue>();
+    value->SetValue(e.value);
+    value->SetDescription(e.description);
+    value->SetHelp(e.help);
+    type.AddEnumValue(e.value, value);
+  }
+  for (auto key : row.copied.keys) {
+    auto value = platform::create<host::IDDEnumValue>();
+    value->SetValue(key);
+    value->SetDescription(copied_description(values.kernel(), row.copied.source, key));
+    value->SetHelp("");
+    type.AddEnumValue(key, value);
+  }
+}
+
+void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetMaxBitValue(highest_mask(row));
+  for (const auto& bit : row.bits.bits) {
+    auto value = platform::create<host::IDDBitEnumValue>();
+    value->SetValue(bit.mask);
+    if (row.bits.copied_from.empty())
+      value->SetDescription(bit.description);
+    else
+      value->SetDescription(copied_description(values.kernel(), row.bits.copied_from, bit.mask));
+    value->SetHelp("");
+    value->SetMethod(nullptr);
+    value->SetClasses(nullptr);
+    if (row.bits.status) {
+      value->SetStatus(platform::create<host::IDDBitStatus>());
+      auto status = value->Status();
+      status->SetOutputClasses(platform::create<host::IDDOutputClassList>());
+      for (auto code : bit.status_classes) status->SetStatusClass(code, platform::kTrue);
+      for (const auto& o : bit.outputs) {
+        auto output = platform::create<host::IDDOutputClass>();
+        output->SetKind(o.kind);
+        output->SetState(0, platform::to_vbool(o.state0));
+        output->SetState(1, platform::to_vbool(o.state1));
+        status->OutputClasses()->Add(output);
+      }
+    }
+    type.AddBitEnumValue(bit.mask, value);
+  }
+}
+
+void write_index(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  auto& kernel = values.kernel();
+  auto array = kernel.Array(named_ref(row.indexed_array, host::kind::kArray));
+  if (!array)
+    throw platform::HostError(platform::status::kNotFound,
+                              "the host has no array \"" + std::string(row.indexed_array) + "\"");
+  type.SetIndexedArray(array->AsItem()->AsArray());
+  type.SetIndexValues(platform::create<host::IDDIndexList>());
+  auto elements = type.IndexedArray()->Elements();
+  auto list = type.IndexValues();
+  for (std::int32_t i = 1, n = elements->Count(); i <= n; ++i)
+    list->Add(Variant::i16(static_cast<std::int16_t>(elements->Item(i)->Index())));
+}
+
+void write_type(const Variable& row, Values& values, host::IDDVariable& obj) {
+  Ptr<host::IDDTypeDesc> type;
+  if (gets_new_type_desc(row.type)) {
+    type = platform::create<host::IDDTypeDesc>();
+    obj.SetTypeDesc(type);
+  } else {
+    type = obj.TypeDesc();
+  }
+  type->SetTypeCode(static_cast<std::int32_t>(row.type));
+  if (row.size != 0) type->SetSize(row.size);
+  if (is_numeric(row.type)) write_numeric(row, values, *type);
+  if (row.type == Type::Enumerated) write_enumeration(row, values, *type);
+  if (row.type == Type::BitEnumerated) write_bits(row, values, *type);
+  if (row.type == Type::Index) write_index(row, values, *type);
+}
+
+void write_unit(const Variable& row, Values& values, host::IDDVariable& obj) {
+  if (row.unit) obj.SetConstantUnit(*row.unit);
+  if (row.unit_by != nullptr) {
+    obj.SetConstantUnit("");
+    obj.SetConstantUnit(row.unit_by(values));
+  }
+}
+
+void write_actions(const Variable& row, host::IDDVariable& obj) {
+  auto list = [](std::span<const std::string_view> methods) {
+    auto l = platform::create<host::IDDItemRefList>();
+    for (auto m : methods) l->Add(named_ref(m, host::kind::kMethod), 1, 0);
+    return l;
+  };
+  const auto& a = row.actions;
+  if (!a.pre_edit.empty()) obj.SetPreEditActions(list(a.pre_edit));
+  if (!a.post_edit.empty()) obj.SetPostEditActions(list(a.post_edit));
+  if (!a.post_read.empty()) obj.SetPostReadActions(list(a.post_read));
+  if (!a.post_write.empty()) obj.SetPostWriteActions(list(a.post_write));
+}
+
+}  // namespace
+
+void emit(const Variable& row, const KernelPtr& kernel, host::IDDVariable& obj) {
+  Values values(kernel);
+  conditions::apply(row.validity, values, obj);
+  switch (row.order) {
+    case Order::Device:
+      write_classes(row, obj);
+      write_label(row, obj);
+      write_help(row, obj);
+      write_handling(row, values, obj);
+      write_type(row, values, obj);
+      break;
+    case Order::HelpFirst:
+      write_help(row, obj);
+      write_label(row, obj);
+      write_handling(row, values, obj);
+      write_classes(row, obj);
+      write_type(row, values, obj);
+      break;
+    case Order::ClassesLast:
+      write_label(row, obj);
+      write_help(row, obj);
+      write_handling(row, values, obj);
+      write_type(row, values, obj);
+      break;
+  }
+  write_unit(row, values, obj);
+  write_actions(row, obj);
+  if (row.order == Order::ClassesLast) write_classes(row, obj);
+}
+
+}  // namespace kernel::variables

@@ -1,0 +1,222 @@
+#pragma once
+// The description of a variable as one constant row: every facet the builder writes (validity,
+// classes, label, help, handling, type, formats, bounds, enumeration, bit enumeration, indexed
+// array, unit, actions). Rows read side by side with the description's tables; the emitter
+// (emitter.cpp) walks a row and makes the host calls in the order the row names.
+//
+//   {.name = "parEmptyCalibration", .classes = classes(8), .label = texts::label::kEmptyCalibration,
+//    .help = texts::help::kEmptyCalibration, .handling = kUser, .type = Type::Float, .format = "9.3f",
+//    .min = number(0), .max = value_of("parAbsMaxMessDist")}
+//
+// Value-dependent facets are conditions (conditions/expression.hpp) or small named functions
+// beside the data (value_dependent.hpp).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "conditions/access.hpp"
+#include "conditions/validity_rules.hpp"
+#include "conditions/values.hpp"
+
+namespace kernel::variables {
+
+using conditions::Condition;
+using conditions::Values;
+
+enum class Type : std::int32_t {
+  Float = 0,
+  Signed = 2,
+  Unsigned = 3,
+  Enumerated = 4,
+  BitEnumerated = 5,
+  Index = 6,
+  Text = 8,
+  Date = 11,
+};
+
+constexpr bool is_numeric(Type t) { return t == Type::Float || t == Type::Signed || t == Type::Unsigned; }
+// Builders of these codes install a new type description; the others use the one the variable has.
+constexpr bool gets_new_type_desc(Type t) { return t == Type::Float || t == Type::Signed; }
+
+// The order in which a builder writes its attributes. Every order writes the same attributes;
+// the host sees the calls in this order.
+enum class Order : std::uint8_t {
+  // validity, classes, label, help, handling, type (numeric, enumeration, bits, index), unit, actions
+  Device,
+  // validity, help, label, handling, classes, type ..., unit, actions (standard HART variables)
+  HelpFirst,
+  // validity, label, help, handling, type ..., unit, actions, classes (code tables, index variables)
+  ClassesLast,
+};
+
+// ---- validity (the rules are in conditions/validity_rules.hpp) ----
+
+using conditions::Validity;
+
+// ---- classes ----
+
+struct Classes {
+  std::array<std::int8_t, 3> codes{};
+  std::uint8_t count = 0;
+};
+template <class... C>
+consteval Classes classes(C... codes) {
+  static_assert(sizeof...(C) <= 3);
+  Classes c{};
+  for (int code : {static_cast<int>(codes)...}) {
+    if (code < 0 || code > 12) throw "class codes are 0 to 12";
+    c.codes[c.count++] = static_cast<std::int8_t>(code);
+  }
+  return c;
+}
+inline constexpr std::int32_t kClassCodeCount = 13;  // the builder clears codes 0 to 12
+
+// ---- handling ----
+
+struct Handling {
+  enum class Kind : std::uint8_t { NotSet, Read, Write, ReadWrite, Conditional };
+  Kind kind = Kind::NotSet;
+  Condition when = {};  // Conditional: read-write while it holds, read-only otherwise
+};
+inline constexpr Handling kNotSet{};
+inline constexpr Handling kReadOnly{.kind = Handling::Kind::Read};
+inline constexpr Handling kWriteOnly{.kind = Handling::Kind::Write};
+inline constexpr Handling kReadWrite{.kind = Handling::Kind::ReadWrite};
+template <std::size_t N>
+constexpr Handling read_write_when(const conditions::Expr<N>& e) {
+  return {.kind = Handling::Kind::Conditional, .when = conditions::condition(e)};
+}
+// The write-access conditions U, S and D.
+inline constexpr Handling kUser = read_write_when(conditions::kUserAccess);
+inline constexpr Handling kService = read_write_when(conditions::kServiceAccess);
+inline constexpr Handling kDiagnostic = read_write_when(conditions::kDiagnosticAccess);
+
+// ---- bounds ----
+
+using BoundFn = platform::Variant (*)(Values&, std::int32_t argument);
+
+struct Bound {
+  enum class Kind : std::uint8_t { None, Integer, Real, ValueOf, NegatedValueOf, Computed };
+  Kind kind = Kind::None;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string_view variable = {};  // ValueOf, NegatedValueOf
+  BoundFn fn = nullptr;            // Computed
+  std::int32_t argument = 0;       // Computed: handed to fn
+};
+// A constant, typed as the host types constants (16-bit, 32-bit integer or real).
+template <class T>
+  requires std::is_arithmetic_v<T>
+consteval Bound number(T v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return {.kind = Bound::Kind::Real, .real = v};
+  else
+    return {.kind = Bound::Kind::Integer, .integer = v};
+}
+consteval Bound value_of(std::string_view variable) {
+  return {.kind = Bound::Kind::ValueOf, .variable = conditions::variable_name(variable)};
+}
+consteval Bound minus_value_of(std::string_view variable) {
+  return {.kind = Bound::Kind::NegatedValueOf, .variable = conditions::variable_name(variable)};
+}
+consteval Bound computed(BoundFn fn, std::int32_t argument = 0) {
+  return {.kind = Bound::Kind::Computed, .fn = fn, .argument = argument};
+}
+
+// ---- formats and units ----
+
+// A display format chosen by another value (the edit format stays as it is).
+using FormatFn = std::string_view (*)(Values&);
+// A unit text chosen by another value.
+using UnitFn = std::string_view (*)(Values&);
+
+// ---- enumerations ----
+
+struct EnumValue {
+  std::int32_t value;
+  std::string_view description;
+  std::string_view help = {};
+  Condition only_if = {};  // added only while it holds
+};
+
+template <std::size_t N>
+constexpr EnumValue only_if(EnumValue v, const conditions::Expr<N>& e) {
+  v.only_if = conditions::condition(e);
+  return v;
+}
+
+// Values whose descriptions are copied, at every build, from another variable's enumeration.
+struct CopiedEnumeration {
+  std::string_view source;
+  std::span<const std::int32_t> keys;
+};
+
+// ---- bit enumerations ----
+
+struct OutputClass {
+  std::int32_t kind;
+  bool state0;
+  bool state1;
+};
+
+struct Bit {
+  std::int32_t mask;
+  std::string_view description = {};
+  std::span<const std::int32_t> status_classes = {};
+  std::span<const OutputClass> outputs = {};
+};
+
+struct BitEnumeration {
+  std::span<const Bit> bits;
+  bool status = true;           // each bit gets a new status part
+  std::string_view copied_from = {};  // descriptions copied from this variable's enumeration
+};
+
+// ---- actions ----
+
+struct Actions {
+  std::span<const std::string_view> pre_edit = {}, post_edit = {}, post_read = {}, post_write = {};
+};
+
+// ---- the row ----
+
+struct Variable {
+  std::string_view name;
+  Order order = Order::Device;
+  Validity validity = conditions::kNoRule;
+  Classes classes = {};
+  std::optional<std::string_view> label = std::nullopt;  // nullopt: no label is set
+  std::optional<std::string_view> help = std::nullopt;   // nullopt: no help is set
+  Handling handling = kNotSet;
+  Type type = Type::Float;
+  std::int16_t size = 0;  // 0: no size is set
+  std::string_view format = {};  // own display and edit format; empty: "%G" for numbers
+  FormatFn display_format = nullptr;
+  Bound min = {}, max = {};
+  bool max_first = false;  // the upper bound is set before the lower one
+  std::span<const EnumValue> enumeration = {};
+  CopiedEnumeration copied = {};
+  BitEnumeration bits = {};
+  std::string_view indexed_array = {};
+  std::optional<std::string_view> unit = std::nullopt;  // constant unit text
+  UnitFn unit_by = nullptr;
+  Actions actions = {};
+};
+
+// The highest value the builder can add (SetMaxEnumValue), whatever the conditions.
+constexpr std::int32_t highest_value(const Variable& v) {
+  std::int32_t high = INT32_MIN;
+  for (const auto& e : v.enumeration) high = e.value > high ? e.value : high;
+  for (auto k : v.copied.keys) high = k > high ? k : high;
+  return high;
+}
+constexpr std::int32_t highest_mask(const Variable& v) {
+  std::int32_t high = 0;
+  for (const auto& b : v.bits.bits) high = b.mask > high ? b.mask : high;
+  return high;
+}
+
+}  // namespace kernel::variables
