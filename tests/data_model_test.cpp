@@ -32,6 +32,7 @@ TEST(DataModel, ComputeVarTypeIsComputeVarAttrs) {
   auto attrs = k.host.data_model()->ComputeVarAttrs(k.host.kernel(), k.host.model(), "parEmptyCalibration", a);
   auto attrs_calls = k.lines();
   k.host.recorder().clear();
+  k.host.restart_numbering();
   auto type = k.host.data_model()->ComputeVarType(k.host.kernel(), k.host.model(), "parEmptyCalibration", b);
   EXPECT_EQ(attrs.get(), type.get());
   EXPECT_EQ(k.lines(), attrs_calls);

@@ -38,13 +38,13 @@ expect "run reseting sends command 0" 0 '^  1\. SendCommand command 0' -- run Gl
 expect "run aborted saves nothing" 0 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
 expect "menu tree" 0 '^    \[menu\] basic setup  \(CALIBRATION\)$' -- menu
 expect "menu in German" 0 '^    \[menu\] Grundabgleich  \(CALIBRATION\)$' -- menu --lang de
-expect "menu read-only entry" 0 '^      parProbeLengthSetup  \[read-only\]$' -- menu --offline
+expect "menu read-only entry" 0 '^      determine length  \(parProbeLengthSetup\)  \[read-only\]$' -- menu --offline
 expect "service menu locked" 0 '^    \[menu\] system parameters  \(SYSTEM_PARAMETER\)$' -- menu
 expect "service menu unlocked" 0 '^    \[menu\] service  \(SERVICE_MENU\)$' -- menu --set parOperationCode=976
 expect "menu method entry" 0 '^  \[method\] ReadTableFromDevice_StdLin' -- menu LinMenu_00_00
 expect "unknown language" 2 'unknown language' -- menu --lang xx
 expect "command frame" 0 '^      10  hardware_revision  mask 0xF8$' -- describe read_unique_identifier
-expect "indexed parameter" 0 '^       2  parEmptyCalibration$' -- describe write_index_parameter --set variable_array_index=45
+expect "indexed parameter" 0 '^       2  parEmptyCalibration  \(4 bytes\)$' -- describe write_index_parameter --set variable_array_index=45
 expect "unresolved reference" 0 'QTR40_HART.DDL:6650, 39: reference evaluates to Nothing' -- describe read_display_format --set format_table_index=5
 expect "unknown item" 2 'unknown item "parDistanceunit"' -- describe parDistanceunit
 expect "item of the wrong kind" 2 'is not a method' -- run parDistanceUnit

@@ -38,8 +38,10 @@ TEST(ReferenceHost, AnEnumerationKeyAddedAgainReplacesItsEntryAndEveryBuildStart
   EXPECT_EQ(type->enums_[0].first, 0);
   EXPECT_EQ(type->EnumValue(0)->Description(), "c");
   EXPECT_THROW(type->EnumValue(7), platform::HostError);
+  // The next build starts from an empty enumeration: only the values it adds are there.
   k.host.compute_variable("parLinearisation");
-  EXPECT_TRUE(type->enums_.empty());
+  ASSERT_EQ(type->enums_.size(), 5u);
+  EXPECT_EQ(type->EnumValue(0)->Description().substr(0, 10), "|en|linear");
 }
 
 TEST(ReferenceHost, TheItemListRefusesASecondItemOfTheSameNameAndKind) {

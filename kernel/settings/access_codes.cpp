@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -39,8 +40,9 @@ std::string_view trim(std::string_view s) {
 }
 
 [[noreturn]] void bad(std::string_view source, std::size_t line, const std::string& what) {
-  throw platform::ComponentError(platform::status::kInvalidArg, std::string(source),
-                                 "line " + std::to_string(line) + ": " + what);
+  std::string message = "line ";
+  message.append(std::to_string(line)).append(": ").append(what);
+  throw platform::ComponentError(platform::status::kInvalidArg, std::string(source), message);
 }
 
 bool is_file(const std::string& path) {
@@ -76,25 +78,57 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
   return codes;
 }
 
-std::string settings_file() {
+namespace {
+
+// Where the settings are looked for: the file the environment names (which must then exist), or
+// the file beside the library (which may be absent).
+struct Location {
+  std::string path;
+  bool named = false;
+};
+
+Location locate() {
   if (const char* env = std::getenv(std::string(kEnvironmentVariable).c_str()); env != nullptr && *env != '\0')
-    return env;
+    return {env, true};
   static constexpr int kAnchor = 0;
   auto library = platform::module_file(&kAnchor);
   if (library.empty()) return {};
-  auto candidate = platform::directory_of(library) + "/" + std::string(kFileName);
-  return is_file(candidate) ? candidate : std::string();
+  return {platform::directory_of(library) + "/" + std::string(kFileName), false};
 }
 
+}  // namespace
+
+std::string settings_file() {
+  auto where = locate();
+  return where.named || is_file(where.path) ? where.path : std::string();
+}
+
+// The codes of the file last read, kept while the file stays the same (same path, inode, size
+// and modification time), so that a request costs one stat and not a parse.
 AccessCodes access_codes() {
-  auto path = settings_file();
+  struct Cached {
+    std::string path;
+    struct stat st {};
+    AccessCodes codes{};
+  };
+  static std::optional<Cached> cached;
+  auto [path, named] = locate();
   if (path.empty()) return defaults();
+  struct stat st{};
+  bool present = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!present && !named) return defaults();
+  if (!present) throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
+  if (cached && cached->path == path && cached->st.st_ino == st.st_ino && cached->st.st_size == st.st_size &&
+      cached->st.st_mtim.tv_sec == st.st_mtim.tv_sec && cached->st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
+    return cached->codes;
   std::ifstream in(path);
   if (!in)
     throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
   std::stringstream content;
   content << in.rdbuf();
-  return parse_access_codes(content.str(), path);
+  auto codes = parse_access_codes(content.str(), path);
+  cached = Cached{path, st, codes};
+  return codes;
 }
 
 }  // namespace kernel::settings

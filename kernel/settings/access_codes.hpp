@@ -3,8 +3,8 @@
 // compares with or writes. They are settings of the installation, not constants of the
 // component: each has a default, and a settings file can change it without a rebuild.
 //
-// The settings file is read at every request that needs a code (nothing is kept between
-// calls). It is the file named by the environment variable ZEKQMH_H7E550301_SETTINGS, or else
+// The settings file is parsed once and read again only when it changes (a request costs one
+// stat); a request reads the codes once, so it sees one consistent set. It is the file named by the environment variable ZEKQMH_H7E550301_SETTINGS, or else
 // ZEKQMH_H7E550301.settings in the directory of the component's library, if present. Lines are
 // "name = value" with a decimal value; '#' starts a comment. An unknown name, a malformed line
 // or a value outside 0..65535 fails the request with a clear error rather than opening the
