@@ -17,462 +17,462 @@ namespace label {
 
 inline constexpr std::string_view kParMeasuredValue =
     "|en|measured value"
-    "|de|measured value"
-    "|fr|measured value"
-    "|es|measured value"
-    "|it|measured value"
-    "|nl|measured value";
+    "|de|Messwert"
+    "|fr|valeur mesurée"
+    "|es|valor medido"
+    "|it|val. misurato"
+    "|nl|meetwaarde";
 inline constexpr std::string_view kParNoOfDecimals =
     "|en|no.of decimals"
-    "|de|no.of decimals"
-    "|fr|no.of decimals"
-    "|es|no.of decimals"
-    "|it|no.of decimals"
-    "|nl|no.of decimals";
+    "|de|Nachkommast."
+    "|fr|nb. décimales"
+    "|es|núm. decimales"
+    "|it|num. decimali"
+    "|nl|aantal decim.";
 inline constexpr std::string_view kParTankProperties =
     "|en|tank properties"
-    "|de|tank properties"
-    "|fr|tank properties"
-    "|es|tank properties"
-    "|it|tank properties"
-    "|nl|tank properties";
+    "|de|Tankeigenschaft"
+    "|fr|propriétés cuve"
+    "|es|propied. tanque"
+    "|it|proprietà serb."
+    "|nl|tankeigenschap";
 inline constexpr std::string_view kParOperationCode =
     "|en|unlock parameter"
-    "|de|unlock parameter"
-    "|fr|unlock parameter"
-    "|es|unlock parameter"
-    "|it|unlock parameter"
-    "|nl|unlock parameter";
+    "|de|Freigabecode"
+    "|fr|code déverrouil."
+    "|es|código desbloq."
+    "|it|codice sblocco"
+    "|nl|vrijgavecode";
 inline constexpr std::string_view kParDielectricConstant =
     "|en|medium property"
-    "|de|medium property"
-    "|fr|medium property"
-    "|es|medium property"
-    "|it|medium property"
-    "|nl|medium property";
+    "|de|Mediumeigensch."
+    "|fr|propr. produit"
+    "|es|propied. medio"
+    "|it|propr. fluido"
+    "|nl|mediumeigensch.";
 inline constexpr std::string_view kParProcessProperties =
     "|en|process propert."
-    "|de|process propert."
-    "|fr|process propert."
-    "|es|process propert."
-    "|it|process propert."
-    "|nl|process propert.";
+    "|de|Prozesseigensch."
+    "|fr|propr. process"
+    "|es|propied. proceso"
+    "|it|propr. processo"
+    "|nl|proceseigensch.";
 inline constexpr std::string_view kParEmptyCalibration =
     "|en|empty calibr."
-    "|de|empty calibr."
-    "|fr|empty calibr."
-    "|es|empty calibr."
-    "|it|empty calibr."
-    "|nl|empty calibr.";
+    "|de|Leerabgleich"
+    "|fr|étal. vide"
+    "|es|calib. vacío"
+    "|it|tarat. vuoto"
+    "|nl|leegkalibr.";
 inline constexpr std::string_view kParDistanceUnit =
     "|en|distance unit"
-    "|de|distance unit"
-    "|fr|distance unit"
-    "|es|distance unit"
-    "|it|distance unit"
-    "|nl|distance unit";
+    "|de|Längeneinheit"
+    "|fr|unité dist."
+    "|es|unidad dist."
+    "|it|unità dist."
+    "|nl|afstandseenh.";
 inline constexpr std::string_view kParAbsMaxMessDist = "|en|max. meas. dist.";
 inline constexpr std::string_view kParFullCalibration =
     "|en|full calibr."
-    "|de|full calibr."
-    "|fr|full calibr."
-    "|es|full calibr."
-    "|it|full calibr."
-    "|nl|full calibr.";
+    "|de|Vollabgleich"
+    "|fr|étal. plein"
+    "|es|calib. lleno"
+    "|it|tarat. pieno"
+    "|nl|volkalibr.";
 inline constexpr std::string_view kParOutputOnAlarm =
     "|en|output on alarm"
-    "|de|output on alarm"
-    "|fr|output on alarm"
-    "|es|output on alarm"
-    "|it|output on alarm"
-    "|nl|output on alarm";
+    "|de|Ausgang b.Alarm"
+    "|fr|sortie alarme"
+    "|es|salida alarma"
+    "|it|uscita allarme"
+    "|nl|uitgang alarm";
 inline constexpr std::string_view kParWireType = "|en|wire type";
 inline constexpr std::string_view kParReactionLostEcho =
     "|en|outp. echo loss"
-    "|de|outp. echo loss"
-    "|fr|outp. echo loss"
-    "|es|outp. echo loss"
-    "|it|outp. echo loss"
-    "|nl|outp. echo loss";
+    "|de|Ausg. Echoverl."
+    "|fr|sort.perte écho"
+    "|es|sal.pérd. eco"
+    "|it|usc.perdita eco"
+    "|nl|uitg. echoverl.";
 inline constexpr std::string_view kParRampInPercentPerMin =
     "|en|ramp %span/min"
-    "|de|ramp %span/min"
-    "|fr|ramp %span/min"
-    "|es|ramp %span/min"
-    "|it|ramp %span/min"
-    "|nl|ramp %span/min";
+    "|de|Rampe %/min"
+    "|fr|rampe %/mn"
+    "|es|rampa %/min"
+    "|it|rampa %/min"
+    "|nl|helling %/min";
 inline constexpr std::string_view kParDelayTimeOnLostEcho =
     "|en|delay time"
-    "|de|delay time"
-    "|fr|delay time"
-    "|es|delay time"
-    "|it|delay time"
-    "|nl|delay time";
+    "|de|Verz.zeit"
+    "|fr|temporis."
+    "|es|retardo"
+    "|it|ritardo"
+    "|nl|vertraging";
 inline constexpr std::string_view kParLevelWithinSafetyDistance =
     "|en|safety distance"
-    "|de|safety distance"
-    "|fr|safety distance"
-    "|es|safety distance"
-    "|it|safety distance"
-    "|nl|safety distance";
+    "|de|Sicherh.abstand"
+    "|fr|distance sécu."
+    "|es|dist. seguridad"
+    "|it|dist. sicurezza"
+    "|nl|veiligh.afstand";
 inline constexpr std::string_view kParInSafetyDistance =
     "|en|in safety dist."
-    "|de|in safety dist."
-    "|fr|in safety dist."
-    "|es|in safety dist."
-    "|it|in safety dist."
-    "|nl|in safety dist.";
+    "|de|im Sich.abstand"
+    "|fr|dans dist.sécu."
+    "|es|en dist. segur."
+    "|it|in dist. sicur."
+    "|nl|in veil.afstand";
 inline constexpr std::string_view kParAcknowledgeAlarm =
     "|en|ackn. alarm"
-    "|de|ackn. alarm"
-    "|fr|ackn. alarm"
-    "|es|ackn. alarm"
-    "|it|ackn. alarm"
-    "|nl|ackn. alarm";
+    "|de|Alarmquitt."
+    "|fr|acq. alarme"
+    "|es|rec. alarma"
+    "|it|tac.allarme"
+    "|nl|bev. alarm";
 inline constexpr std::string_view kParOperationMode =
     "|en|overspill prot."
-    "|de|overspill prot."
-    "|fr|overspill prot."
-    "|es|overspill prot."
-    "|it|overspill prot."
-    "|nl|overspill prot.";
+    "|de|Überfüllsich."
+    "|fr|anti-débordem."
+    "|es|antidesborde"
+    "|it|antitracimam."
+    "|nl|overvulbeveil.";
 inline constexpr std::string_view kParBrokenProbeDetection =
     "|en|broken probe det"
-    "|de|broken probe det"
-    "|fr|broken probe det"
-    "|es|broken probe det"
-    "|it|broken probe det"
-    "|nl|broken probe det";
+    "|de|Sondenbrucherk."
+    "|fr|dét.rupt. sonde"
+    "|es|det.rotura sonda"
+    "|it|rilev.rott.sonda"
+    "|nl|sondebreukdet.";
 inline constexpr std::string_view kParEndOfProbe =
     "|en|end of probe"
-    "|de|end of probe"
-    "|fr|end of probe"
-    "|es|end of probe"
-    "|it|end of probe"
-    "|nl|end of probe";
+    "|de|Sondenende"
+    "|fr|fin de sonde"
+    "|es|final sonda"
+    "|it|fine sonda"
+    "|nl|sonde-einde";
 inline constexpr std::string_view kParProbeShortend =
     "|en|probe length"
-    "|de|probe length"
-    "|fr|probe length"
-    "|es|probe length"
-    "|it|probe length"
-    "|nl|probe length";
+    "|de|Sondenlänge"
+    "|fr|long. sonde"
+    "|es|long. sonda"
+    "|it|lungh. sonda"
+    "|nl|sondelengte";
 inline constexpr std::string_view kParProbeFree =
     "|en|probe"
-    "|de|probe"
-    "|fr|probe"
-    "|es|probe"
-    "|it|probe"
-    "|nl|probe";
+    "|de|Sonde"
+    "|fr|sonde"
+    "|es|sonda"
+    "|it|sonda"
+    "|nl|sonde";
 inline constexpr std::string_view kParEditRangeMaxSampleDist = "|en|max sample dist.";
 inline constexpr std::string_view kParProbeLengthSetup =
     "|en|determine length"
-    "|de|determine length"
-    "|fr|determine length"
-    "|es|determine length"
-    "|it|determine length"
-    "|nl|determine length";
+    "|de|Länge ermitteln"
+    "|fr|déterm. longueur"
+    "|es|determ. longitud"
+    "|it|determ. lungh."
+    "|nl|lengte bepalen";
 inline constexpr std::string_view kParLevelUllageMode =
     "|en|level/ullage"
-    "|de|level/ullage"
-    "|fr|level/ullage"
-    "|es|level/ullage"
-    "|it|level/ullage"
-    "|nl|level/ullage";
+    "|de|Stand/Freir."
+    "|fr|niveau/creux"
+    "|es|nivel/vacío"
+    "|it|liv./vuoto"
+    "|nl|niv./leegte";
 inline constexpr std::string_view kParLinearisation =
     "|en|linearisation"
-    "|de|linearisation"
-    "|fr|linearisation"
-    "|es|linearisation"
-    "|it|linearisation"
-    "|nl|linearisation";
+    "|de|Linearisier."
+    "|fr|linéarisation"
+    "|es|linealización"
+    "|it|linearizzaz."
+    "|nl|linearisatie";
 inline constexpr std::string_view kParCustomerUnit =
     "|en|customer unit"
-    "|de|customer unit"
-    "|fr|customer unit"
-    "|es|customer unit"
-    "|it|customer unit"
-    "|nl|customer unit";
+    "|de|Kundeneinheit"
+    "|fr|unité client"
+    "|es|unid. cliente"
+    "|it|unità cliente"
+    "|nl|klanteenheid";
 inline constexpr std::string_view kParTableNumber =
     "|en|table no."
-    "|de|table no."
-    "|fr|table no."
-    "|es|table no."
-    "|it|table no."
-    "|nl|table no.";
+    "|de|Tab.-Nr."
+    "|fr|n° table"
+    "|es|nº tabla"
+    "|it|n.tabella"
+    "|nl|tabelnr.";
 inline constexpr std::string_view kParInputLevelHalfAutomatic =
     "|en|input level"
-    "|de|input level"
-    "|fr|input level"
-    "|es|input level"
-    "|it|input level"
-    "|nl|input level";
+    "|de|Füllstand"
+    "|fr|saisie niv."
+    "|es|entr.nivel"
+    "|it|imm.livello"
+    "|nl|inv. niveau";
 inline constexpr std::string_view kParInputVolume =
     "|en|input volume"
-    "|de|input volume"
-    "|fr|input volume"
-    "|es|input volume"
-    "|it|input volume"
-    "|nl|input volume";
+    "|de|Volumen"
+    "|fr|saisie vol."
+    "|es|entr.volumen"
+    "|it|imm.volume"
+    "|nl|inv. volume";
 inline constexpr std::string_view kParMaxVolume =
     "|en|max. scale"
-    "|de|max. scale"
-    "|fr|max. scale"
-    "|es|max. scale"
-    "|it|max. scale"
-    "|nl|max. scale";
+    "|de|max. Skala"
+    "|fr|éch. max."
+    "|es|esc. máx."
+    "|it|scala max."
+    "|nl|max.schaal";
 inline constexpr std::string_view kParCylinderVessel =
     "|en|diameter vessel"
-    "|de|diameter vessel"
-    "|fr|diameter vessel"
-    "|es|diameter vessel"
-    "|it|diameter vessel"
-    "|nl|diameter vessel";
+    "|de|Behälterdurchm."
+    "|fr|diamètre cuve"
+    "|es|diámetro tanque"
+    "|it|diam. serbatoio"
+    "|nl|tankdiameter";
 inline constexpr std::string_view kParCheckDistance =
     "|en|check distance"
-    "|de|check distance"
-    "|fr|check distance"
-    "|es|check distance"
-    "|it|check distance"
-    "|nl|check distance";
+    "|de|Distanz prüfen"
+    "|fr|vérif. dist."
+    "|es|comprob. dist."
+    "|it|verifica dist."
+    "|nl|afstand contr.";
 inline constexpr std::string_view kParSuppressionDistance =
     "|en|range of mapping"
-    "|de|range of mapping"
-    "|fr|range of mapping"
-    "|es|range of mapping"
-    "|it|range of mapping"
-    "|nl|range of mapping";
+    "|de|Ausblendbereich"
+    "|fr|plage mapping"
+    "|es|rango mapeo"
+    "|it|campo mappatura"
+    "|nl|bereik mapping";
 inline constexpr std::string_view kParStartMappingRecord =
     "|en|start mapping"
-    "|de|start mapping"
-    "|fr|start mapping"
-    "|es|start mapping"
-    "|it|start mapping"
+    "|de|Start Ausbl."
+    "|fr|début mapping"
+    "|es|iniciar mapeo"
+    "|it|avvio mappat."
     "|nl|start mapping";
 inline constexpr std::string_view kParPresMapRange =
     "|en|pres. map dist."
-    "|de|pres. map dist."
-    "|fr|pres. map dist."
-    "|es|pres. map dist."
-    "|it|pres. map dist."
-    "|nl|pres. map dist.";
+    "|de|akt.Ausbl.dist."
+    "|fr|dist. map. act."
+    "|es|dist.mapeo act."
+    "|it|dist.mapp. att."
+    "|nl|act. mapafstand";
 inline constexpr std::string_view kParDeleteMapping =
     "|en|delete mapping"
-    "|de|delete mapping"
-    "|fr|delete mapping"
-    "|es|delete mapping"
-    "|it|delete mapping"
-    "|nl|delete mapping";
+    "|de|Ausbl. löschen"
+    "|fr|suppr. mapping"
+    "|es|borrar mapeo"
+    "|it|canc. mappat."
+    "|nl|mapping wissen";
 inline constexpr std::string_view kParEchoQuality =
     "|en|echo quality"
-    "|de|echo quality"
-    "|fr|echo quality"
-    "|es|echo quality"
-    "|it|echo quality"
-    "|nl|echo quality";
+    "|de|Echoqualität"
+    "|fr|qualité écho"
+    "|es|calidad eco"
+    "|it|qualità eco"
+    "|nl|echokwalit.";
 inline constexpr std::string_view kParOffsetOfMeasuredDistance =
     "|en|offset"
-    "|de|offset"
+    "|de|Offset"
     "|fr|offset"
     "|es|offset"
     "|it|offset"
     "|nl|offset";
 inline constexpr std::string_view kParOutputDamping =
     "|en|output damping"
-    "|de|output damping"
-    "|fr|output damping"
-    "|es|output damping"
-    "|it|output damping"
-    "|nl|output damping";
+    "|de|Ausgangsdämpf."
+    "|fr|amort. sortie"
+    "|es|amortig.salida"
+    "|it|smorz. uscita"
+    "|nl|uitg. demping";
 inline constexpr std::string_view kParHighBlockingDistance =
     "|en|upper block.dist"
-    "|de|upper block.dist"
-    "|fr|upper block.dist"
-    "|es|upper block.dist"
-    "|it|upper block.dist"
-    "|nl|upper block.dist";
+    "|de|obere Blockdist."
+    "|fr|dist. bloc. sup."
+    "|es|dist.bloqueo sup"
+    "|it|dist.blocco sup."
+    "|nl|blokafst. boven";
 inline constexpr std::string_view kParCommAddress =
     "|en|commun. address"
-    "|de|commun. address"
-    "|fr|commun. address"
-    "|es|commun. address"
-    "|it|commun. address"
-    "|nl|commun. address";
+    "|de|Kommun.adresse"
+    "|fr|adresse comm."
+    "|es|dirección com."
+    "|it|indirizzo com."
+    "|nl|comm.adres";
 inline constexpr std::string_view kParPreambles =
     "|en|no. of preambels"
-    "|de|no. of preambels"
-    "|fr|no. of preambels"
-    "|es|no. of preambels"
-    "|it|no. of preambels"
-    "|nl|no. of preambels";
+    "|de|Anz. Präambeln"
+    "|fr|nb. préambules"
+    "|es|núm. preámbulos"
+    "|it|num. preamboli"
+    "|nl|aantal preamb.";
 inline constexpr std::string_view kParThresholdMainValue =
     "|en|low output limit"
-    "|de|low output limit"
-    "|fr|low output limit"
-    "|es|low output limit"
-    "|it|low output limit"
-    "|nl|low output limit";
+    "|de|Ausg.untergrenze"
+    "|fr|lim. basse sort."
+    "|es|lím. inf. salida"
+    "|it|lim. inf. uscita"
+    "|nl|ondergrens uitg.";
 inline constexpr std::string_view kParCurrentOutputMode =
     "|en|curr.output mode"
-    "|de|curr.output mode"
-    "|fr|curr.output mode"
-    "|es|curr.output mode"
-    "|it|curr.output mode"
-    "|nl|curr.output mode";
+    "|de|Stromausg.modus"
+    "|fr|mode sort. cour."
+    "|es|modo sal. corr."
+    "|it|modo usc. corr."
+    "|nl|stroomuitg.modus";
 inline constexpr std::string_view kParFixedCurrentValue =
     "|en|fixed cur. value"
-    "|de|fixed cur. value"
-    "|fr|fixed cur. value"
-    "|es|fixed cur. value"
-    "|it|fixed cur. value"
-    "|nl|fixed cur. value";
+    "|de|fester Stromwert"
+    "|fr|val. cour. fixe"
+    "|es|valor corr. fijo"
+    "|it|val. corr. fissa"
+    "|nl|vaste stroomw.";
 inline constexpr std::string_view kParSimulation =
     "|en|simulation"
-    "|de|simulation"
+    "|de|Simulation"
     "|fr|simulation"
-    "|es|simulation"
-    "|it|simulation"
-    "|nl|simulation";
+    "|es|simulación"
+    "|it|simulaz."
+    "|nl|simulatie";
 inline constexpr std::string_view kParSimulationValueCurrent =
     "|en|simulation value"
-    "|de|simulation value"
-    "|fr|simulation value"
-    "|es|simulation value"
-    "|it|simulation value"
-    "|nl|simulation value";
+    "|de|Simulationswert"
+    "|fr|valeur simul."
+    "|es|valor simulación"
+    "|it|valore simulaz."
+    "|nl|simulatiewaarde";
 inline constexpr std::string_view kParCurrentOutput =
     "|en|output current"
-    "|de|output current"
-    "|fr|output current"
-    "|es|output current"
-    "|it|output current"
-    "|nl|output current";
+    "|de|Ausgangsstrom"
+    "|fr|courant sortie"
+    "|es|corr. salida"
+    "|it|corr. uscita"
+    "|nl|uitgangsstroom";
 inline constexpr std::string_view kPar4mAValue =
     "|en|4mA value"
-    "|de|4mA value"
-    "|fr|4mA value"
-    "|es|4mA value"
-    "|it|4mA value"
-    "|nl|4mA value";
+    "|de|4mA-Wert"
+    "|fr|val. 4mA"
+    "|es|valor 4mA"
+    "|it|val. 4mA"
+    "|nl|wrd. 4mA";
 inline constexpr std::string_view kPar20mAValue =
     "|en|20mA value"
-    "|de|20mA value"
-    "|fr|20mA value"
-    "|es|20mA value"
-    "|it|20mA value"
-    "|nl|20mA value";
+    "|de|20mA-Wert"
+    "|fr|val. 20mA"
+    "|es|valor 20mA"
+    "|it|val. 20mA"
+    "|nl|wrd. 20mA";
 inline constexpr std::string_view kParLanguage =
     "|en|language"
-    "|de|language"
-    "|fr|language"
-    "|es|language"
-    "|it|language"
-    "|nl|language";
+    "|de|Sprache"
+    "|fr|langue"
+    "|es|idioma"
+    "|it|lingua"
+    "|nl|taal";
 inline constexpr std::string_view kParBackToHome =
     "|en|back to home"
-    "|de|back to home"
-    "|fr|back to home"
-    "|es|back to home"
-    "|it|back to home"
-    "|nl|back to home";
+    "|de|Rücksprung"
+    "|fr|ret. accueil"
+    "|es|ir a inicio"
+    "|it|ritorno home"
+    "|nl|terugkeer";
 inline constexpr std::string_view kParFormatDisplayFt =
     "|en|format display"
-    "|de|format display"
-    "|fr|format display"
-    "|es|format display"
-    "|it|format display"
-    "|nl|format display";
+    "|de|Anzeigeformat"
+    "|fr|format affich."
+    "|es|formato pant."
+    "|it|formato displ."
+    "|nl|formaat weerg.";
 inline constexpr std::string_view kParSeparationCharacter =
     "|en|sep. character"
-    "|de|sep. character"
-    "|fr|sep. character"
-    "|es|sep. character"
-    "|it|sep. character"
-    "|nl|sep. character";
+    "|de|Trennzeichen"
+    "|fr|séparateur"
+    "|es|separador"
+    "|it|separatore"
+    "|nl|scheidingst.";
 inline constexpr std::string_view kParDisplayTest =
     "|en|display test"
-    "|de|display test"
-    "|fr|display test"
-    "|es|display test"
-    "|it|display test"
-    "|nl|display test";
+    "|de|Anzeigetest"
+    "|fr|test affich."
+    "|es|prueba pant."
+    "|it|test display"
+    "|nl|weergavetest";
 inline constexpr std::string_view kParActualError =
     "|en|present error"
-    "|de|present error"
-    "|fr|present error"
-    "|es|present error"
-    "|it|present error"
-    "|nl|present error";
+    "|de|akt. Fehler"
+    "|fr|erreur act."
+    "|es|error actual"
+    "|it|errore att."
+    "|nl|actuele fout";
 inline constexpr std::string_view kParLastError =
     "|en|previous error"
-    "|de|previous error"
-    "|fr|previous error"
-    "|es|previous error"
-    "|it|previous error"
-    "|nl|previous error";
+    "|de|letzter Fehler"
+    "|fr|erreur précéd."
+    "|es|error anterior"
+    "|it|errore preced."
+    "|nl|vorige fout";
 inline constexpr std::string_view kParClearLastError =
     "|en|clear last error"
-    "|de|clear last error"
-    "|fr|clear last error"
-    "|es|clear last error"
-    "|it|clear last error"
-    "|nl|clear last error";
+    "|de|letzt.F. löschen"
+    "|fr|eff. dern.erreur"
+    "|es|borrar últ.error"
+    "|it|canc. ult.errore"
+    "|nl|wis laatste fout";
 inline constexpr std::string_view kParReset =
     "|en|reset"
-    "|de|reset"
-    "|fr|reset"
+    "|de|Reset"
+    "|fr|RAZ"
     "|es|reset"
     "|it|reset"
     "|nl|reset";
 inline constexpr std::string_view kParMeasuredDistance =
     "|en|measured dist."
-    "|de|measured dist."
-    "|fr|measured dist."
-    "|es|measured dist."
-    "|it|measured dist."
-    "|nl|measured dist.";
+    "|de|gem. Distanz"
+    "|fr|dist. mesurée"
+    "|es|dist. medida"
+    "|it|dist. misurata"
+    "|nl|gemeten afst.";
 inline constexpr std::string_view kParMeasuredLevel =
     "|en|measured level"
-    "|de|measured level"
-    "|fr|measured level"
-    "|es|measured level"
-    "|it|measured level"
-    "|nl|measured level";
+    "|de|gem. Füllstand"
+    "|fr|niveau mesuré"
+    "|es|nivel medido"
+    "|it|livello misur."
+    "|nl|gemeten niveau";
 inline constexpr std::string_view kParApplicationParameter =
     "|en|application par."
-    "|de|application par."
-    "|fr|application par."
-    "|es|application par."
-    "|it|application par."
-    "|nl|application par.";
+    "|de|Anwendungspar."
+    "|fr|param. applic."
+    "|es|parám. aplic."
+    "|it|param. applicaz."
+    "|nl|applicatiepar.";
 inline constexpr std::string_view kParTagNumber =
     "|en|tag no."
-    "|de|tag no."
-    "|fr|tag no."
-    "|es|tag no."
-    "|it|tag no."
-    "|nl|tag no.";
+    "|de|Tag-Nr."
+    "|fr|repère"
+    "|es|nº tag"
+    "|it|n. tag"
+    "|nl|tagnr.";
 inline constexpr std::string_view kParProtSoftVersionString =
     "|en|protocol+sw-no."
-    "|de|protocol+sw-no."
-    "|fr|protocol+sw-no."
-    "|es|protocol+sw-no."
-    "|it|protocol+sw-no."
-    "|nl|protocol+sw-no.";
+    "|de|Protok.+SW-Nr."
+    "|fr|protoc.+n° log."
+    "|es|protoc.+nº sw"
+    "|it|protoc.+n. sw"
+    "|nl|protocol+sw-nr.";
 inline constexpr std::string_view kParSerialNumber =
     "|en|serial no."
-    "|de|serial no."
-    "|fr|serial no."
-    "|es|serial no."
-    "|it|serial no."
-    "|nl|serial no.";
+    "|de|Seriennr."
+    "|fr|n° série"
+    "|es|nº serie"
+    "|it|n. serie"
+    "|nl|serienr.";
 inline constexpr std::string_view kParDownloadMode =
     "|en|download mode"
-    "|de|download mode"
-    "|fr|download mode"
-    "|es|download mode"
-    "|it|download mode"
-    "|nl|download mode";
+    "|de|Downloadmodus"
+    "|fr|mode téléch."
+    "|es|modo descarga"
+    "|it|modo download"
+    "|nl|downloadmodus";
 inline constexpr std::string_view kParAmplitudeOverThreshold = "|en|ampl. over thres";
 inline constexpr std::string_view kParAmplitudeEOP = "|en|ampl. EOP";
 inline constexpr std::string_view kParUnfilteredDistance = "|en|unfilt. distance";
@@ -554,13 +554,13 @@ inline constexpr std::string_view kZEKBUSCATEGORY = "Bus type";
 inline constexpr std::string_view kPrintActivate = "PrintActivate";
 inline constexpr std::string_view kZEKDynAvailTime =
     "Dynamic Parameter Refresh"
-    "|de|Dynamic Parameter Refresh";
+    "|de|Aktualisierung dynamischer Parameter";
 inline constexpr std::string_view kZEKStaticAvailTime =
     "Static Parameter Refresh"
-    "|de|Static Parameter Refresh";
+    "|de|Aktualisierung statischer Parameter";
 inline constexpr std::string_view kZEKRefreshOnConnect =
     "Refresh on Connect"
-    "|de|Refresh on Connect";
+    "|de|Aktualisierung beim Verbinden";
 inline constexpr std::string_view kZEKInterfaceVersion = "Interface Version";
 inline constexpr std::string_view kMetaDeviceTypeLocal = "Device type";
 inline constexpr std::string_view kZudDeviceType = "D17A18";
@@ -571,24 +571,24 @@ inline constexpr std::string_view kLocalTableModifiedStdLin = "Trigger table mod
 inline constexpr std::string_view kLinTable = " ";
 inline constexpr std::string_view kZudChannelIDStdLin =
     "Linearization Table"
-    "|de|Linearization Table"
-    "|it|Linearization Table"
-    "|fr|Linearization Table"
-    "|es|Linearization Table";
+    "|de|Linearisierungstabelle"
+    "|it|Tabella di linearizzazione"
+    "|fr|Table de linéarisation"
+    "|es|Tabla de linealización";
 inline constexpr std::string_view kStatusCallbackStdLin = "Status Callback";
 inline constexpr std::string_view kProgressCallbackStdLin = "Progress Callback";
 inline constexpr std::string_view kLinTypeXStdLin =
     "|en|input level"
-    "|de|input level"
-    "|fr|input level"
-    "|it|input level"
-    "|es|input level";
+    "|de|Füllstand"
+    "|fr|saisie niv."
+    "|it|imm.livello"
+    "|es|entr.nivel";
 inline constexpr std::string_view kLinTypeYStdLin =
     "|en|input volume"
-    "|de|input volume"
-    "|fr|input volume"
-    "|it|input volume"
-    "|es|input volume";
+    "|de|Volumen"
+    "|fr|saisie vol."
+    "|it|imm.volume"
+    "|es|entr.volumen";
 inline constexpr std::string_view kStatusControl00 = "Status Control";
 
 }  // namespace label
@@ -597,62 +597,62 @@ namespace help {
 
 inline constexpr std::string_view kParEmptyCalibration =
     "|en|distance process conn. to min. level"
-    "|de|distance process conn. to min. level"
-    "|fr|distance process conn. to min. level"
-    "|es|distance process conn. to min. level"
-    "|it|distance process conn. to min. level"
-    "|nl|distance process conn. to min. level";
+    "|de|Abstand Prozessanschluss bis min. Füllstand"
+    "|fr|distance raccord process - niveau min."
+    "|es|distancia conexión a proceso - nivel mín."
+    "|it|distanza attacco al processo - livello min."
+    "|nl|afstand procesaansluiting tot min. niveau";
 inline constexpr std::string_view kParFullCalibration =
     "|en|span"
-    "|de|span"
-    "|fr|span"
-    "|es|span"
-    "|it|span"
-    "|nl|span";
+    "|de|Messspanne"
+    "|fr|étendue de mesure"
+    "|es|rango de medida"
+    "|it|campo di misura"
+    "|nl|meetbereik";
 inline constexpr std::string_view kParDelayTimeOnLostEcho =
     "|en|in case of echo loss max. 4000 sec."
-    "|de|in case of echo loss max. 4000 sec."
-    "|fr|in case of echo loss max. 4000 sec."
-    "|es|in case of echo loss max. 4000 sec."
-    "|it|in case of echo loss max. 4000 sec."
-    "|nl|in case of echo loss max. 4000 sec.";
+    "|de|bei Echoverlust max. 4000 s"
+    "|fr|en cas de perte d'écho max. 4000 s"
+    "|es|en caso de pérdida de eco máx. 4000 s"
+    "|it|in caso di perdita eco max. 4000 s"
+    "|nl|bij echoverlies max. 4000 s";
 inline constexpr std::string_view kParLevelWithinSafetyDistance =
     "|en|from blocking distance"
-    "|de|from blocking distance"
-    "|fr|from blocking distance"
-    "|es|from blocking distance"
-    "|it|from blocking distance"
-    "|nl|from blocking distance";
+    "|de|ab Blockdistanz"
+    "|fr|à partir de la distance de blocage"
+    "|es|desde la distancia de bloqueo"
+    "|it|dalla distanza di blocco"
+    "|nl|vanaf blokafstand";
 inline constexpr std::string_view kParSuppressionDistance =
     "|en|input of mapping range"
-    "|de|input of mapping range"
-    "|fr|input of mapping range"
-    "|es|input of mapping range"
-    "|it|input of mapping range"
-    "|nl|input of mapping range";
+    "|de|Eingabe des Ausblendbereichs"
+    "|fr|saisie de la plage de mapping"
+    "|es|introducción del rango de mapeo"
+    "|it|immissione del campo di mappatura"
+    "|nl|invoer van het mappingbereik";
 inline constexpr std::string_view kParOffsetOfMeasuredDistance =
     "|en|will be added to the measured level"
-    "|de|will be added to the measured level"
-    "|fr|will be added to the measured level"
-    "|es|will be added to the measured level"
-    "|it|will be added to the measured level"
-    "|nl|will be added to the measured level";
+    "|de|wird zum gemessenen Füllstand addiert"
+    "|fr|est ajouté au niveau mesuré"
+    "|es|se suma al nivel medido"
+    "|it|viene sommato al livello misurato"
+    "|nl|wordt bij het gemeten niveau opgeteld";
 inline constexpr std::string_view kParReset =
     "|en|for reset code see manual"
-    "|de|for reset code see manual"
-    "|fr|for reset code see manual"
-    "|es|for reset code see manual"
-    "|it|for reset code see manual"
-    "|nl|for reset code see manual";
+    "|de|Reset-Code siehe Betriebsanleitung"
+    "|fr|code de remise à zéro : voir le manuel"
+    "|es|código de reset: ver manual"
+    "|it|codice di reset: vedere il manuale"
+    "|nl|resetcode: zie handleiding";
 inline constexpr std::string_view kZEKDynAvailTime =
     "timer interval for refresh of dynamic parameters"
-    "|de|timer interval for refresh of dynamic parameters";
+    "|de|Zeitintervall für die Aktualisierung der dynamischen Parameter";
 inline constexpr std::string_view kZEKStaticAvailTime =
     "timer interval for refresh of static parameters"
-    "|de|timer interval for refresh of static parameters";
+    "|de|Zeitintervall für die Aktualisierung der statischen Parameter";
 inline constexpr std::string_view kZEKRefreshOnConnect =
     "Sets the behavior for the connect.\r\nIf refresh is switched off, data that was loaded from the device in a previous session is not loaded from the device again. Update of the data is then dependend only from the refresh intervalls.\r\nIf refresh is switched on, all data will be loaded from the device."
-    "|de|Sets the behavior for the connect.\r\nIf refresh is switched off, data that was loaded from the device in a previous session is not loaded from the device again. Update of the data is then dependend only from the refresh intervalls.\r\nIf refresh is switched on, all data will be loaded from the device.";
+    "|de|Legt das Verhalten beim Verbinden fest.\r\nIst die Aktualisierung ausgeschaltet, werden Daten, die in einer früheren Sitzung aus dem Gerät geladen wurden, nicht erneut aus dem Gerät geladen. Die Daten werden dann nur entsprechend den Aktualisierungsintervallen aktualisiert.\r\nIst die Aktualisierung eingeschaltet, werden alle Daten aus dem Gerät geladen.";
 
 }  // namespace help
 
