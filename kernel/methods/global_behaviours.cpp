@@ -1,13 +1,15 @@
 // The global behaviours that drive the refresh after a device reset, and the short bodies that
 // copy one variable into another or set a flag.
-#include "methods/method_bodies.hpp"
+#include "methods/method_table.hpp"
+#include "conditions/expression.hpp"
+#include "platform/errors.hpp"
 
 namespace kernel {
 
 namespace {
 
-constexpr std::string_view kReseting = "RESETING_LOCAL";
-constexpr std::string_view kInvokeFunctionId = "__ZEK__INVOKEFUNCTIONID";
+constexpr auto kReseting = conditions::variable_name("RESETING_LOCAL");
+constexpr auto kInvokeFunctionId = conditions::variable_name("__ZEK__INVOKEFUNCTIONID");
 constexpr std::int16_t kInvokeRefresh = -2;           // tells the host frame to refresh
 constexpr std::int16_t kStaticRefreshCountdown = 25;  // calls until the static refresh fires
 
@@ -21,7 +23,7 @@ void set_reset_status_policy(host::IDDBuiltins& b) {
 
 }  // namespace
 
-void value_copy(MethodRun& run, const MethodBody& row) {
+void value_copy(MethodRun& run, const Method& row) {
   auto& b = run.services();
   const auto& step = row.step;
   if (step.op == ValueStep::Op::AssignInt)
@@ -32,9 +34,9 @@ void value_copy(MethodRun& run, const MethodBody& row) {
 }
 
 // A modification counter of the linearisation table view; 255 wraps to 0.
-void trigger_table_modified(MethodRun& run, const MethodBody&) {
+void trigger_table_modified(MethodRun& run, const Method&) {
   auto& b = run.services();
-  constexpr std::string_view kCounter = "LocalTableModified_StdLin";
+  constexpr auto kCounter = conditions::variable_name("LocalTableModified_StdLin");
   std::int16_t v = b.IntValue(kCounter);
   std::int16_t next = v == 255 ? 0 : static_cast<std::int16_t>(v + 1);
   b.AssignInt(kCounter, next);
@@ -42,7 +44,7 @@ void trigger_table_modified(MethodRun& run, const MethodBody&) {
 }
 
 // Counts RESETING_LOCAL down while the device answers command 0.
-void global_behavior_reseting(MethodRun& run, const MethodBody&) {
+void global_behavior_reseting(MethodRun& run, const Method&) {
   auto& b = run.services();
   set_reset_status_policy(b);
   std::int16_t r = b.IntValue(kReseting);
@@ -60,7 +62,7 @@ void global_behavior_reseting(MethodRun& run, const MethodBody&) {
 }
 
 // Counts RESETING_LOCAL down without an exchange; starts the countdown anew when it has run out.
-void global_behavior_static_refresh(MethodRun& run, const MethodBody&) {
+void global_behavior_static_refresh(MethodRun& run, const Method&) {
   auto& b = run.services();
   set_reset_status_policy(b);
   std::int16_t r = b.IntValue(kReseting);
@@ -75,5 +77,16 @@ void global_behavior_static_refresh(MethodRun& run, const MethodBody&) {
   }
   run.save();
 }
+
+}  // namespace kernel
+
+namespace kernel {
+
+void fail_not_built(std::string_view method) {
+  throw platform::ComponentError(platform::status::kNotImplemented, std::string(method),
+                                 "this procedure is not built into the component");
+}
+
+void not_built(MethodRun&, const Method& row) { fail_not_built(row.name); }
 
 }  // namespace kernel

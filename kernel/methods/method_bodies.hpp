@@ -15,20 +15,16 @@ struct ValueStep {
   std::int16_t value = 0;        // AssignInt: the value written
 };
 
-struct MethodBody;
-using BodyFn = void (*)(MethodRun&, const MethodBody&);
-
-struct MethodBody {
-  std::string_view name;
-  BodyFn body;
-  bool uses_send = false;   // the frame creates the 3-byte status buffer first
-  ValueStep step = {};      // for value_copy bodies
-};
+struct Method;
+using BodyFn = void (*)(MethodRun&, const Method&);
 
 // Bodies of the global behaviours and value copies.
-void value_copy(MethodRun& run, const MethodBody& row);
-void trigger_table_modified(MethodRun& run, const MethodBody& row);
-void global_behavior_reseting(MethodRun& run, const MethodBody& row);
-void global_behavior_static_refresh(MethodRun& run, const MethodBody& row);
+void value_copy(MethodRun& run, const Method& row);
+void trigger_table_modified(MethodRun& run, const Method& row);
+void global_behavior_reseting(MethodRun& run, const Method& row);
+void global_behavior_static_refresh(MethodRun& run, const Method& row);
+// The body of a procedure this component does not hold: fails the call with a clear error.
+void not_built(MethodRun& run, const Method& row);
+[[noreturn]] void fail_not_built(std::string_view method);
 
 }  // namespace kernel

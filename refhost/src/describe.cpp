@@ -41,8 +41,8 @@ Json describe_type(const RefTypeDesc& t) {
   if (t.numeric_flag_) o.set("numericFlag", *t.numeric_flag_);
   set_text(o, "displayFormat", t.display_format_);
   set_text(o, "editFormat", t.edit_format_);
-  if (t.min_) o.set("min", describe_variant(*t.min_));
-  if (t.max_) o.set("max", describe_variant(*t.max_));
+  if (auto min = t.min()) o.set("min", describe_variant(*min));
+  if (auto max = t.max()) o.set("max", describe_variant(*max));
   if (t.max_enum_) o.set("maxEnum", *t.max_enum_);
   if (!t.enums_.empty()) {
     Json list = Json::array();

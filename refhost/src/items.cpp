@@ -13,7 +13,8 @@ void RefItem::set_item_ref(Ptr<host::IDDItemRef> ref) {
     // From now on the object is labelled by the item it stands for.
     auto base = label().substr(0, label().find('#'));
     set_label(base + "<" + name_ + ">");
-    for (auto& [traced, suffix] : parts_) traced->set_label(label() + suffix);
+    for (auto& [part, suffix] : parts_)
+      if (auto traced = part.lock()) traced->set_label(label() + suffix);
     r->set_label("ItemRef<" + name_ + ">");
   }
 }

@@ -10,6 +10,7 @@ namespace status {
 inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kFalse = 1;
 inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005u);
+inline constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001u);
 inline constexpr std::int32_t kInvalidArg = static_cast<std::int32_t>(0x80070057u);
 inline constexpr std::int32_t kPointer = static_cast<std::int32_t>(0x80004003u);
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);

@@ -31,7 +31,7 @@ class RefItem : public host::IDDItem, public Traced, public std::enable_shared_f
   template <class T>
   std::shared_ptr<T> part(std::string suffix) {
     auto p = std::make_shared<T>(recorder(), label() + suffix);
-    parts_.emplace_back(p.get(), std::move(suffix));
+    parts_.emplace_back(p, std::move(suffix));
     return p;
   }
   Ptr<host::IDDItem> as_item() { return ret(rec("AsItem"), Ptr<host::IDDItem>(shared_from_this())); }
@@ -47,7 +47,8 @@ class RefItem : public host::IDDItem, public Traced, public std::enable_shared_f
                                 label() + " is no " + std::string(I::kInterfaceName));
     return ret(line, p);
   }
-  std::vector<std::pair<Traced*, std::string>> parts_;
+  // Weak: a replacement (SetTypeDesc, SetItems ...) may free a part the item no longer holds.
+  std::vector<std::pair<std::weak_ptr<Traced>, std::string>> parts_;
   Ptr<host::IDDItemRef> ref_;
   std::string name_;
   std::int32_t kind_ = -1;

@@ -230,8 +230,9 @@ class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
   void SetTypeCode(std::int32_t code) override { rec("SetTypeCode", code), type_code_ = code; }
   void SetSize(std::int16_t size) override { rec("SetSize", size), size_ = size; }
   void SetNumericFlag(std::int16_t flag) override { rec("SetNumericFlag", flag), numeric_flag_ = flag; }
-  void SetMinValue(std::int32_t bound, const Variant& value) override { rec("SetMinValue", bound, value), min_ = value; }
-  void SetMaxValue(std::int32_t bound, const Variant& value) override { rec("SetMaxValue", bound, value), max_ = value; }
+  // Each bound number keeps its own value; the description uses bound 0.
+  void SetMinValue(std::int32_t bound, const Variant& value) override { rec("SetMinValue", bound, value), mins_[bound] = value; }
+  void SetMaxValue(std::int32_t bound, const Variant& value) override { rec("SetMaxValue", bound, value), maxs_[bound] = value; }
   void SetNumericFactor(const Variant& factor) override { rec("SetNumericFactor", factor), numeric_factor_ = factor; }
   void SetDisplayFormat(std::string_view f) override { rec("SetDisplayFormat", f), display_format_ = std::string(f); }
   void SetEditFormat(std::string_view f) override { rec("SetEditFormat", f), edit_format_ = std::string(f); }
@@ -246,6 +247,10 @@ class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
   Ptr<host::IDDIndexList> IndexValues() override { return ret(rec("IndexValues"), index_values_); }
   void SetIndexValues(Ptr<host::IDDIndexList> list) override { rec("SetIndexValues", list), index_values_ = std::move(list); }
 
+  static std::optional<Variant> find_bound(const std::map<std::int32_t, Variant>& m, std::int32_t bound) {
+    auto it = m.find(bound);
+    return it == m.end() ? std::nullopt : std::optional<Variant>(it->second);
+  }
   // Each build of a variable starts from an enumeration that holds nothing.
   void clear_enumerations() {
     enums_.clear();
@@ -254,7 +259,10 @@ class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
 
   std::optional<std::int32_t> type_code_, max_enum_, max_bit_;
   std::optional<std::int16_t> size_, numeric_flag_;
-  std::optional<Variant> min_, max_, numeric_factor_;
+  std::map<std::int32_t, Variant> mins_, maxs_;
+  std::optional<Variant> numeric_factor_;
+  std::optional<Variant> min(std::int32_t bound = 0) const { return find_bound(mins_, bound); }
+  std::optional<Variant> max(std::int32_t bound = 0) const { return find_bound(maxs_, bound); }
   std::optional<std::string> display_format_, edit_format_;
   std::vector<std::pair<std::int32_t, Ptr<host::IDDEnumValue>>> enums_;
   std::vector<std::pair<std::int32_t, Ptr<host::IDDBitEnumValue>>> bits_;
