@@ -17,6 +17,13 @@ inline constexpr std::string_view kDeviceDescription = "Level (Guided Microwave)
 inline constexpr std::string_view kDeviceName = "Sondara M / QTR 40 / V2.00";
 inline constexpr std::string_view kManufacturerName = "Quellmark";
 inline constexpr std::string_view kManufacturerNameCapitals = "QUELLMARK";
+
+// The maker's and the device's registered HART identifiers: command 0 replies with them,
+// `manufacturer_id` and `device_type` describe them, and the maker's entry of
+// `company_identification_code` is this code with the maker's name.
+inline constexpr std::int32_t kManufacturerIdCode = 17;
+inline constexpr std::int32_t kDeviceTypeCode = 18;
+inline constexpr std::string_view kDeviceTypeName = "QTR4x";
 inline constexpr std::string_view kServerName = "ZEKQMH_H7E550301.dll";
 inline constexpr std::string_view kLocalVersion = " 1.4.188.39";  // the leading space belongs to it
 inline constexpr std::string_view kExternalHelpFile = "";

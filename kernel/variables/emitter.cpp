@@ -109,23 +109,26 @@ std::string copied_description(host::IDDKernel& kernel, std::string_view source,
   return value->Description();
 }
 
-void write_enumeration(const Variable& row, Values& values, host::IDDTypeDesc& type) {
-  type.SetMaxEnumValue(highest_value(row));
-  for (const auto& e : row.enumeration) {
-    if (!e.only_if.empty() && !conditions::holds(e.only_if, values)) continue;
-    auto value = platform::create<host::IDDEnumValue>();
-    value->SetValue(e.value);
+// One value: a new object, its value, then its description and help (a copied description is
+// looked up only after the value is set, anew for every value), stored under its value.
+void add_enum_value(const Variable& row, const EnumValue& e, Values& values, host::IDDTypeDesc& type) {
+  auto value = platform::create<host::IDDEnumValue>();
+  value->SetValue(e.value);
+  if (e.copied) {
+    value->SetDescription(copied_description(values.kernel(), row.copied.source, e.value));
+    value->SetHelp("");
+  } else {
     value->SetDescription(e.description);
     value->SetHelp(e.help);
-    type.AddEnumValue(e.value, value);
   }
-  for (auto key : row.copied.keys) {
-    auto value = platform::create<host::IDDEnumValue>();
-    value->SetValue(key);
-    value->SetDescription(copied_description(values.kernel(), row.copied.source, key));
-    value->SetHelp("");
-    type.AddEnumValue(key, value);
-  }
+  type.AddEnumValue(e.value, value);
+}
+
+void write_enumeration(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetMaxEnumValue(highest_value(row));
+  for (const auto& e : row.enumeration)
+    if (e.only_if.empty() || conditions::holds(e.only_if, values)) add_enum_value(row, e, values, type);
+  for (auto key : row.copied.keys) add_enum_value(row, {.value = key, .description = {}, .copied = true}, values, type);
 }
 
 void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {

@@ -140,7 +140,12 @@ struct EnumValue {
   std::string_view description;
   std::string_view help = {};
   Condition only_if = {};  // added only while it holds
+  bool copied = false;     // description read from the row's copied.source at every build; no help
 };
+
+// A value whose description is copied from the row's source variable, in its place among the
+// fixed values.
+consteval EnumValue copied_value(std::int32_t value) { return {.value = value, .description = {}, .copied = true}; }
 
 template <std::size_t N>
 constexpr EnumValue only_if(EnumValue v, const conditions::Expr<N>& e) {
@@ -148,10 +153,12 @@ constexpr EnumValue only_if(EnumValue v, const conditions::Expr<N>& e) {
   return v;
 }
 
-// Values whose descriptions are copied, at every build, from another variable's enumeration.
+// Values whose descriptions are copied, at every build, from another variable's enumeration:
+// the keys are added after the fixed values; a value flagged `copied` among the fixed values
+// takes its description from the same source.
 struct CopiedEnumeration {
   std::string_view source;
-  std::span<const std::int32_t> keys;
+  std::span<const std::int32_t> keys = {};
 };
 
 // ---- bit enumerations ----

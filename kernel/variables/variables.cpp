@@ -1,7 +1,9 @@
 // Variable builders: every registered variable has a row; the front dispatches to the emitter.
 #include "shell/routines.hpp"
+#include "variables/code_tables.hpp"
 #include "variables/device_parameters.hpp"
 #include "variables/emitter.hpp"
+#include "variables/standard_variables.hpp"
 #include "variables/table_points.hpp"
 #include "variables/variable_table.hpp"
 
@@ -17,9 +19,10 @@ consteval auto join(const std::array<Variable, N>&... tables) {
   return all;
 }
 
-constexpr auto kVariables = join(kDeviceParameters, kServiceParameters, kHostVariables, kTablePoints);
+constexpr auto kVariables =
+    join(kCodeTables, kStandardVariables, kDeviceParameters, kServiceParameters, kHostVariables, kTablePoints);
 
-constexpr auto kRowOf = registry::rows_by_ordinal<host::kind::kVariable>(kVariables);
+constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kVariable>(kVariables);
 
 // What the compiler checks of every row: each name it uses is registered with the right kind,
 // its conditions are well formed, enumeration keys are unique, constant bounds are in order, and
