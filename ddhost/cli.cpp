@@ -95,4 +95,10 @@ int parse_int(const std::string& text, const std::string& what) {
   return v;
 }
 
+bool is_language(const std::string& tag) {
+  for (const char* l : {"en", "de", "fr", "es", "it", "nl"})
+    if (tag == l) return true;
+  return false;
+}
+
 }  // namespace ddhost

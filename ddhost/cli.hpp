@@ -46,4 +46,7 @@ std::int32_t parse_kind(const std::string& text);  // a kind code or word
 std::string kind_word(std::int32_t kind);
 int parse_int(const std::string& text, const std::string& what);
 
+// One of the languages the description's texts carry: en, de, fr, es, it, nl.
+bool is_language(const std::string& tag);
+
 }  // namespace ddhost

@@ -5,6 +5,7 @@
 
 #include "commands.hpp"
 #include "refhost/describe.hpp"
+#include "variable_view.hpp"
 #include "session.hpp"
 #include "text_view.hpp"
 
@@ -27,6 +28,7 @@ int run_items(const std::string& library, Args& args) {
 int run_describe(const std::string& library, Args& args) {
   auto kind = args.take("--kind");
   bool json = args.take_flag("--json");
+  auto language = args.take("--lang");
   auto settings = parse_settings(args);
   auto names = args.positionals();
   std::int32_t wanted = kind ? parse_kind(*kind) : -1;
@@ -70,7 +72,27 @@ int run_describe(const std::string& library, Args& args) {
     if (type->type_code_ && *type->type_code_ == 0) return 4;
     return std::nullopt;
   };
-  std::cout << text_view(out, width_of);
+  // Variables read as parameters, in one language; other items attribute by attribute.
+  if (language && !is_language(*language)) throw UsageError("unknown language \"" + *language + "\": use en, de, fr, es, it or nl");
+  auto all = out.get("items")->as_array();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->kind() == host::kind::kVariable) {
+      std::cout << variable_view(s, items[i]->name(), language.value_or("en"));
+      continue;
+    }
+    auto one = refhost::Json::object();
+    auto list_of_one = refhost::Json::array();
+    list_of_one.push((*all)[i]);
+    one.set("items", std::move(list_of_one));
+    one.set("messages", refhost::Json::array());
+    std::cout << text_view(one, width_of);
+  }
+  if (!s.host.messages().empty()) {
+    auto only_messages = refhost::Json::object();
+    only_messages.set("items", refhost::Json::array());
+    only_messages.set("messages", *out.get("messages"));
+    std::cout << text_view(only_messages, width_of);
+  }
   return kExitOk;
 }
 

@@ -11,8 +11,6 @@ namespace ddhost {
 
 namespace {
 
-const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
-
 struct TreeWriter {
   Session& session;
   std::string language;
@@ -71,9 +69,7 @@ int run_menu(const std::string& library, Args& args) {
   auto settings = parse_settings(args);
   auto names = args.positionals();
   if (names.size() > 1) throw UsageError("menu takes at most one menu name");
-  bool known = false;
-  for (const char* l : kLanguages) known = known || language == l;
-  if (!known) throw UsageError("unknown language \"" + language + "\": use en, de, fr, es, it or nl");
+  if (!is_language(language)) throw UsageError("unknown language \"" + language + "\": use en, de, fr, es, it or nl");
   Session s(library);
   s.apply(settings);
   std::string root = names.empty() ? (offline ? "offline_root_menu" : "root_menu") : names.front();

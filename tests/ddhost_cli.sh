@@ -43,7 +43,14 @@ expect "service menu locked" 0 '^    \[menu\] system parameters  \(SYSTEM_PARAME
 expect "service menu unlocked" 0 '^    \[menu\] service  \(SERVICE_MENU\)$' -- menu --set parOperationCode=976
 expect "menu method entry" 0 '^  \[method\] ReadTableFromDevice_StdLin' -- menu LinMenu_00_00
 expect "unknown language" 2 'unknown language' -- menu --lang xx
-expect "command frame" 0 '^      10  hardware_revision  mask 0xF8$' -- describe read_unique_identifier
+expect "parameter in imperial units" 0 '^  range:    0 to 787\.402  in$' -- describe parZeroDistance --set parDistanceUnit=47
+expect "parameter read-only and why" 0 '^  access:   read-only: its write condition does not hold \(parOperationCode = empty\)' -- describe parZeroDistance
+expect "parameter writable with the code" 0 '^  access:   read-write' -- describe parZeroDistance --set parOperationCode=989
+expect "parameter in German" 0 '^parEmptyCalibration  "Leerabgleich"$' -- describe parEmptyCalibration --lang de
+expect "parameter unit by relation" 0 '^  unit:     ft  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --set parDistanceUnit=44
+expect "parameter bad language" 2 '' -- describe parEmptyCalibration --lang xx
+expect "menu German variable labels" 0 '^      Leerabgleich  \(parEmptyCalibration\)$' -- menu --lang de
+expect "command frame" 0 '^      10  hardware_revision  \(1 byte\)  mask 0xF8$' -- describe read_unique_identifier
 expect "indexed parameter" 0 '^       2  parEmptyCalibration  \(4 bytes\)$' -- describe write_index_parameter --set variable_array_index=45
 expect "unresolved reference" 0 'QTR40_HART.DDL:6650, 39: reference evaluates to Nothing' -- describe read_display_format --set format_table_index=5
 expect "unknown item" 2 'unknown item "parDistanceunit"' -- describe parDistanceunit

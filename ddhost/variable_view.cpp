@@ -1,0 +1,223 @@
+#include "variable_view.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "refhost/describe.hpp"
+#include "refhost/language.hpp"
+
+namespace ddhost {
+
+namespace {
+
+using refhost::RefVariable;
+using refhost::RefTypeDesc;
+
+// The values a stretch of recorded calls read: "IDDVariable<X>.Value() -> v", X other than the
+// variable itself, in the order first read.
+std::vector<std::pair<std::string, std::string>> values_read(const std::vector<std::string>& lines,
+                                                             std::size_t from, std::size_t to,
+                                                             const std::string& self) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::set<std::string> seen;
+  const std::string prefix = "IDDVariable<", marker = ">.Value() -> ";
+  for (std::size_t i = from; i < to && i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    auto m = l.find(marker);
+    if (l.rfind(prefix, 0) != 0 || m == std::string::npos) continue;
+    auto name = l.substr(prefix.size(), m - prefix.size());
+    if (name == self || !seen.insert(name).second) continue;
+    out.emplace_back(name, l.substr(m + marker.size()));
+  }
+  return out;
+}
+
+std::string list_of(const std::vector<std::pair<std::string, std::string>>& reads) {
+  std::string out;
+  for (const auto& [n, v] : reads) out += (out.empty() ? "" : ", ") + n + " = " + v;
+  return out;
+}
+
+// A value in a printf-like format of the description ("9.3f", "5.1u", "2i", "%G"). The format
+// comes from the component: anything but an optional width, an optional precision and one of
+// the conversions f, e, g, G, u, i, d is shown with "%G" rather than handed to printf.
+std::string formatted(const platform::Variant& v, const std::string& format) {
+  if (v.empty()) return "(no value)";
+  if (!v.is_numeric()) return v.to_text();
+  static const std::regex kFormat(R"(%?([0-9]{0,2})(\.[0-9]{1,2})?([feEgGuid]))");
+  std::smatch m;
+  std::string width = "", precision = "";
+  char conversion = 'G';
+  if (std::regex_match(format, m, kFormat)) {
+    width = m[1];
+    precision = m[2];
+    conversion = m[3].str()[0];
+  }
+  char buffer[96];
+  if (conversion == 'u' || conversion == 'i' || conversion == 'd') {
+    auto f = "%" + width + "lld";  // an integer shows no decimals, whatever the precision
+    std::snprintf(buffer, sizeof buffer, f.c_str(), static_cast<long long>(std::llround(v.to_double())));
+  } else {
+    auto f = "%" + width + precision + conversion;
+    std::snprintf(buffer, sizeof buffer, f.c_str(), v.to_double());
+  }
+  std::string out = buffer;
+  auto first = out.find_first_not_of(' ');
+  return first == std::string::npos ? out : out.substr(first);
+}
+
+std::string bound_text(const std::optional<platform::Variant>& b) {
+  if (!b) return "";
+  return b->is_numeric() ? formatted(*b, "%G") : b->to_text();
+}
+
+}  // namespace
+
+std::string variable_view(Session& s, const std::string& name, const std::string& language) {
+  auto& host = s.host;
+  auto var = host.find_as<RefVariable>(name);
+  auto pick = [&](const std::optional<std::string>& t) {
+    return t ? refhost::pick_language(*t, language) : std::string();
+  };
+  // The build, recorded, so that the view can say which values decided access and validity.
+  host.recorder().recording = true;
+  host.recorder().clear();
+  host.compute_variable(name);
+  auto build = host.recorder().lines();
+  host.recorder().clear();
+  auto valid = host.variable_validity(name);
+  auto validity_lines = host.recorder().lines();
+  host.recorder().recording = false;
+
+  auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
+  std::ostringstream out;
+  auto label = pick(var->label_);
+  out << name << (label.empty() ? "" : "  \"" + label + "\"") << "\n";
+
+  // Unit: the constant unit, else the unit relation the variable follows.
+  std::string unit = pick(var->constant_unit_);
+  std::string unit_source;
+  if (unit.empty()) {
+    for (const auto& item : host.items().all()) {
+      if (item->kind() != host::kind::kUnitRelation) continue;
+      auto rel = host.compute_unit(item->name());
+      auto list = std::dynamic_pointer_cast<refhost::RefRelationRefList>(rel->items_);
+      bool follows = false;
+      for (const auto& r : list ? list->items_ : std::vector<host::Ptr<host::IDDItemRef>>{})
+        follows = follows || refhost::ref_name_of(r) == name;
+      if (!follows || !rel->unit_) continue;
+      auto unit_var_name = refhost::ref_name_of(rel->unit_);
+      auto unit_var = host.find_as<RefVariable>(unit_var_name);
+      if (!unit_var) continue;
+      if (!unit_var->computed) host.compute_variable(unit_var_name);
+      auto unit_type = std::dynamic_pointer_cast<RefTypeDesc>(unit_var->type_desc_);
+      auto value = host.value(unit_var_name);
+      unit_source = unit_var_name;
+      if (unit_type && !value.empty() && value.is_numeric())
+        for (const auto& [key, e] : unit_type->enums_)
+          if (key == static_cast<std::int32_t>(value.to_double()))
+            if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
+              unit = pick(ev->description_);
+      if (unit.empty()) unit = "(" + unit_var_name + " holds no unit)";
+      break;
+    }
+  }
+
+  // Value.
+  auto value = host.value(name);
+  std::string value_text;
+  std::map<std::int32_t, std::string> texts;
+  if (type)
+    for (const auto& [key, e] : type->enums_)
+      if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e)) texts[key] = pick(ev->description_);
+  if (type && type->type_code_ && *type->type_code_ == 4 && !value.empty() && value.is_numeric()) {
+    auto key = static_cast<std::int32_t>(value.to_double());
+    auto it = texts.find(key);
+    value_text = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
+  } else {
+    std::string format = type && type->display_format_ ? *type->display_format_ : "";
+    value_text = formatted(value, format);
+    if (!format.empty() && format != "%G") value_text += "  (format " + format + ")";
+  }
+  out << "  value:    " << value_text << (unit.empty() || value.empty() ? "" : "  " + unit) << "\n";
+  if (!unit.empty())
+    out << "  unit:     " << unit << (unit_source.empty() ? "" : "  (follows " + unit_source + ")") << "\n";
+  if (type && (type->min() || type->max()))
+    out << "  range:    " << (type->min() ? bound_text(type->min()) : "") << " to "
+        << (type->max() ? bound_text(type->max()) : "") << (unit.empty() || unit.front() == '(' ? "" : "  " + unit)
+        << "\n";
+
+  // Access, and why.
+  std::string access;
+  if (!var->read_ && !var->write_) {
+    access = "as the host decides (the description sets none)";
+  } else {
+    bool r = var->read_.value_or(false), w = var->write_.value_or(false);
+    access = r && w ? "read-write" : r ? "read-only" : w ? "write-only" : "none";
+    // The handling step reads its condition's operands between switching read off and on.
+    std::size_t off = build.size(), on = build.size();
+    const std::string self = "IDDVariable<" + name + ">.SetHandling(";
+    for (std::size_t i = 0; i < build.size(); ++i) {
+      if (build[i] == self + "1, 0)" && off == build.size()) off = i;
+      if (build[i] == self + "1, -1)" && off != build.size()) {
+        on = i;
+        break;
+      }
+    }
+    auto reads = values_read(build, off, on, name);
+    if (!reads.empty()) {
+      bool unlock_only = reads.size() == 1 && reads.front().first == "parOperationCode";
+      access += w ? ": its write condition holds (" : ": its write condition does not hold (";
+      access += list_of(reads) + ")";
+      if (!w && unlock_only) access += "; enter an access code in parOperationCode to write it";
+    } else if (r && !w) {
+      access += ": always";
+    }
+  }
+  out << "  access:   " << access << "\n";
+
+  // Validity.
+  auto validity_reads = values_read(validity_lines, 0, validity_lines.size(), name);
+  out << "  valid:    " << (valid ? "yes" : "no");
+  if (!validity_reads.empty()) out << "  (by " << list_of(validity_reads) << ")";
+  out << "\n";
+
+  if (!texts.empty() && type && type->type_code_ && *type->type_code_ == 4) {
+    out << "  values:\n";
+    for (const auto& [key, e] : type->enums_) {
+      char line[32];
+      std::snprintf(line, sizeof line, "    %6d  ", key);
+      out << line << texts[key] << "\n";
+    }
+  }
+  if (type && !type->bits_.empty()) {
+    out << "  bits:\n";
+    for (const auto& [mask, b] : type->bits_) {
+      auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
+      bool set = !value.empty() && value.is_numeric() && (static_cast<std::int64_t>(value.to_double()) & mask) != 0;
+      char line[32];
+      std::snprintf(line, sizeof line, "    %s 0x%02x  ", set ? "[x]" : "[ ]", static_cast<unsigned>(mask));
+      out << line << (bit ? pick(bit->description_) : std::string()) << "\n";
+    }
+  }
+  auto actions = [&](const char* what, const host::Ptr<host::IDDItemRefList>& l) {
+    auto list = std::dynamic_pointer_cast<refhost::RefItemRefList>(l);
+    if (!list || list->entries().empty()) return;
+    std::string names;
+    for (const auto& e : list->entries()) names += (names.empty() ? "" : ", ") + refhost::ref_name_of(e.ref);
+    out << "  " << what << names << "\n";
+  };
+  actions("before edit:  ", var->pre_edit_);
+  actions("after edit:   ", var->post_edit_);
+  actions("after read:   ", var->post_read_);
+  actions("after write:  ", var->post_write_);
+  auto help = pick(var->help_);
+  if (!help.empty()) out << "  help:     " << help << "\n";
+  return out.str();
+}
+
+}  // namespace ddhost
