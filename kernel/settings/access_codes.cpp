@@ -18,18 +18,14 @@ constexpr std::string_view kEnvironmentVariable = "ZEKQMH_H7E550301_SETTINGS";
 constexpr std::string_view kFileName = "ZEKQMH_H7E550301.settings";
 
 std::int32_t* field(AccessCodes& codes, std::string_view name) {
-  if (name == "user_code") return &codes.user_code;
-  if (name == "service_code") return &codes.service_code;
-  if (name == "diagnostic_code") return &codes.diagnostic_code;
-  if (name == "service_menu_code") return &codes.service_menu_code;
-  if (name == "factory_code") return &codes.factory_code;
-  if (name == "device_service_code") return &codes.device_service_code;
+  for (const auto& s : kAccessCodeSettings)
+    if (s.name == name) return &(codes.*s.code);
   return nullptr;
 }
 
 AccessCodes defaults() {
   AccessCodes codes{};
-  for (const auto& s : kAccessCodeSettings) *field(codes, s.name) = s.default_value;
+  for (const auto& s : kAccessCodeSettings) codes.*s.code = s.default_value;
   return codes;
 }
 

@@ -15,21 +15,6 @@
 
 namespace kernel::settings {
 
-struct AccessCodeSetting {
-  std::string_view name;
-  std::int32_t default_value;
-  std::string_view meaning;
-};
-
-inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
-    {"user_code", 958, "user access code: the user parameters become writable"},
-    {"service_code", 989, "service access code: user and service parameters become writable"},
-    {"diagnostic_code", 942, "diagnostic access code: every parameter becomes writable"},
-    {"service_menu_code", 976, "opens the service menu and the service parameters"},
-    {"factory_code", 52418, "factory access code: opens the service menu and the service parameters"},
-    {"device_service_code", 52417, "the device's service access code, written while a mapping is recorded"},
-};
-
 struct AccessCodes {
   std::int32_t user_code;
   std::int32_t service_code;
@@ -37,6 +22,26 @@ struct AccessCodes {
   std::int32_t service_menu_code;
   std::int32_t factory_code;
   std::int32_t device_service_code;
+};
+
+// Every setting once: its name in the file, its default, the code it sets and what it opens.
+struct AccessCodeSetting {
+  std::string_view name;
+  std::int32_t default_value;
+  std::int32_t AccessCodes::*code;
+  std::string_view meaning;
+};
+
+inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
+    {"user_code", 958, &AccessCodes::user_code, "user access code: the user parameters become writable"},
+    {"service_code", 989, &AccessCodes::service_code,
+     "service access code: user and service parameters become writable"},
+    {"diagnostic_code", 942, &AccessCodes::diagnostic_code, "diagnostic access code: every parameter becomes writable"},
+    {"service_menu_code", 976, &AccessCodes::service_menu_code, "opens the service menu and the service parameters"},
+    {"factory_code", 52418, &AccessCodes::factory_code,
+     "factory access code: opens the service menu and the service parameters"},
+    {"device_service_code", 52417, &AccessCodes::device_service_code,
+     "the device's service access code, written while a mapping is recorded"},
 };
 
 // The codes in force now: the defaults, changed by the settings file where it names them.
