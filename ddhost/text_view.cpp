@@ -38,7 +38,10 @@ std::string inline_object(const Json& j) {
       out += k + "=" + scalar(v);
     else if (auto a = v.as_array()) {
       std::string list;
-      for (const auto& e : *a) list += (list.empty() ? "" : ",") + (is_scalar(e) ? scalar(e) : inline_object(e));
+      for (const auto& e : *a) {
+        if (!list.empty()) list += ",";
+        list += is_scalar(e) ? scalar(e) : inline_object(e);
+      }
       out += k + "=[" + list + "]";
     } else {
       out += k + "={" + inline_object(v) + "}";
@@ -56,7 +59,10 @@ void write(std::string& out, const std::string& key, const Json& v, int depth) {
     for (const auto& e : *a) all_scalar = all_scalar && is_scalar(e);
     if (all_scalar) {
       std::string list;
-      for (const auto& e : *a) list += (list.empty() ? "" : ", ") + scalar(e);
+      for (const auto& e : *a) {
+        if (!list.empty()) list += ", ";
+        list += scalar(e);
+      }
       out += pad + key + ": " + (a->empty() ? "(none)" : list) + "\n";
     } else {
       out += pad + key + ":\n";

@@ -1,4 +1,5 @@
 // The menu builder: label, then a new item list with one entry per line of the menu's table.
+#include "conditions/values.hpp"
 #include <string>
 
 #include "menus/host_lookup.hpp"
@@ -37,23 +38,27 @@ void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& ent
 Ptr<host::IDDMenu> build_menu(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
                               Ptr<host::IDDMenu>& obj) {
   const Menu& menu = menus::kMenus[static_cast<std::size_t>(kRowOf[ordinal])];
-  const menus::OfflineTwin* twin = menu.twin;
-  const Menu& content = twin != nullptr ? *menus::find_menu(twin->online) : menu;
+  const bool offline = !menu.twin.online.empty();
+  const menus::OfflineTwin& twin = menu.twin;
+  const Menu& content = offline ? menus::kMenus[static_cast<std::size_t>(menus::find_menu(twin.online))] : menu;
 
   if (!content.label.empty()) obj->SetLabel(content.label);
   obj->SetItems(platform::create<host::IDDMenuItemList>());
   for (std::size_t i = 0; i < content.entries.size(); ++i) {
     const MenuEntry& entry = content.entries[i];
     const bool last = i + 1 == content.entries.size();
-    if (last && content.last_entry_if != nullptr && !content.last_entry_if(kernel)) continue;
-    if (twin == nullptr) {
+    if (last && !content.last_entry_if.empty()) {
+      conditions::Values values(kernel);
+      if (!conditions::holds(content.last_entry_if, values)) continue;
+    }
+    if (!offline) {
       add_entry(kernel, *obj, entry, entry.item, entry.read_only);
       continue;
     }
-    if (entry.item == twin->omit) continue;
-    std::string name(entry.item == twin->replace && !twin->replace.empty() ? twin->replacement : entry.item);
+    if (entry.item == twin.omit) continue;
+    std::string name(entry.item == twin.replace && !twin.replace.empty() ? twin.replacement : entry.item);
     if (entry.kind == EntryKind::Menu) name += menus::kOfflineSuffix;
-    add_entry(kernel, *obj, entry, name, twin->all_read_only || listed(twin->read_only, entry.item));
+    add_entry(kernel, *obj, entry, name, twin.all_read_only || listed(twin.read_only, entry.item));
   }
   return obj;
 }

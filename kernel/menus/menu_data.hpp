@@ -12,6 +12,7 @@
 #include "menus/array_data.hpp"
 #include "registry/name_index.hpp"
 #include "shell/routines.hpp"
+#include "conditions/access.hpp"
 #include "texts/catalogue.hpp"
 
 namespace kernel::menus {
@@ -62,16 +63,15 @@ struct OfflineTwin {
 
 inline constexpr std::string_view kOfflineSuffix = "_OFFLINE";
 
-// Whether the last entry (the service menu) is shown: read anew at every request.
-using EntryCondition = bool (*)(const KernelPtr& kernel);
-bool service_menu_unlocked(const KernelPtr& kernel);
+// Whether the last entry (the service menu) is shown: evaluated anew at every request.
+using conditions::Condition;
 
 struct Menu {
   std::string_view name;
   std::string_view label = {};  // empty: the menu has no label
   std::span<const MenuEntry> entries = {};
-  EntryCondition last_entry_if = nullptr;
-  const OfflineTwin* twin = nullptr;
+  Condition last_entry_if = {};  // empty: always shown
+  OfflineTwin twin = {};  // an offline twin names its online menu; others leave it empty
 };
 
 inline constexpr MenuEntry kCALIBRATIONEntries[] = {
@@ -621,7 +621,7 @@ inline constexpr std::array kMenus = std::to_array<Menu>({
     {.name = "service_lv_15", .label = texts::kServiceDebug, .entries = kServiceLv15Entries},
     {.name = "OPERATING_PARAMETER", .label = texts::kMenuDiagnostics, .entries = kOPERATINGPARAMETEREntries},
     {.name = "SYSTEM_PARAMETER", .label = texts::kMenuSystemParameters, .entries = kSYSTEMPARAMETEREntries},
-    {.name = "matrix_parameters", .label = texts::kMenuMatrixGroupSelection, .entries = kMatrixParametersEntries, .last_entry_if = service_menu_unlocked},
+    {.name = "matrix_parameters", .label = texts::kMenuMatrixGroupSelection, .entries = kMatrixParametersEntries, .last_entry_if = conditions::condition(conditions::kServiceMenuShown)},
     {.name = "device_data", .label = texts::kMenuDeviceData, .entries = kDeviceDataEntries},
     {.name = "hart_specific", .label = texts::kMenuHartOutput, .entries = kHartSpecificEntries},
     {.name = "root_menu", .label = "Online", .entries = kRootMenuEntries},
@@ -629,32 +629,32 @@ inline constexpr std::array kMenus = std::to_array<Menu>({
     {.name = "upload_variables", .label = "UPLOAD", .entries = kUploadVariablesEntries},
     {.name = "menuObserveTrend", .label = "Observe", .entries = kMenuObserveTrendEntries},
     {.name = "UploadMenuDTM", .label = "UPLOAD_MENU_DTM", .entries = kUploadMenuDTMEntries},
-    {.name = "OfflineMenuDTM", .twin = &kOfflineMenuDtmTwin},
-    {.name = "CALIBRATION_OFFLINE", .twin = &kCALIBRATIONOFFLINETwin},
-    {.name = "SAFETY_SETTINGS_OFFLINE", .twin = &kSAFETYSETTINGSOFFLINETwin},
-    {.name = "LENGTH_ADJUSTMENT_OFFLINE", .twin = &kLENGTHADJUSTMENTOFFLINETwin},
-    {.name = "LINEARISATION_OFFLINE", .twin = &kLINEARISATIONOFFLINETwin},
-    {.name = "EXTENDED_CALIBRATION_OFFLINE", .twin = &kEXTENDEDCALIBRATIONOFFLINETwin},
-    {.name = "OUTPUT_OFFLINE", .twin = &kOUTPUTOFFLINETwin},
-    {.name = "DISPLAY_OFFLINE", .twin = &kDISPLAYOFFLINETwin},
-    {.name = "SERVICE_MENU_OFFLINE", .twin = &kSERVICEMENUOFFLINETwin},
-    {.name = "service_lv_0_OFFLINE", .twin = &kServiceLv0OFFLINETwin},
-    {.name = "service_lv_1_OFFLINE", .twin = &kServiceLv1OFFLINETwin},
-    {.name = "service_lv_2_OFFLINE", .twin = &kServiceLv2OFFLINETwin},
-    {.name = "service_lv_3_OFFLINE", .twin = &kServiceLv3OFFLINETwin},
-    {.name = "service_lv_4_OFFLINE", .twin = &kServiceLv4OFFLINETwin},
-    {.name = "service_lv_5_OFFLINE", .twin = &kServiceLv5OFFLINETwin},
-    {.name = "service_lv_6_OFFLINE", .twin = &kServiceLv6OFFLINETwin},
-    {.name = "service_lv_7_OFFLINE", .twin = &kServiceLv7OFFLINETwin},
-    {.name = "service_lv_8_OFFLINE", .twin = &kServiceLv8OFFLINETwin},
-    {.name = "service_lv_9_OFFLINE", .twin = &kServiceLv9OFFLINETwin},
-    {.name = "service_lv_10_OFFLINE", .twin = &kServiceLv10OFFLINETwin},
-    {.name = "service_lv_11_OFFLINE", .twin = &kServiceLv11OFFLINETwin},
-    {.name = "service_lv_12_OFFLINE", .twin = &kServiceLv12OFFLINETwin},
-    {.name = "service_lv_13_OFFLINE", .twin = &kServiceLv13OFFLINETwin},
-    {.name = "service_lv_15_OFFLINE", .twin = &kServiceLv15OFFLINETwin},
-    {.name = "OPERATING_PARAMETER_OFFLINE", .twin = &kOPERATINGPARAMETEROFFLINETwin},
-    {.name = "SYSTEM_PARAMETER_OFFLINE", .twin = &kSYSTEMPARAMETEROFFLINETwin},
+    {.name = "OfflineMenuDTM", .twin = kOfflineMenuDtmTwin},
+    {.name = "CALIBRATION_OFFLINE", .twin = kCALIBRATIONOFFLINETwin},
+    {.name = "SAFETY_SETTINGS_OFFLINE", .twin = kSAFETYSETTINGSOFFLINETwin},
+    {.name = "LENGTH_ADJUSTMENT_OFFLINE", .twin = kLENGTHADJUSTMENTOFFLINETwin},
+    {.name = "LINEARISATION_OFFLINE", .twin = kLINEARISATIONOFFLINETwin},
+    {.name = "EXTENDED_CALIBRATION_OFFLINE", .twin = kEXTENDEDCALIBRATIONOFFLINETwin},
+    {.name = "OUTPUT_OFFLINE", .twin = kOUTPUTOFFLINETwin},
+    {.name = "DISPLAY_OFFLINE", .twin = kDISPLAYOFFLINETwin},
+    {.name = "SERVICE_MENU_OFFLINE", .twin = kSERVICEMENUOFFLINETwin},
+    {.name = "service_lv_0_OFFLINE", .twin = kServiceLv0OFFLINETwin},
+    {.name = "service_lv_1_OFFLINE", .twin = kServiceLv1OFFLINETwin},
+    {.name = "service_lv_2_OFFLINE", .twin = kServiceLv2OFFLINETwin},
+    {.name = "service_lv_3_OFFLINE", .twin = kServiceLv3OFFLINETwin},
+    {.name = "service_lv_4_OFFLINE", .twin = kServiceLv4OFFLINETwin},
+    {.name = "service_lv_5_OFFLINE", .twin = kServiceLv5OFFLINETwin},
+    {.name = "service_lv_6_OFFLINE", .twin = kServiceLv6OFFLINETwin},
+    {.name = "service_lv_7_OFFLINE", .twin = kServiceLv7OFFLINETwin},
+    {.name = "service_lv_8_OFFLINE", .twin = kServiceLv8OFFLINETwin},
+    {.name = "service_lv_9_OFFLINE", .twin = kServiceLv9OFFLINETwin},
+    {.name = "service_lv_10_OFFLINE", .twin = kServiceLv10OFFLINETwin},
+    {.name = "service_lv_11_OFFLINE", .twin = kServiceLv11OFFLINETwin},
+    {.name = "service_lv_12_OFFLINE", .twin = kServiceLv12OFFLINETwin},
+    {.name = "service_lv_13_OFFLINE", .twin = kServiceLv13OFFLINETwin},
+    {.name = "service_lv_15_OFFLINE", .twin = kServiceLv15OFFLINETwin},
+    {.name = "OPERATING_PARAMETER_OFFLINE", .twin = kOPERATINGPARAMETEROFFLINETwin},
+    {.name = "SYSTEM_PARAMETER_OFFLINE", .twin = kSYSTEMPARAMETEROFFLINETwin},
     {.name = "HEADER_PARAMETERS", .entries = kHEADERPARAMETERSEntries},
     {.name = "__ZEK__connection_menu", .label = texts::kMenuCommunication, .entries = kZEKConnectionMenuEntries},
     {.name = "menu_Diagnosis", .label = "Diagnosis", .entries = kMenuDiagnosisEntries},
@@ -671,10 +671,11 @@ inline constexpr std::array kMenus = std::to_array<Menu>({
 
 // ---- checks at compile time ----
 
-constexpr const Menu* find_menu(std::string_view name) {
-  for (const auto& m : kMenus)
-    if (m.name == name) return &m;
-  return nullptr;
+// The position of a menu's row, or -1.
+constexpr int find_menu(std::string_view name) {
+  for (std::size_t i = 0; i < kMenus.size(); ++i)
+    if (kMenus[i].name == name) return static_cast<int>(i);
+  return -1;
 }
 
 constexpr std::int32_t kind_code(EntryKind k) {
@@ -706,18 +707,21 @@ static_assert([] {
   for (const auto& m : kMenus) {
     for (const auto& e : m.entries)
       if (registry::ordinal_of(e.item, kind_code(e.kind)) < 0) return false;
-    if (m.twin != nullptr) {
-      const Menu* online = find_menu(m.twin->online);
-      if (online == nullptr || online->twin != nullptr) return false;
-      for (const auto& e : online->entries)
+    if (!m.twin.online.empty()) {
+      int at = find_menu(m.twin.online);
+      if (at < 0) return false;
+      const Menu& online = kMenus[static_cast<std::size_t>(at)];
+      if (!online.twin.online.empty()) return false;
+      for (const auto& e : online.entries)
         if (e.kind == EntryKind::Menu && !has_offline_twin(e.item)) return false;
-      for (auto n : m.twin->read_only)
-        if (!names_an_entry(*online, n)) return false;
-      if (!m.twin->replace.empty() && (!names_an_entry(*online, m.twin->replace) ||
-                                       registry::ordinal_of(m.twin->replacement, host::kind::kVariable) < 0))
+      for (auto n : m.twin.read_only)
+        if (!names_an_entry(online, n)) return false;
+      if (!m.twin.replace.empty() && (!names_an_entry(online, m.twin.replace) ||
+                                      registry::ordinal_of(m.twin.replacement, host::kind::kVariable) < 0))
         return false;
-      if (!m.twin->omit.empty() && !names_an_entry(*online, m.twin->omit)) return false;
+      if (!m.twin.omit.empty() && !names_an_entry(online, m.twin.omit)) return false;
     }
+    if (!conditions::well_formed(m.last_entry_if)) return false;
   }
   return true;
 }(), "every menu entry names a registered item of its kind, and every twin differs only in entries it has");

@@ -41,6 +41,13 @@ std::string_view trim(std::string_view s) {
   throw platform::ComponentError(platform::status::kInvalidArg, std::string(source), message);
 }
 
+// "text" with its quotes; built by appending (prepending to a temporary trips gcc's restrict check).
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out.append(text).append("\"");
+  return out;
+}
+
 bool is_file(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -64,11 +71,11 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
     auto name = trim(line.substr(0, eq));
     auto value = trim(line.substr(eq + 1));
     auto* target = field(codes, name);
-    if (target == nullptr) bad(source, number, "unknown setting \"" + std::string(name) + "\"");
+    if (target == nullptr) bad(source, number, std::string("unknown setting ").append(quoted(name)));
     std::int32_t v = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), v);
     if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 0 || v > 65535)
-      bad(source, number, "\"" + std::string(value) + "\" is not an access code (0 to 65535)");
+      bad(source, number, quoted(value) + " is not an access code (0 to 65535)");
     *target = v;
   }
   return codes;
