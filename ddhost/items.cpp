@@ -29,6 +29,7 @@ int run_describe(const std::string& library, Args& args) {
   auto kind = args.take("--kind");
   bool json = args.take_flag("--json");
   auto language = args.take("--lang");
+  bool unit_names = args.take_flag("--unit-names");
   auto settings = parse_settings(args);
   auto names = args.positionals();
   std::int32_t wanted = kind ? parse_kind(*kind) : -1;
@@ -77,7 +78,7 @@ int run_describe(const std::string& library, Args& args) {
   auto all = out.get("items")->as_array();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i]->kind() == host::kind::kVariable) {
-      std::cout << variable_view(s, items[i]->name(), language.value_or("en"));
+      std::cout << variable_view(s, items[i]->name(), language.value_or("en"), unit_names);
       continue;
     }
     auto one = refhost::Json::object();

@@ -23,11 +23,14 @@ const Command kCommands[] = {
      "             array, collection, or a kind code)\n",
      run_items},
     {"describe", "attributes of items as the host holds them",
-     "usage: ddhost describe [NAME...] [--kind K] [--lang L] [--set NAME=VALUE]... [--json]\n"
+     "usage: ddhost describe [NAME...] [--kind K] [--lang L] [--unit-names] [--set NAME=VALUE]... [--json]\n"
      "  Asks the component for the attributes (and, for variables and methods, the validity)\n"
      "  of the named items, or of every item (of kind K), and shows them. A variable reads as\n"
      "  a parameter: label, value with unit and format, range, access and why, validity,\n"
      "  enumeration or bit texts, actions and help, in one language (--lang en|de|fr|es|it|nl).\n"
+     "  A status byte lists its bits, the set ones marked [x] with what they mean for the\n"
+     "  outputs (--set device_status=u8:80).\n"
+     "  --unit-names       unit codes with their full names (\"m (Meters)\")\n"
      "  --set NAME=VALUE   sets a host value first: 958, 4.5, or typed i16:5, i32:958,\n"
      "                     f64:4.5, u8:3, bool:true, text:abc\n"
      "  --json             the JSON description instead of text\n",

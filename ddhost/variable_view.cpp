@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -14,14 +14,13 @@ namespace ddhost {
 
 namespace {
 
-using refhost::RefVariable;
 using refhost::RefTypeDesc;
+using refhost::RefVariable;
 
 // The values a stretch of recorded calls read: "IDDVariable<X>.Value() -> v", X other than the
 // variable itself, in the order first read.
-std::vector<std::pair<std::string, std::string>> values_read(const std::vector<std::string>& lines,
-                                                             std::size_t from, std::size_t to,
-                                                             const std::string& self) {
+std::vector<std::pair<std::string, std::string>> values_read(const std::vector<std::string>& lines, std::size_t from,
+                                                             std::size_t to, const std::string& self) {
   std::vector<std::pair<std::string, std::string>> out;
   std::set<std::string> seen;
   const std::string prefix = "IDDVariable<", marker = ">.Value() -> ";
@@ -72,17 +71,39 @@ std::string formatted(const platform::Variant& v, const std::string& format) {
 
 std::string bound_text(const std::optional<platform::Variant>& b) {
   if (!b) return "";
+  if (b->empty()) return "(no value)";
   return b->is_numeric() ? formatted(*b, "%G") : b->to_text();
 }
 
 }  // namespace
 
-std::string variable_view(Session& s, const std::string& name, const std::string& language) {
+std::string variable_view(Session& s, const std::string& name, const std::string& language, bool unit_names) {
   auto& host = s.host;
   auto var = host.find_as<RefVariable>(name);
   auto pick = [&](const std::optional<std::string>& t) {
     return t ? refhost::pick_language(*t, language) : std::string();
   };
+  // The full name of a unit code: the help text of that value of the unit-code table.
+  auto full_unit_name = [&](std::int32_t code) -> std::string {
+    if (!unit_names) return {};
+    auto table = host.find_as<RefVariable>("units_code");
+    if (!table) return {};
+    if (!table->computed) host.compute_variable("units_code");
+    auto type = std::dynamic_pointer_cast<RefTypeDesc>(table->type_desc_);
+    if (!type) return {};
+    for (const auto& [key, e] : type->enums_)
+      if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e); ev && key == code) return pick(ev->help_);
+    return {};
+  };
+  // Whether the variable's values are unit codes: the unit-code table and every unit variable
+  // of a unit relation.
+  bool holds_units = name == "units_code";
+  for (const auto& item : host.items().all()) {
+    if (holds_units || item->kind() != host::kind::kUnitRelation) continue;
+    auto rel = host.compute_unit(item->name());
+    holds_units = rel->unit_ && refhost::ref_name_of(rel->unit_) == name;
+  }
+
   // The build, recorded, so that the view can say which values decided access and validity.
   host.recorder().recording = true;
   host.recorder().clear();
@@ -119,9 +140,11 @@ std::string variable_view(Session& s, const std::string& name, const std::string
       unit_source = unit_var_name;
       if (unit_type && !value.empty() && value.is_numeric())
         for (const auto& [key, e] : unit_type->enums_)
-          if (key == static_cast<std::int32_t>(value.to_double()))
-            if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
+          if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
+            if (key == static_cast<std::int32_t>(value.to_double())) {
               unit = pick(ev->description_);
+              if (auto full = full_unit_name(key); !full.empty()) unit += " (" + full + ")";
+            }
       if (unit.empty()) unit = "(" + unit_var_name + " holds no unit)";
       break;
     }
@@ -133,11 +156,20 @@ std::string variable_view(Session& s, const std::string& name, const std::string
   std::map<std::int32_t, std::string> texts;
   if (type)
     for (const auto& [key, e] : type->enums_)
-      if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e)) texts[key] = pick(ev->description_);
+      if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e)) {
+        texts[key] = pick(ev->description_);
+        if (holds_units)
+          if (auto full = full_unit_name(key); !full.empty()) texts[key] += "  (" + full + ")";
+      }
   if (type && type->type_code_ && *type->type_code_ == 4 && !value.empty() && value.is_numeric()) {
     auto key = static_cast<std::int32_t>(value.to_double());
     auto it = texts.find(key);
     value_text = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
+  } else if (type && type->type_code_ && *type->type_code_ == 5 && !value.empty() && value.is_numeric()) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%02x",
+                  static_cast<unsigned>(static_cast<std::int64_t>(value.to_double()) & 0xff));
+    value_text = std::to_string(static_cast<std::int64_t>(value.to_double())) + "  (" + hex + ")";
   } else {
     std::string format = type && type->display_format_ ? *type->display_format_ : "";
     value_text = formatted(value, format);
@@ -195,6 +227,7 @@ std::string variable_view(Session& s, const std::string& name, const std::string
     }
   }
   if (type && !type->bits_.empty()) {
+    // Every bit, the set ones marked, each with what it means for the outputs.
     out << "  bits:\n";
     for (const auto& [mask, b] : type->bits_) {
       auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
@@ -202,6 +235,29 @@ std::string variable_view(Session& s, const std::string& name, const std::string
       char line[32];
       std::snprintf(line, sizeof line, "    %s 0x%02x  ", set ? "[x]" : "[ ]", static_cast<unsigned>(mask));
       out << line << (bit ? pick(bit->description_) : std::string()) << "\n";
+      auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
+      if (!set || !status) continue;
+      if (auto classes = status->classes_.on(); !classes.empty()) {
+        std::string list;
+        for (auto c : classes) list += (list.empty() ? "" : ", ") + std::to_string(c);
+        out << "          status classes " << list << "\n";
+      }
+      auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
+      for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
+        auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
+        if (!oc || !oc->kind_) continue;
+        auto state = [&](std::int32_t code) {
+          auto it = oc->states_.switched.find(code);
+          return it == oc->states_.switched.end() ? std::string("-")
+                 : it->second                     ? std::string("on")
+                                                  : std::string("off");
+        };
+        std::string what = *oc->kind_ == 0   ? "the process value"
+                           : *oc->kind_ == 2 ? "the analog output"
+                                             : "output kind " + std::to_string(*oc->kind_);
+        out << "          affects " << what << " (output class " << *oc->kind_ << ": state 0 " << state(0)
+            << ", state 1 " << state(1) << ")\n";
+      }
     }
   }
   auto actions = [&](const char* what, const host::Ptr<host::IDDItemRefList>& l) {

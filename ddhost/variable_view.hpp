@@ -7,6 +7,8 @@
 
 namespace ddhost {
 
-std::string variable_view(Session& session, const std::string& name, const std::string& language);
+// With `unit_names`, unit codes show their full names beside their abbreviations.
+std::string variable_view(Session& session, const std::string& name, const std::string& language,
+                          bool unit_names = false);
 
 }  // namespace ddhost

@@ -50,6 +50,9 @@ expect "parameter in German" 0 '^parEmptyCalibration  "Leerabgleich"$' -- descri
 expect "parameter unit by relation" 0 '^  unit:     ft  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --set parDistanceUnit=44
 expect "parameter bad language" 2 '' -- describe parEmptyCalibration --lang xx
 expect "menu German variable labels" 0 '^      Leerabgleich  \(parEmptyCalibration\)$' -- menu --lang de
+expect "status byte set bits" 0 '^    \[x\] 0x40  A modification has been made to the configuration of the field device$' -- describe device_status --set device_status=u8:80
+expect "status byte output meaning" 0 '^          affects the analog output \(output class 2: state 0 on, state 1 off\)$' -- describe device_status --set device_status=u8:8
+expect "unit full names" 0 '^  unit:     ft \(Feet\)  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --set parDistanceUnit=44 --unit-names
 expect "command frame" 0 '^      10  hardware_revision  \(1 byte\)  mask 0xF8$' -- describe read_unique_identifier
 expect "indexed parameter" 0 '^       2  parEmptyCalibration  \(4 bytes\)$' -- describe write_index_parameter --set variable_array_index=45
 expect "unresolved reference" 0 'QTR40_HART.DDL:6650, 39: reference evaluates to Nothing' -- describe read_display_format --set format_table_index=5
