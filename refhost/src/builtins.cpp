@@ -136,26 +136,50 @@ VBool RefBuiltins::SaveValues() {
   return ret(line, platform::kTrue);
 }
 
-// One exchange through the device link; the status policy decides whether it raises the abort.
+// One exchange through the device link. What the device answered becomes the host's values
+// (and replaces the method's own unsaved assignments of them); the status policy decides
+// whether the exchange raises the abort. Command 48's response code and transmitter status
+// bytes follow the transmitter-specific policy.
 Answer RefBuiltins::exchange(Exchange e) {
+  e.pending = [this](std::string_view name) -> std::optional<Variant> {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+      if (it->first == name) return it->second;
+    return std::nullopt;
+  };
   Answer a = host_.link().exchange(e);
   bool abort = a.abort;
+  const bool xmtr = e.command == kAdditionalStatusCommand;
   if (a.link_error) {
     abort = abort || policy_.link_action == host::action::kAbort;
   } else {
+    for (const auto& field : a.reply) {
+      if (field.name.empty()) continue;
+      host_.set_value(field.name, field.value);
+      std::erase_if(pending_, [&](const auto& p) { return p.first == field.name; });
+    }
     if ((a.comm_status & policy_.comm_mask) != 0 && policy_.comm_action == host::action::kAbort) abort = true;
-    if (a.response_code != 0 && policy_.response_action == host::action::kAbort) abort = true;
+    const auto response_action = xmtr ? policy_.xmtr_response_action : policy_.response_action;
+    if (a.comm_status == 0 && a.response_code != 0 && response_action == host::action::kAbort) abort = true;
     if ((a.device_status & policy_.device_mask) != 0 && policy_.device_action == host::action::kAbort) abort = true;
+    if (xmtr && policy_.xmtr_action == host::action::kAbort)
+      for (const auto& field : a.reply)
+        if (field.name.rfind("xmtr_specific_status_", 0) == 0 && field.value.is_numeric() &&
+            (static_cast<std::int64_t>(field.value.to_double()) & policy_.xmtr_mask) != 0)
+          abort = true;
   }
   char status[16];
   std::snprintf(status, sizeof status, "0x%02X", a.device_status);
   std::string what = e.via + " command " + std::to_string(e.command);
   if (e.transaction >= 0) what += " transaction " + std::to_string(e.transaction);
-  host_.transcript.push_back(what + ": " +
-                             (a.link_error ? std::string("link error")
-                                           : "response code " + std::to_string(a.response_code) +
-                                                 ", device status " + status) +
-                             (abort ? ", abort" : ""));
+  std::string outcome;
+  if (a.link_error)
+    outcome = "link error" + (a.error.empty() ? std::string() : " (" + a.error + ")");
+  else if (a.comm_status != 0)
+    outcome = "communication error " + std::to_string(a.comm_status) + ", device status " + status;
+  else
+    outcome = "response code " + std::to_string(a.response_code) + ", device status " + status;
+  host_.transcript.push_back(what + ": " + outcome + (abort ? ", abort" : ""));
+  exchanges_.push_back({e, a, abort});
   if (abort) abort_requested_ = true;
   return a;
 }

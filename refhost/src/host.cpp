@@ -128,6 +128,8 @@ Ptr<RefItem> RefHost::find(std::string_view name, std::int32_t kind) const {
 }
 
 Variant RefHost::value(std::string_view name) const {
+  if (value_overlay != nullptr && *value_overlay)
+    if (auto v = (*value_overlay)(name)) return *v;
   auto it = values_.find(name);
   return it == values_.end() ? Variant() : it->second;
 }
@@ -188,6 +190,12 @@ Ptr<RefCommand> RefHost::compute_command(std::string_view name) {
   cmd->computed = true;
   data_model_->ComputeCmdAttrs(kernel_, model_, cmd->name(), obj);
   return cmd;
+}
+
+Ptr<RefCommand> RefHost::compute_command_afresh(std::string_view name) {
+  auto cmd = require<RefCommand>(*this, name, host::kind::kCommand);
+  cmd->transactions_ = std::make_shared<RefTransactionList>(recorder_, cmd->label() + ".Transactions");
+  return compute_command(name);
 }
 
 Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {

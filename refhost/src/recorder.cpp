@@ -12,6 +12,7 @@ std::size_t Recorder::call(std::string_view object, std::string_view op, std::st
 void Recorder::created(std::string_view label) { commit("new " + std::string(label)); }
 
 std::size_t Recorder::commit(std::string line) {
+  if (aside_ > 0) return static_cast<std::size_t>(-1);
   ++calls_;
   if (fail_call_ && calls_ == *fail_call_) {
     fail_call_.reset();
@@ -28,7 +29,7 @@ void Recorder::result(std::size_t line, std::string_view text) {
 }
 
 void Recorder::note(std::string text) {
-  if (recording) lines_.push_back(std::move(text));
+  if (recording && aside_ == 0) lines_.push_back(std::move(text));
 }
 
 void Recorder::fail_at(std::uint64_t k, std::int32_t code, std::string description) {

@@ -3,15 +3,29 @@
 // link answers each exchange as told and records it; a simulated device can take its place.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/variant.hpp"
+
 namespace refhost {
+
+// One field of a frame: the variable it carries and its value.
+struct FieldValue {
+  std::string name;
+  platform::Variant value;
+  friend bool operator==(const FieldValue&, const FieldValue&) = default;
+};
 
 struct Exchange {
   std::string via;               // "Send", "SendCommand" or "SendCommandTrans"
   std::int32_t command = 0;
   std::int32_t transaction = -1;  // -1: none given
+  // The running method's own assignments not yet saved: they come before the host's values
+  // when the request is built.
+  std::function<std::optional<platform::Variant>(std::string_view)> pending = {};
 };
 
 struct Answer {
@@ -20,6 +34,11 @@ struct Answer {
   std::uint8_t comm_status = 0;
   bool link_error = false;
   bool abort = false;  // AbortRequested rises whatever the status policy says
+  // What the device answered: the reply's data fields, which become the host's values (a
+  // scripted answer may carry them too). Nothing of a failed exchange is applied.
+  std::vector<FieldValue> reply = {};
+  std::vector<FieldValue> request = {};  // what was sent, where the link knows
+  std::string error = {};                // why the exchange failed
 };
 
 class DeviceLink {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ class RefHost {
   Ptr<RefMethod> compute_method(std::string_view name);
   VBool method_validity(std::string_view name);
   Ptr<RefCommand> compute_command(std::string_view name);
+  // The same request into an empty transaction list, as a host asks before each send.
+  Ptr<RefCommand> compute_command_afresh(std::string_view name);
   Ptr<RefMenu> compute_menu(std::string_view name);
   Ptr<RefArray> compute_array(std::string_view name);
   Ptr<RefCollection> compute_collection(std::string_view name);
@@ -77,6 +80,9 @@ class RefHost {
   // The value store: the host's current values, by variable name.
   void set_value(std::string_view name, Variant value) { values_[std::string(name)] = std::move(value); }
   Variant value(std::string_view name) const;
+  // While set, values it holds come before the store's (a running method's own assignments
+  // while its exchange is being built).
+  const std::function<std::optional<Variant>(std::string_view)>* value_overlay = nullptr;
   bool has_value(std::string_view name) const { return values_.count(std::string(name)) != 0; }
   const std::vector<SavedValue>& saved() const { return saved_; }
   void record_saved(std::string name, Variant value);
@@ -199,6 +205,14 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
   // The host's own addition to the abort methods (not a call of the component).
   void preload_abort_method(std::string_view name);
   bool abort_requested() const { return abort_requested_; }
+  // The exchanges of this run, in order, with the abort each raised.
+  struct Record {
+    Exchange exchange;
+    Answer answer;
+    bool abort = false;
+  };
+  const std::vector<Record>& exchanges() const { return exchanges_; }
+  static constexpr std::int32_t kAdditionalStatusCommand = 48;
 
  private:
   Answer exchange(Exchange e);
@@ -210,6 +224,7 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
   bool abort_requested_ = false;
   Ptr<RefItemRefList> abort_methods_;
   std::vector<std::pair<std::string, Variant>> pending_;
+  std::vector<Record> exchanges_;
 };
 
 }  // namespace refhost

@@ -32,11 +32,25 @@ class Recorder {
 
   bool recording = true;
   const std::vector<std::string>& lines() const { return lines_; }
+
+  // While one lives, calls are neither recorded nor counted: the host's own work on the side
+  // (its HART master asking for layouts) stays out of the traces and fault counts of a request.
+  class Aside {
+   public:
+    explicit Aside(Recorder& r) : r_(r) { ++r_.aside_; }
+    ~Aside() { --r_.aside_; }
+    Aside(const Aside&) = delete;
+    Aside& operator=(const Aside&) = delete;
+
+   private:
+    Recorder& r_;
+  };
   void clear() { lines_.clear(); }
 
  private:
   std::size_t commit(std::string line);
   std::vector<std::string> lines_;
+  int aside_ = 0;
   std::uint64_t calls_ = 0;
   std::optional<std::uint64_t> fail_call_;
   std::int32_t fail_code_ = 0;

@@ -1,0 +1,112 @@
+#pragma once
+// The host's HART master. A send asks the component for the command's layout
+// (ComputeCmdAttrs) and each field's variable type (ComputeVarAttrs), builds the request frame
+// from the host's current values (index variables included) and constants, exchanges it over a
+// frame link and decodes the reply field by field: masks applied, constants checked. A reply
+// that does not match the layout is a failed exchange; nothing of it becomes a value.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <span>
+#include <vector>
+
+#include "hart/frame.hpp"
+#include "hart/link.hpp"
+#include "refhost/device_link.hpp"
+
+namespace refhost {
+
+using platform::Variant;
+class RefHost;
+
+// The host value a field of this type takes from its bytes, and the bytes a value gives; both
+// refuse what does not fit with a CodecError. `packed` selects packed ASCII for texts.
+struct WireType {
+  std::int32_t code = 0;   // the variable's type code
+  std::int32_t size = 0;   // its size (characters for texts)
+  bool packed = false;
+  std::size_t width() const;  // bytes on the wire
+};
+Variant decode_value(const WireType& type, std::span<const std::uint8_t> bytes);
+void encode_value(const WireType& type, const Variant& value, std::span<std::uint8_t> out);
+
+// One exchange as the master made it.
+struct Transfer {
+  std::int32_t command = 0;
+  std::int32_t transaction = 0;
+  std::vector<FieldValue> request = {};  // data fields in wire order
+  std::vector<FieldValue> reply = {};    // fields of the reply in wire order, the two status bytes first
+  std::uint8_t response_code = 0;
+  std::uint8_t device_status = 0;
+  std::uint8_t comm_status = 0;  // the device's report of a communication error (bit 7 set)
+  bool failed = false;           // no sound reply: the request could not be built or sent, or the reply was unsound
+  std::string error = {};        // why it failed
+};
+
+// What went over the link, for a log of frames.
+struct FrameRecord {
+  std::vector<std::uint8_t> request, reply;
+  std::optional<hart::FrameView> request_frame, reply_frame;  // point into request and reply
+  const Transfer* transfer = nullptr;
+  bool identification = false;  // the master's own command 0 that finds the device
+};
+
+class HartMaster {
+ public:
+  using ValueOf = std::function<Variant(std::string_view name)>;
+  HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link);
+
+  // One exchange of a command (transaction -1: the command's first). Values come from value_of
+  // (the host's current values when not given). Never throws for what the device or the link
+  // does; a failing request of the component surfaces as the host error it is.
+  Transfer transfer(std::int32_t command, std::int32_t transaction = -1, const ValueOf& value_of = {});
+  // Finds the device by command 0 at the polling address, once.
+  const hart::UniqueId& device();
+  void forget_device() { device_.reset(); }
+
+  std::uint8_t polling_address = 0;
+  std::function<void(const FrameRecord&)> on_frames;
+  hart::FrameLink& link() { return *link_; }
+
+ private:
+  struct Field {
+    bool constant = false;
+    std::uint8_t value = 0;  // a constant's byte
+    std::string name;        // the variable; empty when the reference resolved to nothing
+    std::int32_t mask = 0;
+  };
+  struct Layout {
+    std::int32_t transaction = 0;
+    std::vector<Field> request, reply;
+  };
+  std::string command_name(std::int32_t number);
+  Layout layout(std::int32_t command, std::int32_t transaction);
+  WireType wire_type(const std::string& variable, std::int32_t command);
+  std::vector<std::uint8_t> build_request(Transfer& t, const Layout& l, const ValueOf& value_of);
+  void decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply);
+  // Sends one request and takes its reply frame; false (with t.failed) when there is none.
+  bool send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record);
+  static bool identity_of(const hart::FrameView& reply, hart::UniqueId& id);
+
+  RefHost& host_;
+  std::unique_ptr<hart::FrameLink> link_;
+  std::optional<hart::UniqueId> device_;
+  std::map<std::int32_t, std::string> commands_;  // by number, learnt from the component
+};
+
+// The services' device link through a HART master: the exchanges of running methods go over
+// frames to a device.
+class MasterLink final : public DeviceLink {
+ public:
+  MasterLink(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), master_(host, std::move(link)) {}
+  Answer exchange(const Exchange& e) override;
+  HartMaster& master() { return master_; }
+
+ private:
+  RefHost& host_;
+  HartMaster master_;
+};
+
+}  // namespace refhost

@@ -1,0 +1,398 @@
+#include "refhost/hart_master.hpp"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "hart/codec.hpp"
+#include "refhost/host.hpp"
+
+namespace refhost {
+
+namespace {
+
+constexpr std::int32_t kTypeFloat = 0, kTypeSigned = 2, kTypeUnsigned = 3, kTypeEnumerated = 4, kTypeBits = 5,
+                       kTypeIndex = 6, kTypeText = 8, kTypeDate = 11;
+// Commands below this number are universal or common practice: their texts are packed ASCII.
+constexpr std::int32_t kFirstDeviceSpecificCommand = 128;
+
+// A failure of the exchange that the method sees as a failed send, with its reason.
+struct Unsound {
+  std::string why;
+};
+
+// The variant a host keeps for an integer of this type.
+Variant integer_variant(const WireType& t, std::int64_t v) {
+  if (t.code == kTypeSigned) return t.size <= 2 ? Variant::i16(static_cast<std::int16_t>(v)) : Variant::i32(static_cast<std::int32_t>(v));
+  if (t.size == 1) return Variant::u8(static_cast<std::uint8_t>(v));
+  if (v <= std::numeric_limits<std::int32_t>::max()) return Variant::i32(static_cast<std::int32_t>(v));
+  return Variant::f64(static_cast<double>(v));
+}
+
+std::int64_t whole_number(const Variant& value, const std::string& what) {
+  const double d = value.to_double();
+  if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 4294967295.0)
+    throw hart::codec::CodecError(value.to_text() + " is not a whole number for " + what);
+  return static_cast<std::int64_t>(d);
+}
+
+bool is_integer_type(std::int32_t code) {
+  return code == kTypeSigned || code == kTypeUnsigned || code == kTypeEnumerated || code == kTypeBits ||
+         code == kTypeIndex;
+}
+
+}  // namespace
+
+std::size_t WireType::width() const {
+  switch (code) {
+    case kTypeFloat: return 4;
+    case kTypeText: return packed ? hart::codec::packed_size(static_cast<std::size_t>(size)) : static_cast<std::size_t>(size);
+    case kTypeDate: return 3;
+    default: return static_cast<std::size_t>(size);
+  }
+}
+
+Variant decode_value(const WireType& t, std::span<const std::uint8_t> bytes) {
+  switch (t.code) {
+    case kTypeFloat: return Variant::f32(hart::codec::get_float(bytes));
+    case kTypeSigned: return integer_variant(t, hart::codec::get_signed(bytes));
+    case kTypeText: {
+      auto text = t.packed ? hart::codec::unpack_ascii(bytes) : hart::codec::get_latin1(bytes);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+      return Variant::text(std::move(text));
+    }
+    case kTypeDate: return Variant::text(hart::codec::date_text(hart::codec::get_date(bytes)));
+    default:
+      if (!is_integer_type(t.code)) throw hart::codec::CodecError("type code " + std::to_string(t.code) + " has no encoding");
+      return integer_variant(t, hart::codec::get_unsigned(bytes));
+  }
+}
+
+void encode_value(const WireType& t, const Variant& value, std::span<std::uint8_t> out) {
+  if (value.empty()) throw hart::codec::CodecError("there is no value to send");
+  switch (t.code) {
+    case kTypeFloat: {
+      const double d = value.to_double();
+      if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        throw hart::codec::CodecError(value.to_text() + " is beyond a single-precision real");
+      hart::codec::put_float(out, static_cast<float>(d));
+      return;
+    }
+    case kTypeText:
+      if (t.packed)
+        hart::codec::pack_ascii(out, value.to_text());
+      else
+        hart::codec::put_latin1(out, value.to_text());
+      return;
+    case kTypeDate: hart::codec::put_date(out, hart::codec::parse_date(value.to_text())); return;
+    case kTypeSigned: {
+      auto v = whole_number(value, "a signed field");
+      if (!hart::codec::fits_signed(v, out.size()))
+        throw hart::codec::CodecError(value.to_text() + " does not fit a signed field of " + std::to_string(out.size()) + " bytes");
+      hart::codec::put_signed(out, static_cast<std::int32_t>(v));
+      return;
+    }
+    default: {
+      if (!is_integer_type(t.code)) throw hart::codec::CodecError("type code " + std::to_string(t.code) + " has no encoding");
+      auto v = whole_number(value, "an unsigned field");
+      if (!hart::codec::fits_unsigned(v, out.size()))
+        throw hart::codec::CodecError(value.to_text() + " does not fit an unsigned field of " + std::to_string(out.size()) + " bytes");
+      hart::codec::put_unsigned(out, static_cast<std::uint32_t>(v));
+    }
+  }
+}
+
+// ---- the master ----
+
+HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), link_(std::move(link)) {}
+
+std::string HartMaster::command_name(std::int32_t number) {
+  if (commands_.empty()) {
+    for (const auto& item : host_.items().all()) {
+      if (item->kind() != host::kind::kCommand) continue;
+      auto cmd = host_.compute_command_afresh(item->name());
+      if (cmd->number_) commands_.emplace(*cmd->number_, item->name());
+    }
+  }
+  auto it = commands_.find(number);
+  if (it == commands_.end()) throw Unsound{"the description has no command " + std::to_string(number)};
+  return it->second;
+}
+
+namespace {
+
+template <class Field>
+std::vector<Field> fields_of(const Ptr<host::IDDDataItemList>& list) {
+  std::vector<Field> out;
+  auto items = std::dynamic_pointer_cast<RefDataItemList>(list);
+  if (!items) return out;
+  for (const auto& i : items->items_) {
+    auto item = std::dynamic_pointer_cast<RefDataItem>(i);
+    if (!item) continue;
+    Field f;
+    f.mask = item->mask_.value_or(0);
+    if (item->kind_.value_or(1) == 0) {
+      f.constant = true;
+      f.value = static_cast<std::uint8_t>(item->constant_.value_or(0));
+    } else {
+      f.name = ref_name_of(item->ref_);
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+}  // namespace
+
+// The layout as the component describes it now: the references follow the index variables'
+// current values.
+HartMaster::Layout HartMaster::layout(std::int32_t command, std::int32_t transaction) {
+  auto name = command_name(command);
+  auto cmd = host_.compute_command_afresh(name);
+  auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+  std::string numbers;
+  for (const auto& tr : list ? list->items_ : std::vector<Ptr<host::IDDTransaction>>{}) {
+    auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
+    if (!t) continue;
+    const auto number = t->number_.value_or(0);
+    if (transaction < 0 || number == transaction)
+      return {number, fields_of<Field>(t->request_), fields_of<Field>(t->reply_)};
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+  }
+  throw Unsound{"command " + std::to_string(command) + " has no transaction " + std::to_string(transaction) +
+                (numbers.empty() ? "" : " (it has " + numbers + ")")};
+}
+
+WireType HartMaster::wire_type(const std::string& variable, std::int32_t command) {
+  auto var = host_.find_as<RefVariable>(variable);
+  if (!var) throw Unsound{"\"" + variable + "\" is no variable"};
+  if (!var->computed) host_.compute_variable(variable);
+  auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
+  if (!type || !type->type_code_) throw Unsound{variable + " has no type"};
+  WireType w{.code = *type->type_code_, .size = type->size_.value_or(0), .packed = command < kFirstDeviceSpecificCommand};
+  if (w.code != kTypeFloat && w.code != kTypeDate && w.size <= 0) throw Unsound{variable + " has no size"};
+  return w;
+}
+
+namespace {
+
+// Where the fields of a frame lie: fields with disjoint masks share the bytes of the first.
+struct Placer {
+  std::size_t at = 0;
+  std::size_t group_at = 0, group_width = 0;
+  std::int32_t group_mask = 0;
+  std::size_t place(std::size_t width, std::int32_t mask) {
+    if (mask != 0 && group_mask != 0 && group_width == width && (group_mask & mask) == 0) {
+      group_mask |= mask;
+      return group_at;
+    }
+    group_at = at;
+    group_width = width;
+    group_mask = mask;
+    at += width;
+    return group_at;
+  }
+};
+
+unsigned shift_of(std::int32_t mask) { return static_cast<unsigned>(std::countr_zero(static_cast<std::uint32_t>(mask))); }
+
+}  // namespace
+
+std::vector<std::uint8_t> HartMaster::build_request(Transfer& t, const Layout& l, const ValueOf& value_of) {
+  std::vector<std::uint8_t> data;
+  Placer placer;
+  std::size_t position = 0;
+  for (const auto& f : l.request) {
+    ++position;
+    if (f.constant) {
+      data.resize(placer.place(1, 0) + 1);
+      data.back() = f.value;
+      t.request.push_back({"", Variant::u8(f.value)});
+      continue;
+    }
+    if (f.name.empty())
+      throw Unsound{"request field " + std::to_string(position) + " of command " + std::to_string(t.command) +
+                    " refers to nothing: its index variable names no element"};
+    const auto type = wire_type(f.name, t.command);
+    const auto value = value_of ? value_of(f.name) : host_.value(f.name);
+    const auto width = type.width();
+    const auto at = placer.place(width, f.mask);
+    if (data.size() < at + width) data.resize(at + width);
+    try {
+      if (f.mask == 0) {
+        encode_value(type, value, std::span(data).subspan(at, width));
+      } else {
+        std::vector<std::uint8_t> own(width);
+        encode_value(type, value, own);
+        const auto bits = hart::codec::get_unsigned(own) << shift_of(f.mask);
+        if ((bits & ~static_cast<std::uint32_t>(f.mask)) != 0)
+          throw hart::codec::CodecError(value.to_text() + " does not fit the field's bits");
+        hart::codec::put_unsigned(own, (hart::codec::get_unsigned(std::span(data).subspan(at, width)) | bits));
+        std::copy(own.begin(), own.end(), data.begin() + static_cast<long>(at));
+      }
+    } catch (const hart::codec::CodecError& e) {
+      throw Unsound{"cannot send " + f.name + " = " + (value.empty() ? "(no value)" : value.to_text()) + ": " + e.what()};
+    } catch (const platform::Error& e) {
+      throw Unsound{"cannot send " + f.name + ": " + e.what()};
+    }
+    t.request.push_back({f.name, value});
+  }
+  return data;
+}
+
+void HartMaster::decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply) {
+  t.response_code = reply.response_code;
+  t.device_status = reply.device_status;
+  if ((reply.response_code & 0x80) != 0) {  // the device did not understand the request
+    t.comm_status = reply.response_code;
+    t.response_code = 0;
+    return;
+  }
+  // The reply's fields begin with the two status bytes.
+  std::vector<std::uint8_t> bytes = {reply.response_code, reply.device_status};
+  bytes.insert(bytes.end(), reply.data.begin(), reply.data.end());
+  // An error reply may carry the status bytes alone.
+  const bool status_only = reply.data.empty() && reply.response_code != 0;
+  std::vector<FieldValue> values;
+  Placer placer;
+  std::size_t position = 0;
+  for (const auto& f : l.reply) {
+    ++position;
+    if (status_only && placer.at >= bytes.size()) break;
+    const std::string where = "reply field " + std::to_string(position) + " of command " + std::to_string(t.command);
+    if (f.constant) {
+      const auto at = placer.place(1, 0);
+      if (at >= bytes.size()) throw Unsound{"the reply is too short: " + where + " lies beyond its " + std::to_string(bytes.size()) + " bytes"};
+      if (bytes[at] != f.value)
+        throw Unsound{where + " is the constant " + std::to_string(f.value) + ", the device sent " + std::to_string(bytes[at])};
+      continue;
+    }
+    if (f.name.empty()) throw Unsound{where + " refers to nothing: its index variable names no element"};
+    const auto type = wire_type(f.name, t.command);
+    const auto width = type.width();
+    const auto at = placer.place(width, f.mask);
+    if (at + width > bytes.size())
+      throw Unsound{"the reply is too short: " + f.name + " (" + where + ") lies beyond its " + std::to_string(bytes.size()) + " bytes"};
+    const auto raw = std::span<const std::uint8_t>(bytes).subspan(at, width);
+    try {
+      if (f.mask == 0)
+        values.push_back({f.name, decode_value(type, raw)});
+      else
+        values.push_back({f.name, integer_variant(type, (hart::codec::get_unsigned(raw) & static_cast<std::uint32_t>(f.mask)) >> shift_of(f.mask))});
+    } catch (const hart::codec::CodecError& e) {
+      throw Unsound{"the reply's " + f.name + " is unsound: " + e.what()};
+    }
+  }
+  if (!status_only && placer.at != bytes.size())
+    throw Unsound{"the reply is too long: the layout of command " + std::to_string(t.command) + " takes " +
+                  std::to_string(placer.at - 2) + " data bytes, the device sent " + std::to_string(reply.data.size())};
+  t.reply = std::move(values);
+}
+
+bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record) {
+  hart::Frame frame{.type = hart::FrameType::Request, .address = address, .command = static_cast<std::uint8_t>(t.command), .data = data};
+  record.request = hart::encode(frame, link_->request_preambles());
+  record.request_frame = hart::decode(record.request);
+  try {
+    record.reply = link_->transfer(record.request);
+  } catch (const hart::LinkError& e) {
+    t.failed = true;
+    t.error = std::string("no reply: ") + e.what();
+    return false;
+  }
+  try {
+    record.reply_frame = hart::decode_expected(record.reply, hart::FrameType::Reply, address);
+  } catch (const hart::FrameError& e) {
+    t.failed = true;
+    t.error = std::string("unsound reply: ") + e.what();
+    return false;
+  }
+  if (record.reply_frame->command != t.command) {
+    t.failed = true;
+    t.error = "unsound reply: it answers command " + std::to_string(record.reply_frame->command) + ", not " + std::to_string(t.command);
+    return false;
+  }
+  return true;
+}
+
+bool HartMaster::identity_of(const hart::FrameView& reply, hart::UniqueId& id) {
+  if (reply.data.size() < 12 || reply.data[0] != 254) return false;
+  id = {.manufacturer = reply.data[1], .device_type = reply.data[2],
+        .device_id = (std::uint32_t{reply.data[9]} << 16) | (std::uint32_t{reply.data[10]} << 8) | reply.data[11]};
+  return true;
+}
+
+const hart::UniqueId& HartMaster::device() {
+  if (!device_) {
+    auto t = transfer(0);
+    if (t.failed) throw hart::LinkError(t.error);
+    if (!device_) throw hart::LinkError("the device at polling address " + std::to_string(polling_address) + " did not identify itself");
+  }
+  return *device_;
+}
+
+Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, const ValueOf& value_of) {
+  Transfer t{.command = command, .transaction = transaction};
+  Recorder::Aside aside(host_.recorder());
+  FrameRecord record;
+  record.transfer = &t;
+  auto report = [&] {
+    if (on_frames && !record.request.empty()) on_frames(record);
+  };
+  try {
+    if (command < 0 || command > 255) throw Unsound{"command " + std::to_string(command) + " is not 0 to 255"};
+    // A master finds the device with command 0 at its polling address before anything else.
+    if (!device_ && command != 0) {
+      Transfer id{.command = 0};
+      FrameRecord id_record;
+      id_record.transfer = &id;
+      id_record.identification = true;
+      const bool answered = send(id, hart::Address::polling_address(polling_address), {}, id_record);
+      hart::UniqueId unique;
+      if (answered && id_record.reply_frame->response_code == 0 && identity_of(*id_record.reply_frame, unique)) device_ = unique;
+      if (on_frames) on_frames(id_record);
+      if (!device_)
+        throw Unsound{"no device identifies itself at polling address " + std::to_string(polling_address) +
+                      (id.error.empty() ? "" : ": " + id.error)};
+    }
+    auto l = layout(command, transaction);
+    t.transaction = l.transaction;
+    auto data = build_request(t, l, value_of);
+    const auto address = device_ ? hart::Address::long_address(*device_) : hart::Address::polling_address(polling_address);
+    if (send(t, address, data, record)) {
+      decode_reply(t, l, *record.reply_frame);
+      hart::UniqueId unique;
+      if (command == 0 && !device_ && t.response_code == 0 && identity_of(*record.reply_frame, unique)) device_ = unique;
+    }
+  } catch (const Unsound& u) {
+    t.failed = true;
+    t.error = u.why;
+    t.reply.clear();
+  }
+  if (t.failed) t.reply.clear();
+  report();
+  return t;
+}
+
+// ---- the services' link ----
+
+Answer MasterLink::exchange(const Exchange& e) {
+  // The method's own assignments count while the layout is resolved and the request built.
+  std::function<std::optional<Variant>(std::string_view)> overlay = e.pending;
+  struct Restore {
+    RefHost& host;
+    const std::function<std::optional<Variant>(std::string_view)>* before;
+    ~Restore() { host.value_overlay = before; }
+  } restore{host_, host_.value_overlay};
+  host_.value_overlay = &overlay;
+  auto t = master_.transfer(e.command, e.transaction);
+  return {.response_code = t.response_code,
+          .device_status = t.device_status,
+          .comm_status = t.comm_status,
+          .link_error = t.failed,
+          .reply = std::move(t.reply),
+          .request = std::move(t.request),
+          .error = std::move(t.error)};
+}
+
+}  // namespace refhost
