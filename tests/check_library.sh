@@ -16,6 +16,12 @@ if nm "$lib" | grep -q '_GLOBAL__sub_I'; then
 else
   echo "ok   no static initialisers"
 fi
+# The error types' type information is the platform library's, shared by host and component.
+if nm -C --defined-only "$lib" | grep -Eq 'typeinfo for platform::(Error|HostError|ComponentError)$'; then
+  echo "FAIL the library holds its own type information of the platform's error types"; fail=1
+else
+  echo "ok   error types' type information comes from the platform library"
+fi
 size=$(readelf -SW "$lib" | awk '$2==".init_array" {print $6}')
 if [ -n "$size" ] && [ $((16#$size)) -gt 8 ]; then
   echo "FAIL .init_array holds $((16#$size / 8)) entries"; fail=1

@@ -5,6 +5,7 @@
 
 #include "commands/command_catalogue.hpp"
 #include "shell/routines.hpp"
+#include "shell/host_answers.hpp"
 #include "shell/item_refs.hpp"
 
 namespace kernel {
@@ -29,20 +30,24 @@ std::string location_text(const commands::Location& at) {
 // array[index] or array[index].member, as the host resolves it now; no reference (and a
 // message in the host's log) where it does not resolve to a variable.
 Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDDHostModel& model) {
-  auto array = kernel.Array(named_ref(f.variable, host::kind::kArray))->AsItem();
-  platform::Variant index = f.index_variable.empty()
-                                ? platform::Variant::i16(f.constant)
-                                : kernel.Variable(named_ref(f.index_variable, host::kind::kVariable))->Value();
-  auto element = kernel.ArrayElement(array->AsArray(), index);
+  auto array = present(present(kernel.Array(named_ref(f.variable, host::kind::kArray)), f.variable)->AsItem(),
+                       f.variable);
+  platform::Variant index =
+      f.index_variable.empty()
+          ? platform::Variant::i16(f.constant)
+          : present(kernel.Variable(named_ref(f.index_variable, host::kind::kVariable)), f.index_variable)->Value();
+  auto element = kernel.ArrayElement(present(array->AsArray(), f.variable), index);
   auto report = [&](std::string_view what) {
     model.Diagnostics()->AddMessage(location_text(f.location) + ": " + std::string(what));
     return Ptr<host::IDDItemRef>();
   };
   if (!element) return report("reference evaluates to Nothing");
   if (f.member.empty()) return element->ItemRef();
-  auto member = kernel.CollectionMember(element->AsCollection(), platform::Variant::text(std::string(f.member)));
+  auto collection = element->AsCollection();
+  if (!collection) return report("reference evaluates to Nothing");
+  auto member = kernel.CollectionMember(collection, platform::Variant::text(std::string(f.member)));
   if (!member) return report("reference evaluates to Nothing");
-  auto ref = member->ItemRef();
+  auto ref = present(member->ItemRef(), f.member);
   if (ref->Kind() != host::kind::kVariable) return report("reference must evaluate to variable");
   return ref;
 }
@@ -94,12 +99,12 @@ Ptr<host::IDDHartCommand> build_command(std::size_t ordinal, const KernelPtr& ke
     auto transaction = platform::create<host::IDDTransaction>();
     transaction->SetNumber(t.number);
     transaction->SetRequest(platform::create<host::IDDDataItemList>());
-    add_fields(t.request, [&] { return transaction->Request(); }, *kernel, *model);
+    add_fields(t.request, [&] { return present(transaction->Request(), command.name); }, *kernel, *model);
     transaction->SetReply(platform::create<host::IDDDataItemList>());
-    auto reply = [&] { return transaction->Reply(); };
+    auto reply = [&] { return present(transaction->Reply(), command.name); };
     add_fields(t.reply, reply, *kernel, *model);
     add_fields(kStatusBytes, reply, *kernel, *model);
-    obj->Transactions()->Add(transaction);
+    present(obj->Transactions(), command.name)->Add(transaction);
   }
   obj->SetResponseCodes(platform::create<host::IDDResponseCodeList>());
   for (const auto& rc : command.response_codes) {
@@ -108,7 +113,7 @@ Ptr<host::IDDHartCommand> build_command(std::size_t ordinal, const KernelPtr& ke
     code->SetKind(rc.kind);
     code->SetDescription(rc.description);
     code->SetHelp("");
-    obj->ResponseCodes()->Add(code);
+    present(obj->ResponseCodes(), command.name)->Add(code);
   }
   return obj;
 }

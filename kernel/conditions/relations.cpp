@@ -1,6 +1,7 @@
 // Builders of refresh and unit relations: new lists on every request, one new reference per
 // variable.
 
+#include "shell/host_answers.hpp"
 #include "conditions/relation_data.hpp"
 #include "shell/routines.hpp"
 #include "shell/item_refs.hpp"
@@ -22,12 +23,12 @@ Ptr<host::IDDRefreshRelation> build_refresh_relation(std::size_t ordinal, const 
   obj->SetRefreshItems(platform::create<host::IDDRelationRefList>());
   for (auto name : relation.refresh) {
     auto ref = variable_ref(name);
-    obj->RefreshItems()->Add(ref);
+    present(obj->RefreshItems(), relation.name)->Add(ref);
   }
   obj->SetTriggerItems(platform::create<host::IDDRelationRefList>());
   for (auto name : relation.trigger) {
     auto ref = variable_ref(name);
-    obj->TriggerItems()->Add(ref);
+    present(obj->TriggerItems(), relation.name)->Add(ref);
   }
   return obj;
 }
@@ -39,7 +40,7 @@ Ptr<host::IDDUnitRelation> build_unit_relation(std::size_t ordinal, const Kernel
   obj->SetItems(platform::create<host::IDDRelationRefList>());
   for (auto name : relation.items) {
     auto ref = variable_ref(name);
-    obj->Items()->Add(ref);
+    present(obj->Items(), relation.name)->Add(ref);
   }
   return obj;
 }

@@ -3,16 +3,13 @@
 #include <array>
 
 #include "platform/errors.hpp"
+#include "shell/host_answers.hpp"
 #include "shell/item_refs.hpp"
 
 namespace kernel::conditions {
 
 platform::Variant Values::read(std::string_view variable) {
-  auto found = kernel_->Variable(named_ref(variable, host::kind::kVariable));
-  if (!found)
-    throw platform::HostError(platform::status::kNotFound,
-                              "the host has no variable \"" + std::string(variable) + "\"");
-  return found->Value();
+  return present(kernel_->Variable(named_ref(variable, host::kind::kVariable)), variable)->Value();
 }
 
 std::int32_t Values::code(AccessCode c) {

@@ -1,4 +1,5 @@
 // The array builder: label, then a new element list with one element per table row.
+#include "shell/host_answers.hpp"
 #include "menus/array_data.hpp"
 #include "shell/routines.hpp"
 #include "shell/item_refs.hpp"
@@ -19,7 +20,7 @@ Ptr<host::IDDArray> build_array(std::size_t ordinal, const KernelPtr&, const Mod
     element->SetRef(named_ref(e.item, e.kind));
     element->SetDescription(e.description);
     element->SetHelp(e.help);
-    obj->Elements()->Add(element, 0, 0);
+    present(obj->Elements(), array.name)->Add(element, 0, 0);
   }
   return obj;
 }

@@ -1,5 +1,6 @@
 // The collection builder: label, then a new member list with one member per table row.
 
+#include "shell/host_answers.hpp"
 #include "menus/collection_data.hpp"
 #include "shell/routines.hpp"
 #include "shell/item_refs.hpp"
@@ -21,7 +22,7 @@ Ptr<host::IDDItemCollection> build_collection(std::size_t ordinal, const KernelP
     member->SetRef(named_ref(m.item, m.kind));
     member->SetDescription(m.description);
     member->SetHelp("");
-    obj->Members()->Add(member);
+    present(obj->Members(), collection.name)->Add(member);
   }
   return obj;
 }

@@ -4,6 +4,7 @@
 
 #include "menus/host_lookup.hpp"
 #include "menus/menu_data.hpp"
+#include "shell/host_answers.hpp"
 #include "shell/item_refs.hpp"
 
 namespace kernel {
@@ -26,11 +27,14 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
 void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& entry, std::string_view name,
                bool read_only) {
   auto item = platform::create<host::IDDMenuItem>();
+  // A member the host does not find ends the request with a host error naming it.
   item->SetRef(entry.kind == EntryKind::CollectionMember
-                   ? menus::collection_member(*kernel, entry.item, entry.member)->ItemRef()
+                   ? present(menus::collection_member(*kernel, entry.item, entry.member),
+                             std::string(entry.item) + "." + std::string(entry.member))
+                         ->ItemRef()
                    : named_ref(name, menus::kind_code(entry.kind)));
   if (read_only) item->SetQualifier(kReadOnlyQualifier, platform::kTrue);
-  obj.Items()->Add(item, 0, 0);
+  present(obj.Items(), "the menu's items")->Add(item, 0, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Method attributes: the few labels, the help text and the class flag that the description
 // gives its methods. Methods without them keep whatever the host's object holds.
+#include "shell/host_answers.hpp"
 #include "methods/method_table.hpp"
 
 namespace kernel {
@@ -10,9 +11,9 @@ Ptr<host::IDDMethod> build_method_attributes(std::size_t ordinal, const KernelPt
   if (!row.label.empty()) obj->SetLabel(row.label);
   if (!row.help.empty()) obj->SetHelp(row.help);
   if (!row.classes.empty()) {
-    auto classes = obj->Classes();
+    auto classes = present(obj->Classes(), row.name);
     for (std::int32_t code = 0; code < kMethodClassCount; ++code) classes->SetClass(code, platform::kFalse);
-    classes = obj->Classes();
+    classes = present(obj->Classes(), row.name);
     for (auto code : row.classes) classes->SetClass(code, platform::kTrue);
   }
   return obj;

@@ -1,3 +1,4 @@
+#include "shell/host_answers.hpp"
 #include "methods/method_run.hpp"
 
 namespace kernel {
@@ -22,16 +23,18 @@ bool MethodRun::aborted() {
 // Each registered abort method runs nested, on this thread, with its own services object and
 // with InAbort true, so that it cannot start an abort run of its own.
 void MethodRun::run_abort_methods() {
-  auto methods = services_->AbortMethods();
+  auto methods = present(services_->AbortMethods(), "the abort methods");
   const std::int32_t count = methods->Count();
   for (std::int32_t i = 1; i <= count; ++i) {
-    auto ref = methods->Item(i);
-    model_->Items()->Item(ref)->AsMethod();  // fails the call for a method that is not registered
+    auto ref = present(methods->Item(i), "an abort method");
+    // Fails the call for a method that is not registered.
+    present(present(present(model_->Items(), "the item list")->Item(ref), "an abort method")->AsMethod(),
+            "an abort method");
     const std::string name = ref->Name();
     host::VBool nested_in_abort = platform::kTrue;
     run_method_body(kernel_, model_, name, obj_, nested_in_abort);
   }
-  auto again = services_->AbortMethods();
+  auto again = present(services_->AbortMethods(), "the abort methods");
   const std::int32_t count_again = again->Count();
   for (std::int32_t i = 1; i <= count_again; ++i) kernel_->Method(again->Item(i));
 }

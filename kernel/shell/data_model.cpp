@@ -1,5 +1,6 @@
 #include "shell/data_model.hpp"
 
+#include "platform/errors.hpp"
 #include "registry/name_index.hpp"
 #include "registry/registration.hpp"
 #include "shell/live_objects.hpp"
@@ -8,6 +9,22 @@
 namespace kernel {
 
 namespace {
+
+// A request without the host's objects is refused with a pointer error, as the entry points
+// refuse a call without an out-pointer, whatever the name.
+template <class T>
+void require(const Ptr<T>& p, const char* operation, const char* argument) {
+  if (!p)
+    throw platform::ComponentError(platform::status::kPointer, "DDDataModel",
+                                   std::string(operation).append(": no object passed as ").append(argument));
+}
+template <class I>
+void require_all(const char* operation, const host::IDDDataModel::Kernel& kernel, const host::IDDDataModel::Model& model,
+                 const Ptr<I>& obj) {
+  require(kernel, operation, "Kernel");
+  require(model, operation, "ComponentModel");
+  require(obj, operation, "Obj");
+}
 
 // Dispatch by name: the item of that exact name, if it has the requested kind, gets its
 // routine; the routine's result is stored into the caller's Obj. Any other name leaves Obj as
@@ -26,18 +43,21 @@ DataModel::~DataModel() { live_objects::remove(); }
 
 Ptr<host::IDDArray> DataModel::ComputeArrayAttrs(Kernel kernel, Model model, const std::string& name,
                                                  Ptr<host::IDDArray>& obj) {
+  require_all("ComputeArrayAttrs", kernel, model, obj);
   return dispatch(host::kind::kArray, name, obj,
                   [&](std::size_t i) { return build_array(i, kernel, model, obj); });
 }
 
 Ptr<host::IDDHartCommand> DataModel::ComputeCmdAttrs(Kernel kernel, Model model, const std::string& name,
                                                      Ptr<host::IDDHartCommand>& obj) {
+  require_all("ComputeCmdAttrs", kernel, model, obj);
   return dispatch(host::kind::kCommand, name, obj,
                   [&](std::size_t i) { return build_command(i, kernel, model, obj); });
 }
 
 Ptr<host::IDDItemCollection> DataModel::ComputeCollectionAttrs(Kernel kernel, Model model, const std::string& name,
                                                                Ptr<host::IDDItemCollection>& obj) {
+  require_all("ComputeCollectionAttrs", kernel, model, obj);
   return dispatch(host::kind::kCollection, name, obj,
                   [&](std::size_t i) { return build_collection(i, kernel, model, obj); });
 }
@@ -50,34 +70,41 @@ Ptr<platform::IObject> DataModel::ComputeEditDisplayAttrs(Kernel, Model, const s
 
 Ptr<host::IDDMenu> DataModel::ComputeMenuAttrs(Kernel kernel, Model model, const std::string& name,
                                                Ptr<host::IDDMenu>& obj) {
+  require_all("ComputeMenuAttrs", kernel, model, obj);
   return dispatch(host::kind::kMenu, name, obj, [&](std::size_t i) { return build_menu(i, kernel, model, obj); });
 }
 
 Ptr<host::IDDMethod> DataModel::ComputeMethodAttrs(Kernel kernel, Model model, const std::string& name,
                                                    Ptr<host::IDDMethod>& obj) {
+  require_all("ComputeMethodAttrs", kernel, model, obj);
   return dispatch(host::kind::kMethod, name, obj,
                   [&](std::size_t i) { return build_method_attributes(i, kernel, model, obj); });
 }
 
 // No method has a validity rule: the answer is the flag as the host holds it.
-host::VBool DataModel::ComputeMethodValidity(Kernel, Model, const std::string&, Ptr<host::IDDMethod>& obj) {
+host::VBool DataModel::ComputeMethodValidity(Kernel kernel, Model model, const std::string&,
+                                             Ptr<host::IDDMethod>& obj) {
+  require_all("ComputeMethodValidity", kernel, model, obj);
   return obj->Valid();
 }
 
 Ptr<host::IDDRefreshRelation> DataModel::ComputeRefreshSpecifier(Kernel kernel, Model model, const std::string& name,
                                                                  Ptr<host::IDDRefreshRelation>& obj) {
+  require_all("ComputeRefreshSpecifier", kernel, model, obj);
   return dispatch(host::kind::kRefreshRelation, name, obj,
                   [&](std::size_t i) { return build_refresh_relation(i, kernel, model, obj); });
 }
 
 Ptr<host::IDDUnitRelation> DataModel::ComputeUnitSpecifier(Kernel kernel, Model model, const std::string& name,
                                                            Ptr<host::IDDUnitRelation>& obj) {
+  require_all("ComputeUnitSpecifier", kernel, model, obj);
   return dispatch(host::kind::kUnitRelation, name, obj,
                   [&](std::size_t i) { return build_unit_relation(i, kernel, model, obj); });
 }
 
 Ptr<host::IDDVariable> DataModel::ComputeVarAttrs(Kernel kernel, Model model, const std::string& name,
                                                   Ptr<host::IDDVariable>& obj) {
+  require_all("ComputeVarAttrs", kernel, model, obj);
   return dispatch(host::kind::kVariable, name, obj,
                   [&](std::size_t i) { return build_variable(i, kernel, model, obj); });
 }
@@ -89,6 +116,7 @@ Ptr<host::IDDVariable> DataModel::ComputeVarType(Kernel kernel, Model model, con
 
 host::VBool DataModel::ComputeVarValidity(Kernel kernel, Model model, const std::string& name,
                                           Ptr<host::IDDVariable>& obj) {
+  require_all("ComputeVarValidity", kernel, model, obj);
   dispatch(host::kind::kVariable, name, obj, [&](std::size_t i) {
     apply_variable_validity(i, kernel, model, obj);
     return obj;
@@ -104,23 +132,51 @@ Ptr<platform::IObject> DataModel::ComputeWriteAsOneSpecifier(Kernel, Model, cons
 
 void DataModel::ExecuteMethodBody(Kernel kernel, Model model, const std::string& name, Ptr<host::IDDMethod>& obj,
                                   host::VBool& in_abort) {
+  require_all("ExecuteMethodBody", kernel, model, obj);
   run_method_body(kernel, model, name, obj, in_abort);
 }
 
-Ptr<platform::KeyedCollection> DataModel::GetCompilerAttrs() { return std::make_shared<platform::KeyedCollection>(); }
+// The collection counts as one of the component's live objects until the host releases it: its
+// deleter is the component's code, so the component must stay loaded while it is held.
+Ptr<platform::KeyedCollection> DataModel::GetCompilerAttrs() {
+  live_objects::add();
+  return Ptr<platform::KeyedCollection>(new platform::KeyedCollection(), [](platform::KeyedCollection* c) {
+    delete c;
+    live_objects::remove();
+  });
+}
 
-void DataModel::InitArrays(Model model, RefList, RefList) { registry::register_arrays(model); }
+void DataModel::InitArrays(Model model, RefList, RefList) {
+  require(model, "InitArrays", "ComponentModel");
+  registry::register_arrays(model);
+}
 void DataModel::InitCommands(Model model, RefList command_list, RefList) {
+  require(model, "InitCommands", "ComponentModel");
+  require(command_list, "InitCommands", "CommandList");
   registry::register_commands(model, command_list);
 }
-void DataModel::InitCollections(Model model, RefList, RefList) { registry::register_collections(model); }
+void DataModel::InitCollections(Model model, RefList, RefList) {
+  require(model, "InitCollections", "ComponentModel");
+  registry::register_collections(model);
+}
 // The device has no edit displays.
 void DataModel::InitEditDisplays(Model, RefList, RefList) {}
-void DataModel::InitMenus(Model model, RefList, RefList) { registry::register_menus(model); }
-void DataModel::InitMethods(Model model, RefList, RefList) { registry::register_methods(model); }
+void DataModel::InitMenus(Model model, RefList, RefList) {
+  require(model, "InitMenus", "ComponentModel");
+  registry::register_menus(model);
+}
+void DataModel::InitMethods(Model model, RefList, RefList) {
+  require(model, "InitMethods", "ComponentModel");
+  registry::register_methods(model);
+}
 void DataModel::InitRelations(Model model, RefList, RefList relation_list) {
+  require(model, "InitRelations", "ComponentModel");
+  require(relation_list, "InitRelations", "RelationList");
   registry::register_relations(model, relation_list);
 }
-void DataModel::InitVariables(Model model, RefList, RefList) { registry::register_variables(model); }
+void DataModel::InitVariables(Model model, RefList, RefList) {
+  require(model, "InitVariables", "ComponentModel");
+  registry::register_variables(model);
+}
 
 }  // namespace kernel

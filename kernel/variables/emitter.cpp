@@ -6,6 +6,7 @@
 
 #include "conditions/validity.hpp"
 #include "platform/errors.hpp"
+#include "shell/host_answers.hpp"
 #include "shell/item_refs.hpp"
 
 namespace kernel::variables {
@@ -15,7 +16,7 @@ namespace {
 using platform::Variant;
 
 void write_classes(const Variable& row, host::IDDVariable& obj) {
-  auto set = obj.Classes();
+  auto set = present(obj.Classes(), row.name);
   for (std::int32_t code = 0; code < kClassCodeCount; ++code) set->SetClass(code, platform::kFalse);
   for (std::uint8_t i = 0; i < row.classes.count; ++i) set->SetClass(row.classes.codes[i], platform::kTrue);
 }
@@ -97,16 +98,12 @@ void write_numeric(const Variable& row, Values& values, host::IDDTypeDesc& type)
 
 // The description of value `key` in another variable's enumeration, read through the host.
 std::string copied_description(host::IDDKernel& kernel, std::string_view source, std::int32_t key) {
-  auto variable = kernel.Variable(named_ref(source, host::kind::kVariable));
-  if (!variable)
-    throw platform::HostError(platform::status::kNotFound, "the host has no variable \"" + std::string(source) + "\"");
-  auto item = variable->AsItem();
-  auto as_variable = item->AsVariable();
-  auto value = as_variable->TypeDesc()->EnumValue(key);
-  if (!value)
-    throw platform::HostError(platform::status::kNotFound, "\"" + std::string(source) + "\" has no value " +
-                                                               std::to_string(key));
-  return value->Description();
+  auto variable = present(kernel.Variable(named_ref(source, host::kind::kVariable)), source);
+  auto item = present(variable->AsItem(), source);
+  auto as_variable = present(item->AsVariable(), source);
+  auto type = present(as_variable->TypeDesc(), source);
+  auto what = std::string(source).append(" value ").append(std::to_string(key));
+  return present(type->EnumValue(key), what)->Description();
 }
 
 // One value: a new object, its value, then its description and help (a copied description is
@@ -145,7 +142,7 @@ void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {
     value->SetClasses(nullptr);
     if (row.bits.status) {
       value->SetStatus(platform::create<host::IDDBitStatus>());
-      auto status = value->Status();
+      auto status = present(value->Status(), row.name);
       status->SetOutputClasses(platform::create<host::IDDOutputClassList>());
       for (auto code : bit.status_classes) status->SetStatusClass(code, platform::kTrue);
       for (const auto& o : bit.outputs) {
@@ -153,7 +150,7 @@ void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {
         output->SetKind(o.kind);
         output->SetState(0, platform::to_vbool(o.state0));
         output->SetState(1, platform::to_vbool(o.state1));
-        status->OutputClasses()->Add(output);
+        present(status->OutputClasses(), row.name)->Add(output);
       }
     }
     type.AddBitEnumValue(bit.mask, value);
@@ -162,16 +159,14 @@ void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {
 
 void write_index(const Variable& row, Values& values, host::IDDTypeDesc& type) {
   auto& kernel = values.kernel();
-  auto array = kernel.Array(named_ref(row.indexed_array, host::kind::kArray));
-  if (!array)
-    throw platform::HostError(platform::status::kNotFound,
-                              "the host has no array \"" + std::string(row.indexed_array) + "\"");
-  type.SetIndexedArray(array->AsItem()->AsArray());
+  const auto what = row.indexed_array;
+  auto array = present(kernel.Array(named_ref(what, host::kind::kArray)), what);
+  type.SetIndexedArray(present(present(array->AsItem(), what)->AsArray(), what));
   type.SetIndexValues(platform::create<host::IDDIndexList>());
-  auto elements = type.IndexedArray()->Elements();
-  auto list = type.IndexValues();
+  auto elements = present(present(type.IndexedArray(), what)->Elements(), what);
+  auto list = present(type.IndexValues(), what);
   for (std::int32_t i = 1, n = elements->Count(); i <= n; ++i)
-    list->Add(Variant::i16(static_cast<std::int16_t>(elements->Item(i)->Index())));
+    list->Add(Variant::i16(static_cast<std::int16_t>(present(elements->Item(i), what)->Index())));
 }
 
 void write_type(const Variable& row, Values& values, host::IDDVariable& obj) {
@@ -180,7 +175,7 @@ void write_type(const Variable& row, Values& values, host::IDDVariable& obj) {
     type = platform::create<host::IDDTypeDesc>();
     obj.SetTypeDesc(type);
   } else {
-    type = obj.TypeDesc();
+    type = present(obj.TypeDesc(), row.name);
   }
   type->SetTypeCode(static_cast<std::int32_t>(row.type));
   if (row.size != 0) type->SetSize(row.size);

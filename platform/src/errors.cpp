@@ -10,4 +10,9 @@ std::string format_status(std::int32_t code) {
   return buf;
 }
 
+// The key functions: the error types' type information is emitted here only.
+Error::~Error() = default;
+HostError::~HostError() = default;
+ComponentError::~ComponentError() = default;
+
 }  // namespace platform

@@ -1,6 +1,12 @@
 #pragma once
 // The host's item model: item references, items, item lists, the message log, the component
 // model and the kernel's look-ups. Declarations only; the host implements them.
+//
+// Conventions of every host interface:
+// - Texts go in as std::string_view (UTF-8) that is valid for the call only: an implementation
+//   that keeps a text copies it before the call returns. Texts come out as std::string.
+// - Objects are reference-counted handles (Ptr). An operation documented as answering "no object"
+//   returns an empty Ptr; the component handles that answer where it may occur.
 #include <cstdint>
 #include <memory>
 #include <string>

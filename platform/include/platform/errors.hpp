@@ -25,10 +25,17 @@ inline constexpr std::int32_t kNotFound = static_cast<std::int32_t>(0x80070490u)
 
 std::string format_status(std::int32_t code);  // "0x80070057"
 
+// The error types cross the boundary between host and component: their type information lives
+// once, in the platform library (each has a key function there, and default visibility even
+// where the component hides its own symbols), so that a catch in the host matches a throw in
+// the component with any standard library.
+#define PLATFORM_SHARED_TYPE __attribute__((visibility("default")))
+
 // Base of every error that crosses a boundary of the platform.
-class Error : public std::runtime_error {
+class PLATFORM_SHARED_TYPE Error : public std::runtime_error {
  public:
   Error(std::int32_t code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  ~Error() override;
   std::int32_t code() const noexcept { return code_; }
 
  private:
@@ -36,10 +43,11 @@ class Error : public std::runtime_error {
 };
 
 // A host call that failed. The component never catches it: it ends the whole request.
-class HostError : public Error {
+class PLATFORM_SHARED_TYPE HostError : public Error {
  public:
   HostError(std::int32_t code, const std::string& description)
       : Error(code, description + " (" + format_status(code) + ")"), description_(description) {}
+  ~HostError() override;
   const std::string& description() const noexcept { return description_; }
 
  private:
@@ -47,12 +55,13 @@ class HostError : public Error {
 };
 
 // An error raised by the component itself: code, source and description.
-class ComponentError : public Error {
+class PLATFORM_SHARED_TYPE ComponentError : public Error {
  public:
   ComponentError(std::int32_t code, std::string source, std::string description)
       : Error(code, source + ": " + description + " (" + format_status(code) + ")"),
         source_(std::move(source)),
         description_(std::move(description)) {}
+  ~ComponentError() override;
   const std::string& source() const noexcept { return source_; }
   const std::string& description() const noexcept { return description_; }
 
