@@ -22,11 +22,30 @@ if nm -C --defined-only "$lib" | grep -Eq 'typeinfo for platform::(Error|HostErr
 else
   echo "ok   error types' type information comes from the platform library"
 fi
-size=$(readelf -SW "$lib" | awk '$2==".init_array" {print $6}')
-if [ -n "$size" ] && [ $((16#$size)) -gt 8 ]; then
-  echo "FAIL .init_array holds $((16#$size / 8)) entries"; fail=1
+# Every .init_array entry is the toolchain's or a sanitizer's, never a routine of ours.
+read -r start size < <(readelf -SW "$lib" | awk '$2==".init_array" {print $4, $6}')
+entries=()
+if [ -n "${start:-}" ]; then
+  lo=$((16#$start)); hi=$((16#$start + 16#$size))
+  while read -r offset target; do
+    o=$((16#$offset))
+    if [ "$o" -ge "$lo" ] && [ "$o" -lt "$hi" ]; then
+      t=$(printf '%x' $((16#$target)))
+      entries+=("$(nm "$lib" | awk -v a="$t" '{x=$1; sub(/^0*/,"",x); if (x==a) {print $3; exit}}')")
+    fi
+  done < <(readelf -rW "$lib" | awk '$3=="R_X86_64_RELATIVE" {print $1, $4}')
+fi
+ours=()
+for e in "${entries[@]}"; do
+  case "$e" in
+    frame_dummy|asan.module_ctor|ubsan.module_ctor|sancov.module_ctor*|msan.module_ctor|tsan.module_ctor) ;;
+    *) ours+=("${e:-unnamed}") ;;
+  esac
+done
+if [ ${#ours[@]} -gt 0 ]; then
+  echo "FAIL .init_array runs ${ours[*]}"; fail=1
 else
-  echo "ok   .init_array holds at most the toolchain's entry (size 0x${size:-0})"
+  echo "ok   .init_array holds only the toolchain's and sanitizers' entries (${entries[*]:-none})"
 fi
 if readelf -dW "$lib" | grep -q 'INIT)'; then
   init=$(readelf -dW "$lib" | awk '/\(INIT\)/ {print $3}')
