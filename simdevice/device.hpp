@@ -1,0 +1,135 @@
+#pragma once
+// The simulated transmitter: answers HART request frames as the device does. It keeps its
+// parameters, linearisation table, universal settings and status; writes need the access
+// level that the unlock parameter opens (compared with the installation's access-code
+// settings); every accepted write sets the configuration-changed flag; the WHG operation mode
+// protects the device against writes; the level follows a slow, deterministic curve.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "hart/codec.hpp"
+#include "hart/link.hpp"
+#include "settings/access_codes.hpp"
+#include "simdevice/parameter_table.hpp"
+
+namespace simdevice {
+
+// A parameter's value: a number (reals held at single precision) or a text of Latin-1 bytes.
+using Value = std::variant<double, std::string>;
+
+struct TablePoint {
+  float x = 0, y = 0;
+  friend bool operator==(const TablePoint&, const TablePoint&) = default;
+};
+
+// Everything the device keeps. Live parameters are not part of it.
+struct State {
+  std::map<std::uint16_t, Value> parameters;
+  std::array<TablePoint, kTableRows> table{};
+  std::string tag, descriptor, message;  // as packed ASCII holds them: capitals, digits, signs
+  hart::codec::Date date;
+  std::uint32_t final_assembly_number = 0;
+  std::uint8_t burst_command_number = 1;
+  std::uint8_t burst_mode = 0;
+  bool config_changed = false;
+  bool cold_start = true;
+  float fixed_current = 0;  // mA; 0: the loop current follows the level
+  friend bool operator==(const State&, const State&) = default;
+
+  static State factory();
+};
+
+// Device status bits.
+namespace status {
+inline constexpr std::uint8_t kMalfunction = 0x80;
+inline constexpr std::uint8_t kConfigurationChanged = 0x40;
+inline constexpr std::uint8_t kColdStart = 0x20;
+inline constexpr std::uint8_t kMoreStatus = 0x10;
+inline constexpr std::uint8_t kCurrentFixed = 0x08;
+}  // namespace status
+
+// Response codes.
+namespace rc {
+inline constexpr std::uint8_t kSuccess = 0;
+inline constexpr std::uint8_t kInvalidSelection = 2;
+inline constexpr std::uint8_t kTooLarge = 3;
+inline constexpr std::uint8_t kTooSmall = 4;
+inline constexpr std::uint8_t kTooFewBytes = 5;
+inline constexpr std::uint8_t kWriteProtected = 7;
+inline constexpr std::uint8_t kMultidrop = 11;
+inline constexpr std::uint8_t kAccessRestricted = 16;
+inline constexpr std::uint8_t kNotImplemented = 64;
+}  // namespace rc
+
+const Parameter* find_parameter(std::uint16_t number);
+
+class Device {
+ public:
+  explicit Device(kernel::settings::AccessCodes codes, State state = State::factory());
+
+  // The reply frame to a request frame, with the device's response preambles; nothing when the
+  // device stays silent (a frame for another device, or one it cannot read).
+  std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
+
+  const State& state() const { return state_; }
+  // The current value of a parameter (live ones measured now).
+  Value value(std::uint16_t number) const;
+  // Power cycle: volatile parameters back to their factory values, the loop current released,
+  // the cold-start flag raised.
+  void restart();
+
+  // Seconds on the device's clock; the level curve follows it.
+  std::function<double()> clock;
+  // Called after every change of the state, with the new state (to keep it in a file).
+  std::function<void(const State&)> on_change;
+
+  // The level as a fraction of the calibrated span (0 to 1) at time t.
+  static double level_fraction(double t);
+
+ private:
+  struct Reply {
+    std::uint8_t code = rc::kSuccess;
+    std::vector<std::uint8_t> data = {};
+  };
+  Reply handle(std::uint8_t command, std::span<const std::uint8_t> data);
+  Reply read_parameter(std::span<const std::uint8_t> data);
+  Reply write_parameter(std::span<const std::uint8_t> data);
+  Reply identity() const;
+  Level level() const;  // what the unlock parameter has opened
+  bool protected_mode() const;
+  std::uint8_t check_write(Level needed) const;  // 0 when the write may go ahead
+  double number(std::uint16_t n) const;
+  double bound(const Bound& b) const;
+  void put(std::vector<std::uint8_t>& out, const Parameter& p, const Value& v) const;
+  void put_float(std::vector<std::uint8_t>& out, double v) const;
+  void changed(bool configuration);
+  float loop_current() const;
+  double level_in_metres() const;
+
+  kernel::settings::AccessCodes codes_;
+  State state_;
+  bool restart_pending_ = false;
+};
+
+// The in-process link to a simulated device.
+class InProcessLink final : public hart::FrameLink {
+ public:
+  explicit InProcessLink(Device& device) : device_(device) {}
+  std::vector<std::uint8_t> transfer(std::span<const std::uint8_t> request) override {
+    auto reply = device_.answer(request);
+    if (reply.empty()) throw hart::LinkError("the device did not answer");
+    return reply;
+  }
+  std::size_t request_preambles() const override { return 5; }
+
+ private:
+  Device& device_;
+};
+
+}  // namespace simdevice
