@@ -19,5 +19,7 @@ int run_describe(const std::string& library, Args& args);
 int run_trace(const std::string& library, Args& args);
 int run_menu(const std::string& library, Args& args);
 int run_method(const std::string& library, Args& args);
+int run_read(const std::string& library, Args& args);
+int run_write(const std::string& library, Args& args);
 
 }  // namespace ddhost

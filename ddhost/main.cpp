@@ -53,13 +53,34 @@ const Command kCommands[] = {
      "  ComputeRefreshSpecifier, ComputeUnitSpecifier, ExecuteMethodBody.\n",
      run_trace},
     {"run", "run a method body and show its exchanges and saved values",
-     "usage: ddhost run METHOD [--set NAME=VALUE]... [--abort-at N] [--cancel] [--trace]\n"
-     "  Runs the method's body against the host's device link and shows the exchanges, the\n"
-     "  messages the user saw and the values the method saved.\n"
-     "  --abort-at N   the N-th exchange raises the host's abort flag\n"
+     "usage: ddhost run METHOD [--set NAME=VALUE]... [--device FILE] [--frames] [--scripted]\n"
+     "                 [--abort-at N] [--cancel] [--trace]\n"
+     "  Runs the method's body against the simulated transmitter (through the host's HART master)\n"
+     "  and shows the exchanges, the messages the user saw and the values the method saved.\n"
+     "  --device FILE  the simulated device kept in FILE (created on the first change)\n"
+     "  --frames       prints every request and reply frame in hex with its decoded fields\n"
+     "  --scripted     a scripted link instead of the device: every exchange succeeds, no data\n"
+     "  --abort-at N   the N-th exchange raises the host's abort flag (on the scripted link)\n"
      "  --cancel       the user cancels the first confirmation the method asks for\n"
      "  --trace        also prints every host call the body made\n",
      run_method},
+    {"read", "read variables from the device",
+     "usage: ddhost read NAME... [--device FILE] [--frames] [--lang L]\n"
+     "  Reads each variable from the simulated transmitter through the command that carries it\n"
+     "  (174 by parameter number for device parameters, the universal commands for the standard\n"
+     "  variables) and shows it as describe does.\n"
+     "  --device FILE  the simulated device kept in FILE; without it, a device in its factory state\n"
+     "  --frames       prints every request and reply frame in hex with its decoded fields\n",
+     run_read},
+    {"write", "write variables to the device, in the order given",
+     "usage: ddhost write NAME=VALUE... [--device FILE] [--frames]\n"
+     "  Writes each value through 175 or the universal write command, in the order given, after\n"
+     "  checking type, range and write access as the component describes them at that moment\n"
+     "  (so parOperationCode=958 first opens what follows it). A value refused here is not sent;\n"
+     "  a value the device refuses is reported with its response code; nothing after it is sent.\n"
+     "  --device FILE  the simulated device kept in FILE (every change replaces it atomically)\n"
+     "  --frames       prints every request and reply frame in hex with its decoded fields\n",
+     run_write},
 };
 
 void usage(std::ostream& out) {

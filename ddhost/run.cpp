@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands.hpp"
+#include "online.hpp"
 #include "session.hpp"
 
 namespace ddhost {
@@ -12,19 +13,30 @@ int run_method(const std::string& library, Args& args) {
   auto abort_at = args.take("--abort-at");
   bool cancel = args.take_flag("--cancel");
   bool trace = args.take_flag("--trace");
+  bool scripted = args.take_flag("--scripted");
+  auto device = args.take("--device");
+  bool frames = args.take_flag("--frames");
   auto words = args.positionals();
   if (words.size() != 1) throw UsageError("run needs exactly one method name");
   Session s(library);
   s.apply(settings);
   s.require(words[0], host::kind::kMethod);
-  auto link = std::make_unique<refhost::ScriptedLink>();
-  if (abort_at) {
-    int n = parse_int(*abort_at, "--abort-at");
-    if (n < 1) throw UsageError("--abort-at counts exchanges from 1");
-    link->script.assign(static_cast<std::size_t>(n - 1), refhost::Answer{});
-    link->script.push_back(refhost::Answer{.abort = true});
+  // The simulated transmitter by default; the scripted link answers every exchange with success
+  // (and raises the abort at the N-th, with --abort-at).
+  std::unique_ptr<Online> online;
+  if (scripted || abort_at) {
+    if (device || frames) throw UsageError("--device and --frames need the simulated device, not --scripted or --abort-at");
+    auto link = std::make_unique<refhost::ScriptedLink>();
+    if (abort_at) {
+      int n = parse_int(*abort_at, "--abort-at");
+      if (n < 1) throw UsageError("--abort-at counts exchanges from 1");
+      link->script.assign(static_cast<std::size_t>(n - 1), refhost::Answer{});
+      link->script.push_back(refhost::Answer{.abort = true});
+    }
+    s.host.set_link(std::move(link));
+  } else {
+    online = std::make_unique<Online>(s, device, frames);
   }
-  s.host.set_link(std::move(link));
   if (cancel) s.host.cancel_acknowledge.push_back(true);
   s.host.recorder().clear();
 

@@ -70,6 +70,32 @@ expect "library cannot load" 1 'cannot load /nonexistent/lib.so' -- --library /n
 echo 'not a library' >"$tmp/bad.so"
 expect "not a library" 1 'cannot load' -- --library "$tmp/bad.so" items
 
+# Online, on the simulated transmitter kept in a state file.
+dev="$tmp/device.state"
+expect "read live values" 0 '^tag  "Tag"$' -- read parMeasuredValue parCustomerUnit tag --device "$dev"
+expect "read the customer unit" 0 '^  value:    45  "m"$' -- read parCustomerUnit --device "$dev"
+expect "locked write refused" 1 'refused parOutputDamping=5: the component describes parOutputDamping as read-only now \(parOperationCode = 0\); nothing was sent' -- write parOutputDamping=5 --device "$dev"
+expect "locked write changed nothing" 0 '^  value:    1\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
+expect "unlocked write" 0 '^wrote parOutputDamping = 5$' -- write parOperationCode=958 parOutputDamping=5 --device "$dev"
+expect "the same device reads it back" 0 '^  value:    5\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
+expect "out of range refused before sending" 1 'above the upper bound 255; nothing was sent' -- write parOutputDamping=300 --device "$dev"
+expect "not one of the values" 1 'parDistanceUnit=46: not one of its values' -- write parDistanceUnit=46 --device "$dev"
+expect "universal write" 0 '^wrote tag = LT-7$' -- write tag=LT-7 --device "$dev"
+expect "packed ASCII refuses" 1 'packed ASCII holds space to underscore' -- write tag=caf~ --device "$dev"
+expect "frames in hex" 0 '^> FF FF FF FF FF 82 91 12 00 A1 B2 AE 02 00 2A ' -- read parOutputDamping --frames --device "$dev"
+expect "frames decoded" 0 'response_code = u8:0, device_status = u8:64, parOutputDamping = f32:5$' -- read parOutputDamping --frames --device "$dev"
+expect "run on the simulated device" 0 '^  1\. SendCommand command 0: response code 0, device status 0x40$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --device "$dev"
+expect "run scripted" 0 '^  1\. SendCommand command 0: response code 0, device status 0x00$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --scripted
+expect "unknown variable to read" 2 'unknown item "parNope"' -- read parNope
+cp "$dev" "$tmp/kept"
+echo "parameter.42 = 9" >>"$dev"
+expect "damaged state file refused" 1 'device.state:[0-9]+: nothing may follow the checksum \(the file is damaged; it was left as it is\)' -- read tag --device "$dev"
+if cmp -s "$dev" <(cat "$tmp/kept"; echo "parameter.42 = 9"); then
+  echo "ok   damaged state file left as it is"; passed=$((passed + 1))
+else
+  echo "FAIL damaged state file left as it is"; failed=$((failed + 1))
+fi
+
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
 # changed trace shows up as a diff to review.
 for file in "$traces"/*.trace; do

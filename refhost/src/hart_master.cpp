@@ -108,6 +108,14 @@ HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : h
 
 std::string HartMaster::command_name(std::int32_t number) {
   if (commands_.empty()) {
+    // Learning the numbers is the host's own business: what the component logs meanwhile (an
+    // index variable without a value) is not kept.
+    const auto logged = host_.messages().size();
+    struct Forget {
+      RefHost& host;
+      std::size_t n;
+      ~Forget() { host.model()->log()->keep_first(n); }
+    } forget{host_, logged};
     for (const auto& item : host_.items().all()) {
       if (item->kind() != host::kind::kCommand) continue;
       auto cmd = host_.compute_command_afresh(item->name());

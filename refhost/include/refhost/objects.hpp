@@ -97,6 +97,10 @@ class RefMessageLog final : public host::IDDMessageLog, public Traced {
     messages_.emplace_back(text);
   }
   const std::vector<std::string>& messages() const { return messages_; }
+  // Forgets the messages after the first n (the host's own requests on the side).
+  void keep_first(std::size_t n) {
+    if (messages_.size() > n) messages_.resize(n);
+  }
 
  private:
   std::vector<std::string> messages_;

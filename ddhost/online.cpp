@@ -1,0 +1,280 @@
+// ddhost read and write: variables through the commands that carry them, on the simulated
+// transmitter.
+#include "online.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "commands.hpp"
+#include "refhost/language.hpp"
+#include "simdevice/state_file.hpp"
+#include "variable_view.hpp"
+
+namespace ddhost {
+
+namespace {
+
+using refhost::RefCommand;
+using refhost::RefDataItem;
+using refhost::RefDataItemList;
+using refhost::RefTransaction;
+using refhost::RefTransactionList;
+
+class OnlineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string fields_text(const std::vector<refhost::FieldValue>& fields) {
+  std::string out;
+  for (const auto& f : fields) out += (out.empty() ? "" : ", ") + (f.name.empty() ? std::string("constant") : f.name) + " = " + f.value.typed_string();
+  return out;
+}
+
+void print_frames(const refhost::FrameRecord& r) {
+  auto header = [](const hart::FrameView& f) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s, %s, command %u, %zu data bytes", std::string(hart::type_name(f.type)).c_str(),
+                  f.address.describe().c_str(), static_cast<unsigned>(f.command), f.data.size());
+    std::string out = text;
+    if (f.type != hart::FrameType::Request) {
+      std::snprintf(text, sizeof text, ", response code %u, device status 0x%02X", static_cast<unsigned>(f.response_code),
+                    static_cast<unsigned>(f.device_status));
+      out += text;
+    }
+    return out;
+  };
+  const auto* t = r.transfer;
+  std::cout << "> " << hart::hex(r.request) << "\n";
+  if (r.request_frame) std::cout << "    " << header(*r.request_frame) << (r.identification ? " (finds the device)" : "") << "\n";
+  if (t != nullptr && !t->request.empty()) std::cout << "    " << fields_text(t->request) << "\n";
+  if (r.reply.empty()) {
+    std::cout << "< (no reply)\n";
+  } else {
+    std::cout << "< " << hart::hex(r.reply) << "\n";
+    if (r.reply_frame) std::cout << "    " << header(*r.reply_frame) << "\n";
+    if (t != nullptr && !t->reply.empty() && !r.identification) std::cout << "    " << fields_text(t->reply) << "\n";
+  }
+  if (t != nullptr && t->failed) std::cout << "    failed: " << t->error << "\n";
+}
+
+bool is_file(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+kernel::settings::AccessCodes simulator_access_codes(const std::string& library) {
+  // The same file the component reads: named by the environment, or beside the library.
+  std::string path;
+  bool named = false;
+  if (const char* env = std::getenv("ZEKQMH_H7E550301_SETTINGS"); env != nullptr && *env != '\0') {
+    path = env;
+    named = true;
+  } else {
+    auto slash = library.rfind('/');
+    path = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/ZEKQMH_H7E550301.settings";
+  }
+  if (!is_file(path)) {
+    if (named) throw OnlineError(path + ": the settings file cannot be read");
+    return kernel::settings::parse_access_codes("", "defaults");
+  }
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  return kernel::settings::parse_access_codes(content.str(), path);
+}
+
+Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames) : session_(session) {
+  auto state = device_file ? simdevice::load_state(*device_file) : simdevice::State::factory();
+  device_ = std::make_unique<simdevice::Device>(simulator_access_codes(session.component.path()), std::move(state));
+  if (device_file) {
+    const std::string file = *device_file;
+    device_->on_change = [file](const simdevice::State& s) { simdevice::save_state(file, s); };
+  }
+  auto link = std::make_unique<refhost::MasterLink>(session.host, std::make_unique<simdevice::InProcessLink>(*device_));
+  link_ = link.get();
+  if (frames) link_->master().on_frames = print_frames;
+  session.host.set_link(std::move(link));
+}
+
+// The command that carries a variable: a device parameter by its number (174 / 175), a row of
+// the linearisation table by its number (transaction 10), else the universal command whose
+// reply (read) or request (write) holds it.
+Online::Route Online::route(const std::string& name, bool for_write) {
+  auto& host = session_.host;
+  auto element_of = [&](const std::string& array) -> std::optional<std::int32_t> {
+    auto a = host.compute_array(array);
+    auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
+    for (const auto& e : list ? list->items_ : std::vector<host::Ptr<host::IDDArrayElement>>{}) {
+      auto element = std::dynamic_pointer_cast<refhost::RefArrayElement>(e);
+      if (element && refhost::ref_name_of(element->ref_) == name) return element->index_.value_or(0);
+    }
+    return std::nullopt;
+  };
+  if (auto n = element_of("variable_array_val")) return {for_write ? 175 : 174, 1, "variable_array_index", *n};
+  if (auto n = element_of("XValue_00_00_com")) return {for_write ? 175 : 174, 10, "Lin2index", *n};
+  if (auto n = element_of("YValue_00_00_com")) return {for_write ? 175 : 174, 10, "Lin2index", *n};
+  for (const auto& item : host.items().all()) {
+    if (item->kind() != host::kind::kCommand) continue;
+    auto cmd = host.compute_command_afresh(item->name());
+    const auto operation = cmd->operation_.value_or(-1);
+    if (operation != (for_write ? 1 : 0)) continue;
+    auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+    for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
+      auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
+      auto items = std::dynamic_pointer_cast<RefDataItemList>(for_write ? t->request_ : t->reply_);
+      for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{}) {
+        auto d = std::dynamic_pointer_cast<RefDataItem>(i);
+        if (d && refhost::ref_name_of(d->ref_) == name && name != "response_code" && name != "device_status")
+          return {cmd->number_.value_or(-1), t->number_.value_or(0), "", 0};
+      }
+    }
+  }
+  throw OnlineError("no command of the description " + std::string(for_write ? "writes " : "reads ") + name);
+}
+
+std::vector<std::string> Online::request_variables(std::int32_t command, std::int32_t transaction) {
+  std::vector<std::string> out;
+  auto& host = session_.host;
+  for (const auto& item : host.items().all()) {
+    if (item->kind() != host::kind::kCommand) continue;
+    auto cmd = host.compute_command_afresh(item->name());
+    if (cmd->number_.value_or(-1) != command) continue;
+    auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+    for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
+      auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
+      if (!t || t->number_.value_or(0) != transaction) continue;
+      auto items = std::dynamic_pointer_cast<RefDataItemList>(t->request_);
+      for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{})
+        if (auto d = std::dynamic_pointer_cast<RefDataItem>(i); d && d->ref_) out.push_back(refhost::ref_name_of(d->ref_));
+    }
+  }
+  return out;
+}
+
+std::string Online::response_text(std::int32_t command, std::int32_t code) {
+  auto& host = session_.host;
+  for (const auto& item : host.items().all()) {
+    if (item->kind() != host::kind::kCommand) continue;
+    auto cmd = host.compute_command_afresh(item->name());
+    if (cmd->number_.value_or(-1) != command) continue;
+    auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
+    for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{}) {
+      auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c);
+      if (rc && rc->number_.value_or(-1) == code) return "\"" + refhost::pick_language(rc->description_.value_or(""), "en") + "\"";
+    }
+  }
+  return "(not among the command's response codes)";
+}
+
+refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, const std::string& about) {
+  auto t = master().transfer(command, transaction);
+  if (t.failed) throw OnlineError(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
+  if (t.comm_status != 0)
+    throw OnlineError(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
+  for (const auto& f : t.reply) session_.host.set_value(f.name, f.value);
+  return t;
+}
+
+void Online::read(const std::string& name) {
+  session_.require(name, host::kind::kVariable);
+  auto r = route(name, false);
+  if (!r.index_variable.empty()) session_.host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
+  auto t = send(r.command, r.transaction, "reading " + name);
+  if (t.response_code != 0)
+    throw OnlineError("reading " + name + ": the device answered command " + std::to_string(r.command) + " with response code " +
+                      std::to_string(t.response_code) + " " + response_text(r.command, t.response_code));
+}
+
+// The values the variable's attributes depend on (its write condition, its bounds) are read
+// from the device first, so that the checks follow the device as it is.
+void Online::refresh_operands(const std::string& name) {
+  auto& host = session_.host;
+  host.recorder().recording = true;
+  host.recorder().clear();
+  host.compute_variable(name);
+  auto lines = host.recorder().lines();
+  host.recorder().clear();
+  host.recorder().recording = false;
+  std::set<std::string> operands;
+  const std::string prefix = "IDDVariable<", marker = ">.Value()";
+  for (const auto& l : lines) {
+    auto m = l.find(marker);
+    if (l.rfind(prefix, 0) == 0 && m != std::string::npos) operands.insert(l.substr(prefix.size(), m - prefix.size()));
+  }
+  operands.erase(name);
+  for (const auto& operand : operands) {
+    try {
+      route(operand, false);
+    } catch (const OnlineError&) {
+      continue;  // a host-side value: it stays as the host holds it
+    }
+    read(operand);
+  }
+}
+
+void Online::write(const std::string& name, const std::string& value_text) {
+  auto& host = session_.host;
+  session_.require(name, host::kind::kVariable);
+  refresh_operands(name);
+  auto var = host.compute_variable(name);
+  auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+  const auto code = type && type->type_code_ ? *type->type_code_ : -1;
+  platform::Variant value;
+  if (code == 8 || code == 11) {
+    value = platform::Variant::text(value_text.rfind("text:", 0) == 0 ? value_text.substr(5) : value_text);
+  } else {
+    auto parsed = platform::Variant::parse(value_text);
+    if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + value_text + ": " + name + " takes a number");
+    value = *parsed;
+  }
+  // Write access as the component describes it now.
+  if (!var->write_.value_or(false)) {
+    std::string why = "the component describes " + name + " as read-only";
+    auto code_now = host.value("parOperationCode");
+    why += " now (parOperationCode = " + (code_now.empty() ? std::string("empty") : code_now.to_text()) + ")";
+    throw OnlineError("refused " + name + "=" + value_text + ": " + why +
+                      "; nothing was sent. An access code written first may open it: ddhost write parOperationCode=958 " +
+                      name + "=" + value_text);
+  }
+  if (type && value.is_numeric()) {
+    const double v = value.to_double();
+    if (auto min = type->min(); min && min->is_numeric() && v < min->to_double())
+      throw OnlineError("refused " + name + "=" + value_text + ": below the lower bound " + min->to_text() + "; nothing was sent");
+    if (auto max = type->max(); max && max->is_numeric() && v > max->to_double())
+      throw OnlineError("refused " + name + "=" + value_text + ": above the upper bound " + max->to_text() + "; nothing was sent");
+    if (code == 4 && !type->enums_.empty()) {
+      bool found = false;
+      for (const auto& [key, e] : type->enums_) found = found || key == v;
+      if (!found) throw OnlineError("refused " + name + "=" + value_text + ": not one of its values; nothing was sent");
+    }
+  }
+  auto r = route(name, true);
+  if (!r.index_variable.empty()) host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
+  // The other fields of the request hold the device's values: read those the host lacks.
+  for (const auto& other : request_variables(r.command, r.transaction))
+    if (other != name && other != r.index_variable && host.value(other).empty()) read(other);
+  const auto before = host.value(name);
+  host.set_value(name, value);
+  refhost::Transfer t;
+  try {
+    t = send(r.command, r.transaction, "writing " + name);
+  } catch (...) {
+    host.set_value(name, before);
+    throw;
+  }
+  if (t.response_code != 0) {
+    host.set_value(name, before);
+    throw OnlineError("the device refused " + name + "=" + value_text + ": response code " + std::to_string(t.response_code) +
+                      " " + response_text(r.command, t.response_code));
+  }
+}
+
+}  // namespace ddhost

@@ -1,0 +1,55 @@
+#pragma once
+// ddhost online: the session's HART master on a link to the simulated transmitter (kept in a
+// state file with --device FILE), reads and writes of variables through the commands that
+// carry them, and a log of the frames (--frames).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "refhost/hart_master.hpp"
+#include "session.hpp"
+#include "simdevice/device.hpp"
+
+namespace ddhost {
+
+class Online {
+ public:
+  // Connects the session's host to a simulated device: the factory state, or the one kept in
+  // `device_file` (a damaged file is refused). Every change of the device is kept there.
+  Online(Session& session, const std::optional<std::string>& device_file, bool frames);
+  refhost::HartMaster& master() { return link_->master(); }
+  simdevice::Device& device() { return *device_; }
+
+  // Reads a variable from the device through the command that carries it; throws a clear
+  // error when the device refuses or the exchange fails.
+  void read(const std::string& name);
+  // Checks type, range and write access as the component describes them now, then writes
+  // through the command that carries the variable. Throws, saying why, when the value is
+  // refused here (nothing sent) or by the device.
+  void write(const std::string& name, const std::string& value_text);
+  // Reads from the device the values that the variable's attributes depend on (its write
+  // condition, bounds, format), so that they follow the device as it is.
+  void refresh_operands(const std::string& name);
+
+ private:
+  struct Route {
+    std::int32_t command = -1;
+    std::int32_t transaction = -1;
+    std::string index_variable;  // set to `index` before the send
+    std::int32_t index = 0;
+  };
+  Route route(const std::string& name, bool for_write);
+  refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
+  std::string response_text(std::int32_t command, std::int32_t code);
+  std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
+
+  Session& session_;
+  std::unique_ptr<simdevice::Device> device_;
+  refhost::MasterLink* link_ = nullptr;  // owned by the host
+};
+
+// The access codes the simulated device compares with: the component's settings file (named by
+// the environment, or beside the library), else the defaults.
+kernel::settings::AccessCodes simulator_access_codes(const std::string& library);
+
+}  // namespace ddhost
