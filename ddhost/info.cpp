@@ -7,6 +7,7 @@
 #include "commands.hpp"
 #include "loader.hpp"
 #include "png.hpp"
+#include "version.hpp"
 
 namespace ddhost {
 
@@ -19,10 +20,6 @@ void write_icon(const std::filesystem::path& dir, const char* file, const platfo
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
   std::cout << "wrote " << path.string() << " (" << picture.width() << " x " << picture.height() << ")\n";
-}
-
-std::string version_text(const std::array<std::uint16_t, 4>& v) {
-  return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
 }
 
 }  // namespace

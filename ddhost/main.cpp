@@ -4,6 +4,7 @@
 
 #include "commands.hpp"
 #include "loader.hpp"
+#include "version.hpp"
 #include "platform/errors.hpp"
 
 namespace ddhost {
@@ -85,8 +86,10 @@ const Command kCommands[] = {
 
 void usage(std::ostream& out) {
   out << "usage: ddhost [--library PATH] COMMAND [ARGS]\n"
-         "  Loads the component (default: the one built with this ddhost), registers it,\n"
-         "  creates its classes and drives them as a host does.\n\ncommands:\n";
+         "       ddhost [--library PATH] --version\n"
+         "  Loads the component (default: the one installed or built with this ddhost),\n"
+         "  registers it, creates its classes and drives them as a host does. --version shows\n"
+         "  ddhost's version and the component's identity and version block.\n\ncommands:\n";
   for (const auto& c : kCommands) out << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
   out << "\n'ddhost COMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 }
@@ -97,6 +100,7 @@ int main_impl(int argc, char** argv) {
   std::string library = default_library();
   // Global options come before the command.
   std::size_t at = 0;
+  bool version = false;
   while (at < words.size() && words[at].rfind("--", 0) == 0) {
     if (words[at] == "--help" || words[at] == "-h") {
       usage(std::cout);
@@ -109,9 +113,16 @@ int main_impl(int argc, char** argv) {
     } else if (words[at].rfind("--library=", 0) == 0) {
       library = words[at].substr(10);
       at += 1;
+    } else if (words[at] == "--version") {
+      version = true;
+      at += 1;
     } else {
       throw UsageError("unknown option " + words[at]);
     }
+  }
+  if (version) {
+    if (at < words.size()) throw UsageError("--version takes no command");
+    return run_version(library);
   }
   if (at >= words.size()) {
     usage(std::cerr);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ddkernel/version.hpp"
 #include "resources/icon_encoding.hpp"
 #include "shell/identity.hpp"
 
@@ -38,16 +39,17 @@ constexpr platform::CustomResource kCustom[] = {
 constexpr platform::VersionString kVersionStrings[] = {
     {"CompanyName", "Quellmark"},
     {"ProductName", "Sondara M / QTR 40 / V2.00"},
-    {"FileVersion", "1.04.0188"},
-    {"ProductVersion", "1.4.188.39"},
+    {"FileVersion", DDKERNEL_FILE_VERSION_TEXT},
+    {"ProductVersion", DDKERNEL_VERSION},
     {"InternalName", "ZEKQMH_H7E550301"},
     {"OriginalFilename", "ZEKQMH_H7E550301.dll"},
     {"OLESelfRegister", ""},
 };
 
+// The numbers and the version texts above come from the build's one version (1.4.188.39).
 constexpr platform::VersionBlock kVersion = {
-    .file_version = {1, 4, 188, 39},
-    .product_version = {1, 4, 0, 188},
+    .file_version = ddkernel::version::kFileVersion,
+    .product_version = ddkernel::version::kProductVersion,
     .strings = kVersionStrings,
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ddkernel/version.hpp"
 #include "platform/object.hpp"
 
 namespace kernel::identity {
@@ -25,7 +26,8 @@ inline constexpr std::int32_t kManufacturerIdCode = 17;
 inline constexpr std::int32_t kDeviceTypeCode = 18;
 inline constexpr std::string_view kDeviceTypeName = "QTR4x";
 inline constexpr std::string_view kServerName = "ZEKQMH_H7E550301.dll";
-inline constexpr std::string_view kLocalVersion = " 1.4.188.39";  // the leading space belongs to it
+// The file version (the build's one version, " 1.4.188.39"); the leading space belongs to it.
+inline constexpr std::string_view kLocalVersion = " " DDKERNEL_VERSION;
 inline constexpr std::string_view kExternalHelpFile = "";
 
 // Identifiers stay the same from build to build of one release.
