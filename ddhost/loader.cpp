@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/errors.hpp"
 
 namespace ddhost {
@@ -17,7 +21,26 @@ Fn* symbol(void* handle, const char* name, const std::string& path) {
 }
 }  // namespace
 
-std::string default_library() { return DDHOST_DEFAULT_LIBRARY; }
+// The library that was built together with this ddhost. An installed ddhost takes the component
+// installed with it, at DDHOST_INSTALLED_LIBRARY relative to its own directory (so that the
+// installed tree can be moved); a program running inside the build tree DDHOST_BUILD_TREE, as
+// ddhost and the tests do, takes the library built with it, DDHOST_DEFAULT_LIBRARY. The install
+// rules (cmake/install.cmake) define the first two.
+std::string default_library() {
+#if defined(DDHOST_INSTALLED_LIBRARY) && defined(DDHOST_BUILD_TREE)
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path program = fs::canonical("/proc/self/exe", ec);
+  if (ec) return DDHOST_DEFAULT_LIBRARY;
+  const fs::path installed = (program.parent_path() / DDHOST_INSTALLED_LIBRARY).lexically_normal();
+  if (fs::exists(installed, ec)) return installed.string();
+  const fs::path tree = fs::weakly_canonical(DDHOST_BUILD_TREE, ec);
+  const bool in_tree = !ec && std::mismatch(tree.begin(), tree.end(), program.begin(), program.end()).first == tree.end();
+  return in_tree ? std::string(DDHOST_DEFAULT_LIBRARY) : installed.string();
+#else
+  return DDHOST_DEFAULT_LIBRARY;
+#endif
+}
 
 Component::Component(const std::string& path) : path_(path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -38,7 +38,8 @@ class Component {
   platform::GetClassObjectFn* get_class_object_ = nullptr;
 };
 
-// The library that was built together with this ddhost.
+// The component this ddhost uses unless told otherwise: the one installed with it, or, inside
+// the build tree, the one built with it.
 std::string default_library();
 
 }  // namespace ddhost
