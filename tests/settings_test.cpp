@@ -40,6 +40,10 @@ TEST(AccessCodeSettings, MalformedSettingsFailWithTheirLine) {
       {"user_code = -1", "line 1: \"-1\" is not an access code"},
       {"user_code = 65536", "line 1: \"65536\" is not an access code"},
       {"user_code =", "line 1: \"\" is not an access code"},
+      {"user_code = 1\nuser_code = 2", "line 2: \"user_code\" is set twice"},
+      {"\x1b[31mred = 1", "unknown setting \"\\x1b[31mred\""},
+      {"a\x01" "b = 1", "unknown setting \"a\\x01b\""},
+      {"name_that_goes_on_and_on_and_on_and_on_and_on_and_on = 1", "\"name_that_goes_on_and_on_and_on_and_on_a...\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -51,6 +55,39 @@ TEST(AccessCodeSettings, MalformedSettingsFailWithTheirLine) {
       EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
     }
   }
+}
+
+TEST(AccessCodeSettings, AByteOrderMarkIsAccepted) {
+  EXPECT_EQ(ks::parse_access_codes("\xEF\xBB\xBFuser_code = 1234\n", "bom").user_code, 1234);
+}
+
+TEST(AccessCodeSettings, OnlyARegularFileOfSensibleSizeIsRead) {
+  auto dir = std::filesystem::temp_directory_path() / ("ddkernel-settings-kinds-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "a_directory");
+  auto large = dir / "large.settings";
+  std::ofstream(large) << std::string(70 * 1024, '#');
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {(dir / "a_directory").string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {large.string(), "larger than 64 KiB"},
+      {(dir / "missing.settings").string(), "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("ZEKQMH_H7E550301_SETTINGS", c.path.c_str(), 1);
+    try {
+      ks::access_codes();
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::ComponentError& e) {
+      EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
+    }
+  }
+  unsetenv("ZEKQMH_H7E550301_SETTINGS");
+  std::filesystem::remove_all(dir);
 }
 
 // A settings file named by the environment changes what opens the service menu.

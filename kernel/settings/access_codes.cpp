@@ -1,6 +1,8 @@
 #include "settings/access_codes.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -41,10 +43,23 @@ std::string_view trim(std::string_view s) {
   throw platform::ComponentError(platform::status::kInvalidArg, std::string(source), message);
 }
 
-// "text" with its quotes; built by appending (prepending to a temporary trips gcc's restrict check).
+// "text" with its quotes, as it may be shown in a message: control characters escaped, at most
+// 40 characters of it. Built by appending (prepending to a temporary trips gcc's restrict check).
 std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
   std::string out = "\"";
-  out.append(text).append("\"");
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out.append(escaped);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (text.size() > kShown) out.append("...");
+  out.append("\"");
   return out;
 }
 
@@ -58,6 +73,10 @@ bool is_file(const std::string& path) {
 AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
   AccessCodes codes = defaults();
   std::size_t number = 0;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::int32_t* seen[std::size(kAccessCodeSettings)] = {};
+  std::size_t seen_count = 0;
   while (!text.empty()) {
     auto end = text.find('\n');
     auto line = text.substr(0, end);
@@ -72,6 +91,9 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
     auto value = trim(line.substr(eq + 1));
     auto* target = field(codes, name);
     if (target == nullptr) bad(source, number, std::string("unknown setting ").append(quoted(name)));
+    for (std::size_t i = 0; i < seen_count; ++i)
+      if (seen[i] == target) bad(source, number, quoted(name) + " is set twice");
+    seen[seen_count++] = target;
     std::int32_t v = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), v);
     if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 0 || v > 65535)
@@ -118,9 +140,15 @@ AccessCodes access_codes() {
   auto [path, named] = locate();
   if (path.empty()) return defaults();
   struct stat st{};
-  bool present = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (!present && !named) return defaults();
-  if (!present) throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && !named) return defaults();
+  if (!exists) throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
+  // Only a regular file of a sensible size: not a directory, a device or a pipe that never ends.
+  if (!S_ISREG(st.st_mode))
+    throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is not a regular file");
+  constexpr off_t kLargest = 64 * 1024;
+  if (st.st_size > kLargest)
+    throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is larger than 64 KiB");
   if (cached && cached->path == path && cached->st.st_ino == st.st_ino && cached->st.st_size == st.st_size &&
       cached->st.st_mtim.tv_sec == st.st_mtim.tv_sec && cached->st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
     return cached->codes;
