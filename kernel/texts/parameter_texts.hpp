@@ -656,4 +656,62 @@ inline constexpr std::string_view kZEKRefreshOnConnect =
 
 }  // namespace help
 
+namespace value {
+
+// Value texts that several enumerations share.
+inline constexpr std::string_view kAlarm =
+    "|en|alarm"
+    "|de|Alarm"
+    "|fr|alarme"
+    "|es|alarma"
+    "|it|allarme"
+    "|nl|alarm";
+inline constexpr std::string_view kFree =
+    "|en|free"
+    "|de|frei"
+    "|fr|libre"
+    "|es|libre"
+    "|it|libera"
+    "|nl|vrij";
+inline constexpr std::string_view kHold =
+    "|en|hold"
+    "|de|halten"
+    "|fr|maintien"
+    "|es|mantener"
+    "|it|mantieni"
+    "|nl|vasthouden";
+inline constexpr std::string_view kManual =
+    "|en|manual"
+    "|de|manuell"
+    "|fr|manuelle"
+    "|es|manual"
+    "|it|manuale"
+    "|nl|handmatig";
+inline constexpr std::string_view kNoRefresh =
+    "No Refresh"
+    "|de|Keine Aktualisierung";
+inline constexpr std::string_view kOff =
+    "|en|off"
+    "|de|aus"
+    "|fr|arrêt"
+    "|es|desactivado"
+    "|it|disattivo"
+    "|nl|uit";
+inline constexpr std::string_view kOn =
+    "|en|on"
+    "|de|ein"
+    "|fr|marche"
+    "|es|activado"
+    "|it|attivo"
+    "|nl|aan";
+inline constexpr std::string_view kStandard =
+    "|en|standard"
+    "|de|Standard"
+    "|fr|standard"
+    "|es|estándar"
+    "|it|standard"
+    "|nl|standaard";
+
+}  // namespace value
+
 }  // namespace kernel::texts

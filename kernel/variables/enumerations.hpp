@@ -3,6 +3,7 @@
 // order in which the builders add their values.
 #include "variables/variable_model.hpp"
 #include "conditions/validity_rules.hpp"
+#include "texts/parameter_texts.hpp"
 
 namespace kernel::variables {
 
@@ -14,12 +15,7 @@ inline constexpr EnumValue kParNoOfDecimalsValues[] = {
 };
 
 inline constexpr EnumValue kParTankPropertiesValues[] = {
-    {0, "|en|standard"
-         "|de|Standard"
-         "|fr|standard"
-         "|es|estándar"
-         "|it|standard"
-         "|nl|standaard"},
+    {0, texts::value::kStandard},
     {1, "|en|aluminium tank"
          "|de|Aluminiumtank"
          "|fr|cuve aluminium"
@@ -68,12 +64,7 @@ inline constexpr EnumValue kParDielectricConstantValues[] = {
 };
 
 inline constexpr EnumValue kParProcessPropertiesValues[] = {
-    {0, "|en|standard"
-         "|de|Standard"
-         "|fr|standard"
-         "|es|estándar"
-         "|it|standard"
-         "|nl|standaard"},
+    {0, texts::value::kStandard},
     {1, "|en|fast change"
          "|de|schnelle Änder."
          "|fr|variation rapide"
@@ -109,12 +100,7 @@ inline constexpr EnumValue kZEKDTMIsOnlineValues[] = {
 inline constexpr EnumValue kParOutputOnAlarmValues[] = {
     {1, "|en|MIN (<=3.6mA)"},
     {0, "|en|MAX (22mA)"},
-    {239, "|en|hold"
-         "|de|halten"
-         "|fr|maintien"
-         "|es|mantener"
-         "|it|mantieni"
-         "|nl|vasthouden"},
+    {239, texts::value::kHold},
     {253, "|en|user specific"
          "|de|anwenderspez."
          "|fr|spécif. utilis."
@@ -129,18 +115,8 @@ inline constexpr EnumValue kParWireTypeValues[] = {
 };
 
 inline constexpr EnumValue kParReactionLostEchoValues[] = {
-    {0, "|en|alarm"
-         "|de|Alarm"
-         "|fr|alarme"
-         "|es|alarma"
-         "|it|allarme"
-         "|nl|alarm"},
-    {239, "|en|hold"
-         "|de|halten"
-         "|fr|maintien"
-         "|es|mantener"
-         "|it|mantieni"
-         "|nl|vasthouden"},
+    {0, texts::value::kAlarm},
+    {239, texts::value::kHold},
     {2, "|en|ramp %/min"
          "|de|Rampe %/min"
          "|fr|rampe %/mn"
@@ -150,12 +126,7 @@ inline constexpr EnumValue kParReactionLostEchoValues[] = {
 };
 
 inline constexpr EnumValue kParInSafetyDistanceValues[] = {
-    {0, "|en|alarm"
-         "|de|Alarm"
-         "|fr|alarme"
-         "|es|alarma"
-         "|it|allarme"
-         "|nl|alarm"},
+    {0, texts::value::kAlarm},
     {1, "|en|warning"
          "|de|Warnung"
          "|fr|avertissement"
@@ -186,12 +157,7 @@ inline constexpr EnumValue kNoYesValues[] = {
 };
 
 inline constexpr EnumValue kOperationModeValues[] = {
-    {0, "|en|standard"
-         "|de|Standard"
-         "|fr|standard"
-         "|es|estándar"
-         "|it|standard"
-         "|nl|standaard"},
+    {0, texts::value::kStandard},
     {1, "|en|german WHG"
          "|de|deutsches WHG"
          "|fr|WHG allemand"
@@ -201,27 +167,12 @@ inline constexpr EnumValue kOperationModeValues[] = {
 };
 
 inline constexpr EnumValue kOffOnValues[] = {
-    {0, "|en|off"
-         "|de|aus"
-         "|fr|arrêt"
-         "|es|desactivado"
-         "|it|disattivo"
-         "|nl|uit"},
-    {1, "|en|on"
-         "|de|ein"
-         "|fr|marche"
-         "|es|activado"
-         "|it|attivo"
-         "|nl|aan"},
+    {0, texts::value::kOff},
+    {1, texts::value::kOn},
 };
 
 inline constexpr EnumValue kParEndOfProbeValues[] = {
-    {0, "|en|free"
-         "|de|frei"
-         "|fr|libre"
-         "|es|libre"
-         "|it|libera"
-         "|nl|vrij"},
+    {0, texts::value::kFree},
     {1, "|en|tie down isol."
          "|de|abgesp. isoliert"
          "|fr|ancrée isolée"
@@ -258,12 +209,7 @@ inline constexpr EnumValue kParProbeFreeValues[] = {
          "|es|cubierta"
          "|it|coperta"
          "|nl|bedekt"},
-    {1, "|en|free"
-         "|de|frei"
-         "|fr|libre"
-         "|es|libre"
-         "|it|libera"
-         "|nl|vrij"},
+    {1, texts::value::kFree},
 };
 
 inline constexpr EnumValue kParProbeLengthSetupValues[] = {
@@ -327,12 +273,7 @@ inline constexpr EnumValue kParLinearisationValues[] = {
          "|es|cil. horizontal"
          "|it|cil. orizzontale"
          "|nl|liggende cil."},
-    {241, "|en|manual"
-         "|de|manuell"
-         "|fr|manuelle"
-         "|es|manual"
-         "|it|manuale"
-         "|nl|handmatig"},
+    {241, texts::value::kManual},
     {242, "|en|semi-automatic"
          "|de|halbautomatisch"
          "|fr|semi-automatique"
@@ -398,12 +339,7 @@ inline constexpr EnumValue kParCheckDistanceValues[] = {
          "|es|dist. desconoc."
          "|it|dist. sconosc."
          "|nl|afst. onbekend"},
-    {241, "|en|manual"
-         "|de|manuell"
-         "|fr|manuelle"
-         "|es|manual"
-         "|it|manuale"
-         "|nl|handmatig"},
+    {241, texts::value::kManual},
     {5, "|en|probe free"
          "|de|Sonde frei"
          "|fr|sonde libre"
@@ -413,12 +349,7 @@ inline constexpr EnumValue kParCheckDistanceValues[] = {
 };
 
 inline constexpr EnumValue kParCurrentOutputModeValues[] = {
-    {0, "|en|standard"
-         "|de|Standard"
-         "|fr|standard"
-         "|es|estándar"
-         "|it|standard"
-         "|nl|standaard"},
+    {0, texts::value::kStandard},
     {1, "|en|curr.turn down"
          "|de|Stromspreizung"
          "|fr|plage réduite"
@@ -538,19 +469,9 @@ inline constexpr EnumValue kParEdgeDetectionModeValues[] = {
 };
 
 inline constexpr EnumValue kParEOPEvaluationValues[] = {
-    {0, "|en|off"
-         "|de|aus"
-         "|fr|arrêt"
-         "|es|desactivado"
-         "|it|disattivo"
-         "|nl|uit"},
+    {0, texts::value::kOff},
     {1, "|en|only upperarea"},
-    {2, "|en|on"
-         "|de|ein"
-         "|fr|marche"
-         "|es|activado"
-         "|it|attivo"
-         "|nl|aan"},
+    {2, texts::value::kOn},
 };
 
 inline constexpr EnumValue kParEOPInUpperAreaValues[] = {
@@ -565,12 +486,7 @@ inline constexpr EnumValue kParHfModulValues[] = {
 };
 
 inline constexpr EnumValue kParGlandFailureValues[] = {
-    {0, "|en|off"
-         "|de|aus"
-         "|fr|arrêt"
-         "|es|desactivado"
-         "|it|disattivo"
-         "|nl|uit"},
+    {0, texts::value::kOff},
     {1, "|en|zero_BD_gland"},
 };
 
@@ -589,8 +505,7 @@ inline constexpr EnumValue kZEKBUSCATEGORYValues[] = {
 };
 
 inline constexpr EnumValue kZEKDynAvailTimeValues[] = {
-    {0, "No Refresh"
-         "|de|Keine Aktualisierung"},
+    {0, texts::value::kNoRefresh},
     {5, "after 5 sec"
          "|de|nach 5 s"},
     {10, "after 10 sec"
@@ -604,8 +519,7 @@ inline constexpr EnumValue kZEKDynAvailTimeValues[] = {
 };
 
 inline constexpr EnumValue kZEKStaticAvailTimeValues[] = {
-    {0, "No Refresh"
-         "|de|Keine Aktualisierung"},
+    {0, texts::value::kNoRefresh},
     {120, "after 2 min"
          "|de|nach 2 min"},
     {300, "after 5 min"
@@ -623,8 +537,7 @@ inline constexpr EnumValue kZEKStaticAvailTimeValues[] = {
 inline constexpr EnumValue kZEKRefreshOnConnectValues[] = {
     {1, "Refresh Data Set"
          "|de|Datensatz aktualisieren"},
-    {0, "No Refresh"
-         "|de|Keine Aktualisierung"},
+    {0, texts::value::kNoRefresh},
 };
 
 inline constexpr EnumValue kZEKInterfaceVersionValues[] = {
