@@ -86,6 +86,16 @@ else
   fail "ddhost --version"
 fi
 
+# A component that does not load: ddhost's own version, then the failure (exit status 1).
+"$p/$bindir/ddhost" --library "$tmp/none.so" --version >"$tmp/version-none" 2>&1
+status=$?
+if [ "$status" -eq 1 ] && [ "$(head -1 "$tmp/version-none")" = "ddhost $version" ] &&
+  grep -q "cannot load $tmp/none.so" "$tmp/version-none"; then
+  ok "--version without a component: ddhost's version, then exit 1"
+else
+  fail "--version without a component: exit $status" "$(cat "$tmp/version-none")"
+fi
+
 # The settings file beside the installed component changes the access codes.
 service='^    \[menu\] service  \(SERVICE_MENU\)$'
 run "$tmp/menu0" "$p/$bindir/ddhost" menu --set parOperationCode=1234
