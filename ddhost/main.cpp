@@ -1,4 +1,5 @@
 // ddhost: the command-line host of the level transmitter's device-description component.
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -101,18 +102,20 @@ int main_impl(int argc, char** argv) {
   // Global options come before the command.
   std::size_t at = 0;
   bool version = false;
+  bool library_given = false;
   while (at < words.size() && words[at].rfind("--", 0) == 0) {
     if (words[at] == "--help" || words[at] == "-h") {
       usage(std::cout);
       return kExitOk;
     }
-    if (words[at] == "--library") {
-      if (at + 1 >= words.size()) throw UsageError("--library needs a path");
-      library = words[at + 1];
-      at += 2;
-    } else if (words[at].rfind("--library=", 0) == 0) {
-      library = words[at].substr(10);
-      at += 1;
+    if (words[at] == "--library" || words[at].rfind("--library=", 0) == 0) {
+      bool joined = words[at] != "--library";
+      if (!joined && at + 1 >= words.size()) throw UsageError("--library needs a path");
+      if (library_given) throw UsageError("--library given more than once");
+      library = joined ? words[at].substr(10) : words[at + 1];
+      if (library.empty()) throw UsageError("--library needs a path, not an empty text");
+      library_given = true;
+      at += joined ? 1 : 2;
     } else if (words[at] == "--version") {
       version = true;
       at += 1;
@@ -146,20 +149,51 @@ int main_impl(int argc, char** argv) {
 }  // namespace
 }  // namespace ddhost
 
+namespace {
+
+// A message as it may be shown on a terminal: what the user typed comes back in it, so control
+// characters are escaped and an overlong message is cut.
+std::string printable(std::string_view message) {
+  constexpr std::size_t kLongest = 400;
+  std::string out;
+  for (char ch : message.substr(0, kLongest)) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    } else {
+      out += ch;
+    }
+  }
+  if (message.size() > kLongest) out += "...";
+  return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  int status = ddhost::kExitFailure;
   try {
-    return ddhost::main_impl(argc, argv);
+    status = ddhost::main_impl(argc, argv);
   } catch (const ddhost::UsageError& e) {
-    std::cerr << "ddhost: " << e.what() << " (see ddhost --help)\n";
+    std::cerr << "ddhost: " << printable(e.what()) << " (see ddhost --help)\n";
     return ddhost::kExitUsage;
   } catch (const ddhost::LoadError& e) {
-    std::cerr << "ddhost: " << e.what() << "\n";
+    std::cerr << "ddhost: " << printable(e.what()) << "\n";
     return ddhost::kExitFailure;
   } catch (const platform::Error& e) {
-    std::cerr << "ddhost: the request failed: " << e.what() << "\n";
+    std::cerr << "ddhost: the request failed: " << printable(e.what()) << "\n";
     return ddhost::kExitFailure;
   } catch (const std::exception& e) {
-    std::cerr << "ddhost: " << e.what() << "\n";
+    std::cerr << "ddhost: " << printable(e.what()) << "\n";
     return ddhost::kExitFailure;
   }
+  // Output that could not be written (a full disk, a closed pipe) is a failure, not a success.
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0) {
+    std::cerr << "ddhost: the output could not be written\n";
+    return ddhost::kExitFailure;
+  }
+  return status;
 }

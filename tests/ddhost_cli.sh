@@ -53,6 +53,9 @@ expect "menu German variable labels" 0 '^      Leerabgleich  \(parEmptyCalibrati
 expect "status byte set bits" 0 '^    \[x\] 0x40  A modification has been made to the configuration of the field device$' -- describe device_status --set device_status=u8:80
 expect "status byte output meaning" 0 '^          affects the analog output \(output class 2: state 0 on, state 1 off\)$' -- describe device_status --set device_status=u8:8
 expect "unit full names" 0 '^  unit:     ft \(Feet\)  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --set parDistanceUnit=44 --unit-names
+expect "library path empty" 2 'needs a path' -- --library "" info
+expect "library twice" 2 'more than once' -- --library a --library b info
+expect "typed text comes back escaped" 2 'unknown item "bad\\x1bname"' -- describe $'bad\x1bname'
 expect "command frame" 0 '^      10  hardware_revision  \(1 byte\)  mask 0xF8$' -- describe read_unique_identifier
 expect "indexed parameter" 0 '^       2  parEmptyCalibration  \(4 bytes\)$' -- describe write_index_parameter --set variable_array_index=45
 expect "unresolved reference" 0 'QTR40_HART.DDL:6650, 39: reference evaluates to Nothing' -- describe read_display_format --set format_table_index=5
@@ -94,6 +97,14 @@ if cmp -s "$dev" <(cat "$tmp/kept"; echo "parameter.42 = 9"); then
   echo "ok   damaged state file left as it is"; passed=$((passed + 1))
 else
   echo "FAIL damaged state file left as it is"; failed=$((failed + 1))
+fi
+
+# Output that cannot be written is a failure.
+"$ddhost" info >/dev/full 2>"$tmp/err"
+if [ $? -eq 1 ] && grep -q 'could not be written' "$tmp/err"; then
+  echo "ok   full disk"; passed=$((passed + 1))
+else
+  echo "FAIL full disk: $(cat "$tmp/err")"; failed=$((failed + 1))
 fi
 
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
