@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/errors.hpp"
@@ -111,16 +114,25 @@ TEST(HostContract, EveryObjectHandedOutKeepsTheLibraryLoaded) {
   EXPECT_EQ(can_unload(), platform::status::kOk);
 }
 
+// A settings file the component refuses is one of the component's own errors: a method that
+// writes an access code from it fails with it.
 TEST(HostContract, TheComponentsErrorsAreThePlatformsTypes) {
   auto component = testing_support::load_component();
   KernelHost k(true, component->data_model);
+  const auto file = std::filesystem::temp_directory_path() / "host_contract_test.settings";
+  std::ofstream(file) << "no_such_code = 1\n";
+  ::setenv("ZEKQMH_H7E550301_SETTINGS", file.c_str(), 1);
+  k.host.context_code = 1;
+  k.host.set_value("parOperationCodeFlag", platform::Variant::u8(0));
   try {
-    k.host.execute_method("Restart_Device");
-    FAIL() << "no error";
+    k.host.execute_method("backup_restore_parOperationCode");
+    ADD_FAILURE() << "no error";
   } catch (const platform::ComponentError& e) {
-    EXPECT_EQ(e.code(), platform::status::kNotImplemented);
-    EXPECT_EQ(e.source(), "Restart_Device");
+    EXPECT_EQ(e.code(), platform::status::kInvalidArg);
+    EXPECT_EQ(e.source(), file.string());
   }
+  ::unsetenv("ZEKQMH_H7E550301_SETTINGS");
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// The actions that write or read one device parameter through the indexed-parameter commands,
+// and the procedures that reset the configuration-changed flag or restart the device.
+#include "conditions/expression.hpp"
+#include "methods/method_table.hpp"
+#include "settings/access_codes.hpp"
+#include "shell/live_objects.hpp"
+
+namespace kernel {
+
+namespace {
+
+using conditions::variable_name;
+
+constexpr auto kArrayIndex = variable_name("variable_array_index");
+constexpr auto kOperationCode = variable_name("parOperationCode");
+constexpr auto kOperationCodeLocal = variable_name("parOperationCodeLocal");
+constexpr auto kOperationCodeFlag = variable_name("parOperationCodeFlag");
+
+// HART commands.
+constexpr std::int32_t kReadIndexParameter = 174, kWriteIndexParameter = 175;
+constexpr std::int32_t kResetConfigChangedFlag = 38, kPerformMasterReset = 42;
+constexpr std::int32_t kOneParameter = 1;  // the transaction that carries variable_array_index's element
+
+// Device parameter numbers (elements of variable_array_val).
+constexpr std::int16_t kParOperationCode = 0, kParActualError = 2, kParReset = 35, kParOutputDamping = 42,
+                       kParAcknowledgeAlarm = 68;
+
+constexpr std::int32_t kRecordingContext = 1;
+
+// An empty collection for the prompt; the component's code deletes it, so it counts as one of
+// the component's live objects until the host lets it go.
+Ptr<platform::KeyedCollection> empty_prompt_items() {
+  live_objects::add();
+  return Ptr<platform::KeyedCollection>(new platform::KeyedCollection(), [](platform::KeyedCollection* c) {
+    delete c;
+    live_objects::remove();
+  });
+}
+
+// The user's entry in a local variable goes to the device parameter, the local variable returns
+// to 0, and the parameter is written.
+void send_local_request(MethodRun& run, std::string_view parameter, std::string_view local, std::int16_t number) {
+  auto& b = run.services();
+  b.AssignVar(parameter, local);
+  b.AssignLong(local, 0);
+  b.AssignInt(kArrayIndex, number);
+  run.save();
+  b.Send(kWriteIndexParameter, run.status_buffer());
+  run.aborted();
+}
+
+// Asks the user, then sends the command; a user who cancels ends the method before the send.
+void confirm_and_send(MethodRun& run, std::string_view prompt, std::int32_t command) {
+  auto& b = run.services();
+  b.SetPromptItems(empty_prompt_items());
+  b.Acknowledge(prompt, 0);
+  if (run.aborted()) return;
+  b.SetDeviceStatusAction(255, host::action::kIgnore);
+  b.SetXmtrDeviceStatusAction(255, host::action::kIgnore);
+  b.SendCommand(command);
+  run.aborted();
+}
+
+}  // namespace
+
+void write_output_damping(MethodRun& run, const Method&) {
+  auto& b = run.services();
+  b.AssignInt(kArrayIndex, kParOutputDamping);
+  b.Send(kWriteIndexParameter, run.status_buffer());
+  run.aborted();
+}
+
+void reset_local_request(MethodRun& run, const Method&) {
+  send_local_request(run, variable_name("parReset"), variable_name("parReset_LOCAL"), kParReset);
+}
+
+void acknowledge_alarm_local_request(MethodRun& run, const Method&) {
+  send_local_request(run, variable_name("parAcknowledgeAlarm"), variable_name("parAcknowledgeAlarm_LOCAL"),
+                     kParAcknowledgeAlarm);
+}
+
+// After a mapping record has been started, reads the device's error state.
+void read_mapping_record(MethodRun& run, const Method&) {
+  auto& b = run.services();
+  if (b.IntValue(variable_name("parStartMappingRecord")) == 0) return;
+  b.AssignInt(kArrayIndex, kParActualError);
+  b.SendCommand(kReadIndexParameter);
+  run.aborted();
+}
+
+// While a mapping is recorded (context 1) the user's access code is kept aside and the device's
+// service code put in its place; the second call of that context only clears the flag. In any
+// other context the kept code is restored and written to the device.
+void backup_restore_operation_code(MethodRun& run, const Method&) {
+  auto& b = run.services();
+  b.SetDeviceStatusAction(255, host::action::kIgnore);
+  b.SetXmtrDeviceStatusAction(255, host::action::kIgnore);
+  if (b.ContextCode() == kRecordingContext) {
+    if (b.IntValue(kOperationCodeFlag) == 0) {
+      b.AssignLong(kOperationCodeFlag, 1);
+      b.AssignVar(kOperationCodeLocal, kOperationCode);
+      b.AssignLong(kOperationCode, settings::access_codes().device_service_code);
+    } else {
+      b.AssignLong(kOperationCodeFlag, 0);
+    }
+    run.save();
+    return;
+  }
+  b.AssignVar(kOperationCode, kOperationCodeLocal);
+  b.AssignInt(kArrayIndex, kParOperationCode);
+  b.SendCommandTrans(kWriteIndexParameter, kOneParameter);
+  if (run.aborted()) return;
+  run.save();
+}
+
+void reset_config_changed_flag(MethodRun& run, const Method&) {
+  confirm_and_send(run, "Do you want to reset the 'Config Changed Flag' ?", kResetConfigChangedFlag);
+}
+
+void restart_device(MethodRun& run, const Method&) {
+  confirm_and_send(run,
+                   "Attention !   Device will be restarted !\r\n \r\n \r\n Loss of information possible !",
+                   kPerformMasterReset);
+}
+
+// Clears the flag whatever the device answers, and shows the response code when it is not 0.
+void clear_config_changed_flag(MethodRun& run, const Method&) {
+  auto& b = run.services();
+  b.SetResponseCodesAction(host::action::kIgnore);
+  b.SetXmtrResponseCodesAction(host::action::kIgnore);
+  b.SetDeviceStatusAction(255, host::action::kIgnore);
+  b.SetXmtrDeviceStatusAction(255, host::action::kIgnore);
+  b.Send(kResetConfigChangedFlag, run.status_buffer());
+  if (run.aborted()) return;
+  std::uint8_t code = 0;
+  run.status_buffer()->GetByte(0, code);
+  if ((code & 0xFF) == 0) return;
+  run.status_buffer()->GetByte(0, code);
+  b.DisplayResponseStatus(kResetConfigChangedFlag, code & 0xFF);
+  run.aborted();
+}
+
+}  // namespace kernel
