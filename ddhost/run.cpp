@@ -1,61 +1,186 @@
-// ddhost run: runs a method body against the host's device link and shows its exchanges, the
-// messages the user saw and the values it saved.
+// ddhost run: runs a method body against the simulated transmitter (or the scripted link) and
+// shows what happens as it happens: each exchange with the fields sent and received, the
+// questions and messages, status and progress of the table view, what was saved and which
+// abort methods ran. With --json, the run as one JSON object.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "commands.hpp"
 #include "online.hpp"
+#include "refhost/describe.hpp"
+#include "refhost/language.hpp"
+#include "run_view.hpp"
 #include "session.hpp"
+#include "simdevice/state_file.hpp"
 
 namespace ddhost {
 
+namespace {
+
+// Raises the abort request at the n-th exchange, whatever the device answers.
+class AbortAtLink final : public refhost::DeviceLink {
+ public:
+  AbortAtLink(std::unique_ptr<refhost::DeviceLink> inner, int n) : inner_(std::move(inner)), n_(n) {}
+  refhost::Answer exchange(const refhost::Exchange& e) override {
+    auto a = inner_->exchange(e);
+    if (++count_ == n_) a.abort = true;
+    return a;
+  }
+
+ private:
+  std::unique_ptr<refhost::DeviceLink> inner_;
+  int n_, count_ = 0;
+};
+
+// Puts the simulated device in the state the user asked for: a parameter by its variable name,
+// or a row of the linearisation table by one of its two variables.
+void apply_device_settings(Session& session, simdevice::State& state, const std::vector<Setting>& settings) {
+  // A device parameter's number is its element of the parameter array.
+  std::map<std::string, std::int32_t> number_of;
+  auto a = session.host.compute_array("variable_array_val");
+  auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
+  for (const auto& e : list ? list->items_ : std::vector<host::Ptr<host::IDDArrayElement>>{})
+    if (auto element = std::dynamic_pointer_cast<refhost::RefArrayElement>(e); element && element->ref_)
+      number_of[refhost::ref_name_of(element->ref_)] = element->index_.value_or(0);
+  for (const auto& s : settings) {
+    auto row_of = [&](std::string_view prefix) -> std::optional<std::size_t> {
+      if (s.name.rfind(prefix, 0) != 0) return std::nullopt;
+      const auto rest = s.name.substr(prefix.size());
+      if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+      const auto n = std::stoul(rest);
+      if (n >= simdevice::kTableRows) return std::nullopt;
+      return n;
+    };
+    if (auto n = row_of("LEInputLevelManual_1_")) {
+      state.table[*n].x = s.value.to_f32();
+      continue;
+    }
+    if (auto n = row_of("LE_InputVolume_1_")) {
+      state.table[*n].y = s.value.to_f32();
+      continue;
+    }
+    auto number = number_of.find(s.name);
+    const simdevice::Parameter* found =
+        number == number_of.end() ? nullptr : simdevice::find_parameter(static_cast<std::uint16_t>(number->second));
+    if (found == nullptr) throw UsageError("--device-set: the device has no parameter \"" + s.name + "\"");
+    if (found->kind == simdevice::Kind::Live)
+      throw UsageError("--device-set: " + s.name + " is measured by the device, not kept");
+    const bool text = std::holds_alternative<std::string>(state.parameters.at(found->number));
+    if (text != (s.value.type() == platform::VarType::Text))
+      throw UsageError("--device-set: " + s.name + (text ? " holds a text" : " holds a number"));
+    if (text)
+      state.parameters[found->number] = s.value.to_text();
+    else
+      state.parameters[found->number] = s.value.to_double();
+  }
+}
+
+// Reads the device's parameters and table rows into the host before the run, as a frame does
+// when it connects: the values a method sends are then the device's own.
+void upload(Session& s, Online& online) {
+  auto& host = s.host;
+  auto& master = online.master();
+  auto frames = std::move(master.on_frames);
+  master.on_frames = nullptr;
+  auto read = [&](std::int32_t transaction) {
+    auto t = master.transfer(174, transaction);
+    if (t.failed || t.comm_status != 0 || t.response_code != 0) return;
+    for (const auto& f : t.reply)
+      if (f.name != "response_code" && f.name != "device_status") host.set_value(f.name, f.value);
+  };
+  for (std::int32_t n : array_indices(s, "variable_array_val")) {
+    host.set_value("variable_array_index", platform::Variant::i16(static_cast<std::int16_t>(n)));
+    read(1);
+  }
+  for (std::int32_t n : array_indices(s, "XValue_00_00_com")) {
+    host.set_value("Lin2index", platform::Variant::i16(static_cast<std::int16_t>(n)));
+    read(10);
+  }
+  master.on_frames = std::move(frames);
+}
+
+}  // namespace
+
 int run_method(const std::string& library, Args& args) {
   auto settings = parse_settings(args);
+  std::vector<Setting> device_settings;
+  for (const auto& d : args.take_all("--device-set")) device_settings.push_back(parse_setting(d));
   auto abort_at = args.take("--abort-at");
+  auto context = args.take("--context");
   bool cancel = args.take_flag("--cancel");
   bool trace = args.take_flag("--trace");
   bool scripted = args.take_flag("--scripted");
+  bool json = args.take_flag("--json");
   auto device = args.take("--device");
   bool frames = args.take_flag("--frames");
   auto words = args.positionals();
   if (words.size() != 1) throw UsageError("run needs exactly one method name");
-  Session s(library);
-  s.apply(settings);
-  s.require(words[0], host::kind::kMethod);
-  // The simulated transmitter by default; the scripted link answers every exchange with success
-  // (and raises the abort at the N-th, with --abort-at).
-  std::unique_ptr<Online> online;
-  if (scripted || abort_at) {
-    if (device || frames) throw UsageError("--device and --frames need the simulated device, not --scripted or --abort-at");
-    auto link = std::make_unique<refhost::ScriptedLink>();
-    if (abort_at) {
-      int n = parse_int(*abort_at, "--abort-at");
-      if (n < 1) throw UsageError("--abort-at counts exchanges from 1");
-      link->script.assign(static_cast<std::size_t>(n - 1), refhost::Answer{});
-      link->script.push_back(refhost::Answer{.abort = true});
-    }
-    s.host.set_link(std::move(link));
-  } else {
-    online = std::make_unique<Online>(s, device, frames);
+  if (scripted && (device || frames || !device_settings.empty()))
+    throw UsageError("--device, --device-set and --frames need the simulated device, not --scripted");
+  if (json && (trace || frames)) throw UsageError("--json prints the run alone: leave out --trace and --frames");
+  int abort_exchange = 0;
+  if (abort_at) {
+    abort_exchange = parse_int(*abort_at, "--abort-at");
+    if (abort_exchange < 1) throw UsageError("--abort-at counts exchanges from 1");
   }
-  if (cancel) s.host.cancel_acknowledge.push_back(true);
-  s.host.recorder().clear();
+  Session s(library);
+  s.require(words[0], host::kind::kMethod);
+  for (const auto& d : device_settings) s.require(d.name, host::kind::kVariable);
 
+  // The simulated transmitter by default, in the state of --device and --device-set; the
+  // scripted link answers every exchange with success.
+  std::unique_ptr<Online> online;
+  std::optional<std::filesystem::path> scratch;  // the device state of --device-set alone
+  struct RemoveScratch {
+    std::optional<std::filesystem::path>& path;
+    ~RemoveScratch() {
+      std::error_code ignored;
+      if (path) std::filesystem::remove(*path, ignored);
+    }
+  } remove_scratch{scratch};
+  if (scripted) {
+    s.host.set_link(std::make_unique<refhost::ScriptedLink>());
+  } else {
+    std::optional<std::string> state_file = device;
+    if (!device_settings.empty()) {
+      auto state = device ? simdevice::load_state(*device) : simdevice::State::factory();
+      apply_device_settings(s, state, device_settings);
+      if (!device) {
+        scratch = std::filesystem::temp_directory_path() / ("ddhost-run-" + std::to_string(::getpid()) + ".device");
+        state_file = scratch->string();
+      }
+      simdevice::save_state(*state_file, state);
+    }
+    online = std::make_unique<Online>(s, state_file, frames);
+    upload(s, *online);
+  }
+  s.apply(settings);
+  if (abort_exchange > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), abort_exchange));
+  if (cancel) s.host.cancel_acknowledge.push_back(true);
+  if (context) s.host.context_code = parse_int(*context, "--context");
+  s.host.recorder().clear();
+  s.host.events.clear();
+
+  RunView view(s, words[0], scripted ? "scripted" : "simulated", isatty(STDOUT_FILENO) != 0);
+  if (!json) {
+    std::cout << "run " << words[0] << " on the " << (scripted ? "scripted link" : "simulated transmitter") << "\n";
+    s.host.on_event = [&](const refhost::RunEvent& e) { view.print(e, std::cout); };
+  }
   auto report = [&] {
-    std::cout << "run " << words[0] << "\n";
+    s.host.on_event = nullptr;
+    if (json) {
+      std::cout << view.json().dump() << "\n";
+      return;
+    }
+    view.summary(std::cout);
     if (trace) {
       std::cout << "calls:\n";
       for (const auto& line : s.host.recorder().lines()) std::cout << "  " << line << "\n";
     }
-    // The transcript holds the exchanges and what the user was shown, in order.
-    std::vector<std::string> sent, shown;
-    for (const auto& t : s.host.transcript) (t.rfind("Send", 0) == 0 ? sent : shown).push_back(t);
-    for (const auto& m : s.host.messages()) shown.push_back("log: " + m);
-    std::cout << "exchanges:" << (sent.empty() ? " (none)" : "") << "\n";
-    for (std::size_t i = 0; i < sent.size(); ++i) std::cout << "  " << i + 1 << ". " << sent[i] << "\n";
-    std::cout << "messages:" << (shown.empty() ? " (none)" : "") << "\n";
-    for (const auto& m : shown) std::cout << "  " << m << "\n";
-    std::cout << "saved:" << (s.host.saved().empty() ? " (nothing)" : "") << "\n";
-    for (const auto& v : s.host.saved()) std::cout << "  " << v.name << " = " << v.value.typed_string() << "\n";
   };
   try {
     s.host.execute_method(words[0]);

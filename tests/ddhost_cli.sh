@@ -89,6 +89,20 @@ expect "frames in hex" 0 '^> FF FF FF FF FF 82 91 12 00 A1 B2 AE 02 00 2A ' -- r
 expect "frames decoded" 0 'response_code = u8:0, device_status = u8:64, parOutputDamping = f32:5$' -- read parOutputDamping --frames --device "$dev"
 expect "run on the simulated device" 0 '^  1\. SendCommand command 0: response code 0, device status 0x40$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --device "$dev"
 expect "run scripted" 0 '^  1\. SendCommand command 0: response code 0, device status 0x00$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --scripted
+table="$tmp/table.state"
+expect "table write reads the mode first" 0 '^  1\. SendCommandTrans command 174 transaction 1: response code 0' -- run WriteTableToDevice_StdLin --device "$table" --device-set parOperationCode=958 --device-set parLevelUllageMode=3 --set LEInputLevelManual_1_5=1.25
+expect "table write writes mode 2" 0 '^       sent \(transaction 1\): variable_array_index = 126, parLevelUllageMode = 2 "ullage CU"$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
+expect "table write progress" 0 '^  progress 32$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
+expect "table write ends at status 10" 0 '^  StatusCallback_StdLin = i32:10$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
+expect "table read returns the row written" 0 '^       received: LEInputLevelManual_1_5 = 1\.25, ' -- run ReadTableFromDevice_StdLin --device "$table"
+expect "table write on a locked device" 0 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
+expect "table read aborted at row 220" 0 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
+expect "restart cancelled sends nothing" 0 '^exchanges: 0$' -- run Restart_Device --cancel
+expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device
+expect "context 1 writes the service code" 0 '^  parOperationCode = i32:52417$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
+expect "run as JSON" 0 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
+expect "run as JSON names the abort method" 0 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
+expect "device-set of an unknown parameter" 2 'the device has no parameter "isOnline"' -- run Restart_Device --device-set isOnline=1
 expect "unknown variable to read" 2 'unknown item "parNope"' -- read parNope
 cp "$dev" "$tmp/kept"
 echo "parameter.42 = 9" >>"$dev"

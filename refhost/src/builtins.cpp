@@ -50,6 +50,7 @@ std::int32_t RefBuiltins::Acknowledge(std::string_view prompt, std::int32_t ids)
     host_.cancel_acknowledge.pop_front();
   }
   host_.transcript.push_back("acknowledge \"" + std::string(prompt) + "\": " + (cancel ? "cancelled" : "confirmed"));
+  host_.add_event({.kind = RunEvent::Kind::Question, .text = std::string(prompt), .cancelled = cancel});
   if (cancel) abort_requested_ = true;
   return ret(line, cancel ? 0 : 1);
 }
@@ -70,6 +71,7 @@ void RefBuiltins::DisplayResponseStatus(std::int32_t command, std::int32_t code)
   rec("DisplayResponseStatus", command, code);
   host_.transcript.push_back("response status of command " + std::to_string(command) + ": code " +
                              std::to_string(code));
+  host_.add_event({.kind = RunEvent::Kind::Display, .command = command, .code = code});
 }
 
 Variant RefBuiltins::current(std::string_view name) const {
@@ -128,10 +130,13 @@ std::int32_t RefBuiltins::LongValue(std::string_view name) {
 
 VBool RefBuiltins::SaveValues() {
   auto line = rec("SaveValues");
+  RunEvent saved{.kind = RunEvent::Kind::Save};
   for (auto& [name, value] : pending_) {
     host_.set_value(name, value);
     host_.record_saved(name, value);
+    saved.values.push_back({name, value});
   }
+  host_.add_event(std::move(saved));
   pending_.clear();
   return ret(line, platform::kTrue);
 }
@@ -180,6 +185,12 @@ Answer RefBuiltins::exchange(Exchange e) {
     outcome = "response code " + std::to_string(a.response_code) + ", device status " + status;
   host_.transcript.push_back(what + ": " + outcome + (abort ? ", abort" : ""));
   exchanges_.push_back({e, a, abort});
+  host_.add_event({.kind = RunEvent::Kind::Exchange,
+                   .via = e.via,
+                   .command = e.command,
+                   .transaction = a.transaction >= 0 ? a.transaction : e.transaction,
+                   .answer = a,
+                   .abort = abort});
   if (abort) abort_requested_ = true;
   return a;
 }

@@ -400,7 +400,8 @@ Answer MasterLink::exchange(const Exchange& e) {
           .link_error = t.failed,
           .reply = std::move(t.reply),
           .request = std::move(t.request),
-          .error = std::move(t.error)};
+          .error = std::move(t.error),
+          .transaction = t.transaction};
 }
 
 }  // namespace refhost

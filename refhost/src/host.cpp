@@ -261,7 +261,25 @@ void RefHost::execute_method(std::string_view name, VBool in_abort) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
   recorder_.note("> ExecuteMethodBody " + std::string(name));
+  services_in_run_ = 0;
   data_model_->ExecuteMethodBody(kernel_, model_, method->name(), obj, in_abort);
+}
+
+void RefHost::add_event(RunEvent e) {
+  events.push_back(std::move(e));
+  if (on_event) on_event(events.back());
+}
+
+void RefHost::services_created(const std::string& method) {
+  if (services_in_run_++ == 0) return;
+  // An abort method: it belongs to the latest abort run.
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->kind == RunEvent::Kind::Abort) {
+      it->methods.push_back(method);
+      if (on_event) on_event(*it);
+      return;
+    }
+  add_event({.kind = RunEvent::Kind::Abort, .methods = {method}});
 }
 
 // ---- item list, model, kernel ----
@@ -302,6 +320,7 @@ RefHostModel::RefHostModel(RefHost& host, std::string label) : Traced(host.recor
 Ptr<host::IDDBuiltins> RefHostModel::CreateBuiltins(Ptr<host::IDDMethod>& method, const std::string& name) {
   auto line = rec("CreateBuiltins", method, name);
   auto services = std::make_shared<RefBuiltins>(host_, host_.next_label("IDDBuiltins"));
+  host_.services_created(name);
   if (host_.on_new_services) host_.on_new_services(*services);
   return ret(line, Ptr<host::IDDBuiltins>(services));
 }

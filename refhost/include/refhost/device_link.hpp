@@ -39,6 +39,7 @@ struct Answer {
   std::vector<FieldValue> reply = {};
   std::vector<FieldValue> request = {};  // what was sent, where the link knows
   std::string error = {};                // why the exchange failed
+  std::int32_t transaction = -1;         // the transaction exchanged, where the link knows
 };
 
 class DeviceLink {

@@ -27,6 +27,25 @@ struct SavedValue {
   Variant value;
 };
 
+// One thing that happened in a method run, as the host saw it, in order.
+struct RunEvent {
+  enum class Kind { Exchange, Save, Question, Display, Abort };
+  Kind kind;
+  // Exchange: what went over the link and what it answered.
+  std::string via = {};
+  std::int32_t command = 0;
+  std::int32_t transaction = -1;
+  Answer answer = {};
+  bool abort = false;  // the exchange raised the abort request
+  // Save: the values it made the host's. Abort: the abort methods, in the order they ran.
+  std::vector<FieldValue> values = {};
+  std::vector<std::string> methods = {};
+  // Question and Display: the text; a question's answer; a response display's command and code.
+  std::string text = {};
+  bool cancelled = false;
+  std::int32_t code = 0;
+};
+
 class RefHost {
  public:
   RefHost();   // installs the host's classes with the platform's object factory
@@ -91,12 +110,20 @@ class RefHost {
   // transcript of what the user was shown.
   void set_link(std::unique_ptr<DeviceLink> link) { link_ = std::move(link); }
   DeviceLink& link() { return *link_; }
+  std::unique_ptr<DeviceLink> take_link() { return std::move(link_); }
   std::deque<bool> cancel_acknowledge;
   std::vector<std::string> transcript;
   std::int32_t context_code = 0;
   // Called with every new services object before the body gets it (a test seam: preload
   // abort methods, set a policy).
   std::function<void(RefBuiltins&)> on_new_services;
+  // What happened in the method runs, in order; `on_event` sees each as it happens.
+  std::vector<RunEvent> events;
+  std::function<void(const RunEvent&)> on_event;
+  void add_event(RunEvent e);
+  // A services object was created for `method`: after the first of a run, only the abort
+  // methods of that run get one.
+  void services_created(const std::string& method);
 
  private:
   void install_classes();
@@ -112,6 +139,7 @@ class RefHost {
   std::map<std::string, Variant, std::less<>> values_;
   std::vector<SavedValue> saved_;
   std::unique_ptr<DeviceLink> link_;
+  int services_in_run_ = 0;
 };
 
 class RefItemList final : public host::IDDItemList, public Traced {
@@ -168,7 +196,12 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
   RefBuiltins(RefHost& host, std::string label);
   VBool AbortRequested() override { return ret(rec("AbortRequested"), platform::to_vbool(abort_requested_)); }
   Ptr<host::IDDItemRefList> AbortMethods() override {
-    return ret(rec("AbortMethods"), Ptr<host::IDDItemRefList>(abort_methods_));
+    auto line = rec("AbortMethods");
+    if (!abort_run_noted_) {  // the first reading starts the abort run
+      abort_run_noted_ = true;
+      host_.add_event({.kind = RunEvent::Kind::Abort});
+    }
+    return ret(line, Ptr<host::IDDItemRefList>(abort_methods_));
   }
   void SetCommStatusAction(std::int32_t mask, std::int32_t action) override;
   void SetDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
@@ -222,6 +255,7 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
   RefHost& host_;
   Policy policy_;
   bool abort_requested_ = false;
+  bool abort_run_noted_ = false;
   Ptr<RefItemRefList> abort_methods_;
   std::vector<std::pair<std::string, Variant>> pending_;
   std::vector<Record> exchanges_;

@@ -1,0 +1,47 @@
+#pragma once
+// How ddhost run shows a method run: a transcript a person follows as it happens, a summary at
+// the end, and the run as JSON.
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+#include "session.hpp"
+
+namespace ddhost {
+
+// The element indices of an array of the description, in order.
+std::vector<std::int32_t> array_indices(Session& s, const std::string& array);
+
+class RunView {
+ public:
+  RunView(Session& s, std::string method, std::string link, bool terminal)
+      : s_(s), method_(std::move(method)), link_(std::move(link)), terminal_(terminal),
+        messages_before_(s.host.messages().size()) {}
+  // One event, as it happens.
+  void print(const refhost::RunEvent& e, std::ostream& out);
+  // What was saved, which abort methods ran, the messages.
+  void summary(std::ostream& out);
+  // The run in the schema of "ddhost run --json".
+  refhost::Json json();
+
+ private:
+  std::string unit_of(const std::string& variable);
+  std::string enum_text(const std::string& variable, const platform::Variant& value);
+  std::string fields(const std::vector<refhost::FieldValue>& fields);
+  std::string response_text(std::int32_t command, std::int32_t code);
+  std::vector<std::string> run_messages();
+  std::int32_t transaction_of(const refhost::RunEvent& e);
+
+  Session& s_;
+  std::string method_, link_;
+  bool terminal_;
+  std::size_t messages_before_;  // the log's lines from before the run are not the run's
+  int exchanges_ = 0;
+  bool bar_open_ = false;  // the last line on the terminal is the progress bar
+  std::map<std::string, std::string> units_;
+};
+
+}  // namespace ddhost
