@@ -55,16 +55,23 @@ const Command kCommands[] = {
      "  ComputeRefreshSpecifier, ComputeUnitSpecifier, ExecuteMethodBody.\n",
      run_trace},
     {"run", "run a method body and show its exchanges and saved values",
-     "usage: ddhost run METHOD [--set NAME=VALUE]... [--device FILE] [--frames] [--scripted]\n"
-     "                 [--abort-at N] [--cancel] [--trace]\n"
-     "  Runs the method's body against the simulated transmitter (through the host's HART master)\n"
-     "  and shows the exchanges, the messages the user saw and the values the method saved.\n"
-     "  --device FILE  the simulated device kept in FILE (created on the first change)\n"
-     "  --frames       prints every request and reply frame in hex with its decoded fields\n"
-     "  --scripted     a scripted link instead of the device: every exchange succeeds, no data\n"
-     "  --abort-at N   the N-th exchange raises the host's abort flag (on the scripted link)\n"
-     "  --cancel       the user cancels the first confirmation the method asks for\n"
-     "  --trace        also prints every host call the body made\n",
+     "usage: ddhost run METHOD [--set NAME=VALUE]... [--device FILE] [--device-set NAME=VALUE]...\n"
+     "                 [--context N] [--abort-at N] [--cancel] [--scripted] [--frames] [--trace] [--json]\n"
+     "  Runs the method's body against the simulated transmitter (through the host's HART master),\n"
+     "  after reading the device's parameters and table rows into the host, and shows as it goes\n"
+     "  each exchange with the fields sent and received, the questions and messages, status and\n"
+     "  progress of the table view, the abort methods that ran, and at the end what was saved.\n"
+     "  --set NAME=VALUE         a host value, set after the device's values are read\n"
+     "  --device FILE            the simulated device kept in FILE (created on the first change)\n"
+     "  --device-set NAME=VALUE  puts the device in a state first: a parameter (parLevelUllageMode,\n"
+     "                           parOperationCode ...) or a table row (LEInputLevelManual_1_5 ...)\n"
+     "  --context N              the context code the method is told (default 0)\n"
+     "  --abort-at N             the N-th exchange raises the host's abort flag\n"
+     "  --cancel                 the user cancels the first question the method asks\n"
+     "  --scripted               a scripted link instead of the device: every exchange succeeds, no data\n"
+     "  --frames                 prints every request and reply frame in hex with its decoded fields\n"
+     "  --trace                  also prints every host call the body made\n"
+     "  --json                   the run as one JSON object (events, saved values, abort, messages)\n",
      run_method},
     {"read", "read variables from the device",
      "usage: ddhost read NAME... [--device FILE] [--frames] [--lang L]\n"
