@@ -121,6 +121,88 @@ else
   echo "FAIL full disk: $(cat "$tmp/err")"; failed=$((failed + 1))
 fi
 
+# run_summary ARGS...: "ddhost run ARGS --json" as one line. Each exchange is command/transaction
+# ("!" where it raised the abort), each save "|" followed by its values (name=type:value), an
+# abort run "abort[methods]", a question "question:answer", a response shown "display". The
+# table view's StatusCallback_StdLin and ProgressCallback_StdLin are S and P.
+run_summary() {
+  "$ddhost" run "$@" --json 2>"$tmp/err" | awk '
+# The JSON of "ddhost run --json" as one line: each exchange as command/transaction ("!" where
+# it raised the abort), each save as "|" with its values, abort runs with their methods,
+# questions with their answers, displays.
+/^  "/ { ev = ""; next }
+/^      "event": / { ev = $2; gsub(/[",]/, "", ev)
+  if (ev == "save") printf " |"; else if (ev == "abort") { printf " abort["; sep = "" }; next }
+ev == "exchange" && /^      "command": / { c = $2; sub(/,$/, "", c); next }
+ev == "exchange" && /^      "transaction": / { t = $2; sub(/,$/, "", t); printf " %s/%s", c, t; next }
+ev == "exchange" && /^      "abortRequested": true/ { printf "!"; next }
+ev == "save" && /^        "[^"]+": \{/ { n = $1; gsub(/[":]/, "", n); next }
+ev == "save" && /^          "type": / { ty = $2; gsub(/[",]/, "", ty); next }
+ev == "save" && /^          "value": / { v = $0; sub(/^ *"value": /, "", v); sub(/,$/, "", v); if (n == "StatusCallback_StdLin") n = "S"; else if (n == "ProgressCallback_StdLin") n = "P"
+  printf " %s=%s:%s", n, ty, v; next }
+ev == "abort" && /^      "methods": \[\]/ { printf "]"; next }
+ev == "abort" && /^        "/ { m = $1; gsub(/[",]/, "", m); printf "%s%s", sep, m; sep = " "; next }
+ev == "abort" && /^      \]/ { printf "]"; next }
+ev == "question" && /^      "answer": / { a = $2; gsub(/[",]/, "", a); printf " question:%s", a; next }
+ev == "display" && /^      "text": / { printf " display"; next }
+END { printf "\n" }
+  '
+}
+# expect_run NAME PATTERN -- ARGS...: the run's summary matches PATTERN (grep -E).
+expect_run() {
+  local name="$1" pattern="$2"
+  shift 3
+  local got
+  got=$(run_summary "$@")
+  if grep -qE -- "$pattern" <<<"$got"; then
+    echo "ok   run $name"; passed=$((passed + 1))
+  else
+    echo "FAIL run $name: /$pattern/ does not match"; echo "$got" | cut -c1-600; cat "$tmp/err" | head -5
+    failed=$((failed + 1))
+  fi
+}
+n='[0-9.e+-]+'
+
+# Every body, in the states its edge cases name.
+expect_run "process properties 7: nothing but the save" '^ \|$' -- syncParProcessPropertiesToParOutputDamping --scripted --set parProcessProperties=7
+expect_run "process properties 2: damping 10" '^ \| parOutputDamping=f32:10$' -- syncParProcessPropertiesToParOutputDamping --scripted --set parProcessProperties=2
+expect_run "distance unit offline, mode 3" '^ \| parCustomerUnit=u8:44$' -- method_parDistanceUnit_offline --scripted --set isOnline=0 --set parLevelUllageMode=3 --set parDistanceUnit=u8:44
+expect_run "distance unit offline, mode 0" '^$' -- method_parDistanceUnit_offline --scripted --set isOnline=0 --set parLevelUllageMode=0 --set parDistanceUnit=u8:44
+expect_run "mm to in: 254 becomes 10" '^ \| parBPHighBlockingDistance=f32:'"$n"'( [A-Za-z]+=f32:'"$n"'){21} parZeroDistance=f32:10 parDistanceUnit_cache=i16:47$' -- parDistanceUnit_post_edit --set __ZEK__DTM_is_online=0 --set parDistanceUnit_cache=u8:49 --set parDistanceUnit=u8:47 --set parZeroDistance=f32:254
+expect_run "m to mm converts nothing" '^ \| parDistanceUnit_cache=i16:49$' -- parDistanceUnit_post_edit --set __ZEK__DTM_is_online=0 --set parDistanceUnit_cache=u8:45 --set parDistanceUnit=u8:49
+expect_run "distance unit online writes nothing" '^$' -- parDistanceUnit_post_edit --set __ZEK__DTM_is_online=1 --set parDistanceUnit_cache=u8:49 --set parDistanceUnit=u8:47
+expect_run "level/ullage mode 2" '^ \| parLinearisation=i16:0 parCustomerUnit=i32:57$' -- post_edit_parLevelUllageMode_offline --scripted --set isOnline=0 --set parLevelUllageMode=2
+expect_run "level/ullage mode 3" '^ \| parLinearisation=i16:0 parCustomerUnit=u8:49$' -- post_edit_parLevelUllageMode_offline --scripted --set isOnline=0 --set parLevelUllageMode=3 --set parDistanceUnit=u8:49
+expect_run "output damping written" '^ 175/1$' -- writeParOutputDamping --scripted
+expect_run "reset request" '^ \| parReset=u8:1 parReset_LOCAL=i32:0 variable_array_index=i16:35 175/1$' -- post_edit_parReset_LOCAL --scripted --set parReset_LOCAL=u8:1
+expect_run "alarm acknowledged" '^ \| parAcknowledgeAlarm=u8:1 parAcknowledgeAlarm_LOCAL=i32:0 variable_array_index=i16:68 175/1$' -- post_edit_parAcknowledgeAlarm_LOCAL --scripted --set parAcknowledgeAlarm_LOCAL=u8:1
+expect_run "no mapping record: nothing sent" '^$' -- post_read_parStartMappingRecord --scripted --set parStartMappingRecord=0
+expect_run "mapping record read" '^ 174/1$' -- post_read_parStartMappingRecord --scripted --set parStartMappingRecord=1
+expect_run "code kept aside in context 1" '^ \| parOperationCodeFlag=i32:1 parOperationCodeLocal=i32:958 parOperationCode=i32:52417$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=0 --set parOperationCode=i32:958
+expect_run "context 1 again clears the flag" '^ \| parOperationCodeFlag=i32:0$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=1
+expect_run "code restored in another context" '^ 175/1 \| parOperationCode=i32:958 variable_array_index=i16:0$' -- backup_restore_parOperationCode --scripted --context 0 --set parOperationCodeLocal=i32:958
+expect_run "flag reset cancelled" '^ question:cancel abort\[\]$' -- Reset_Config_changed_Flag --cancel
+expect_run "flag reset" '^ question:ok 38/0$' -- Reset_Config_changed_Flag
+expect_run "restart cancelled" '^ question:cancel abort\[\]$' -- Restart_Device --cancel
+expect_run "restart" '^ question:ok 42/0$' -- Restart_Device
+expect_run "flag cleared" '^ 38/0$' -- __ZEK__ResetCCFMethod
+expect_run "flag refused in WHG mode is shown" '^ 38/0 display$' -- __ZEK__ResetCCFMethod --device-set parOperationMode=1
+expect_run "upload begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__init_upload
+expect_run "download begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__pre_download
+expect_run "download refused in WHG mode" '^ 174/3 \| __ZEK__abort_process=i16:1$' -- __ZEK__init_download --device-set parOperationMode=1
+expect_run "download unlocks with the user code" '^ 174/3 174/2 175/2 174/1 \| parOperationCode_BACKUP=i32:989 parOperationCode=i32:958 variable_array_index=i32:13$' -- __ZEK__init_download --device-set parOperationCode=989
+expect_run "after a download in mode 1" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=1
+expect_run "after a download in mode 0" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| parLinearisation=i16:241 variable_array_index=i32:55 175/1( \| Lin2index=i16:[0-9]+ 175/10 \| P=i32:[0-9]+){32} \| parLinearisation=i16:4 variable_array_index=i32:55 175/1 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=0 --set parLinearisation=u8:4
+expect_run "before an upload in mode 3" '^ \| S=i32:11 P=i32:0 \| S=i32:12 P=i32:0$' -- __ZEK__pre_upload --scripted --set parLevelUllageMode=3
+expect_run "before an upload in mode 2" '^ \| S=i32:11 P=i32:0( \| Lin2index=i32:[0-9]+ 174/10 \| P=i32:[0-9]+){32} \| S=i32:12 P=i32:0$' -- __ZEK__pre_upload --set parLevelUllageMode=2
+expect_run "after an upload" '^ \| S=i32:13 \| S=i32:14$' -- __ZEK__post_upload --scripted
+expect_run "read table aborted" '^ \| S=i32:21 P=i32:0$' -- abort_ReadTableFromDevice_StdLin --scripted
+expect_run "write table aborted" '^ \| S=i16:21 P=i16:0$' -- abort_WriteTableToDevice_StdLin --scripted
+expect_run "table read" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1 \| variable_array_index=i16:26( 174/10 \| Lin2index=i16:[0-9]+ P=i32:[0-9]+){32} \| S=i32:8 P=i32:0$' -- ReadTableFromDevice_StdLin
+expect_run "table read aborted at row 220" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1 \| variable_array_index=i16:26( 174/10 \| Lin2index=i16:[0-9]+ P=i32:[0-9]+){8} 174/10! abort\[abort_ReadTableFromDevice_StdLin\] \| S=i32:21 P=i32:0$' -- ReadTableFromDevice_StdLin --abort-at 10
+expect_run "table write in mode 3" '^ \| Lin2index=i16:212 parCustomerUnit_BUFFER=u8:45 S=i16:0 P=i16:0 \| S=i16:9 \| variable_array_index=i16:126 174/1 \| parLevelUllageMode=i16:2 variable_array_index=i16:126 175/1 \| parLinearisation=i16:241 variable_array_index=i16:55 175/1 174/1 \| parCustomerUnit=u8:45 variable_array_index=i16:26 175/1( 175/10 \| Lin2index=i16:[0-9]+ P=i16:[0-9]+){32} \| S=i32:19 \| parLinearisation=i16:4 variable_array_index=i16:55 175/1 \| S=i32:20 \| S=i32:10 \| P=i32:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=958 --device-set parLevelUllageMode=3
+expect_run "table write on a locked device aborts" ' 175/1! abort\[abort_WriteTableToDevice_StdLin\] \| S=i16:21 P=i16:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=0
+
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
 # changed trace shows up as a diff to review.
 for file in "$traces"/*.trace; do
