@@ -108,7 +108,8 @@ else
 fi
 rm -f "${component%.so}.settings"
 
-# The manual page: no formatting warnings, every command of ddhost --help, every setting.
+# The manual page: no formatting warnings; every command of ddhost --help, every option of each
+# command's --help, every setting.
 page="$p/$mandir/man1/ddhost.1"
 if command -v groff >/dev/null; then
   warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
@@ -119,7 +120,13 @@ fi
 undocumented=()
 commands=$("$p/$bindir/ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
 settings=$(sed -nE 's/^ *\{"([a-z_]+)", [0-9]+, &AccessCodes::.*/\1/p' "$src/kernel/settings/access_codes.hpp")
-for c in $commands; do grep -qE "^\.B $c( |$)" "$page" || undocumented+=("command $c"); done
+for c in $commands; do
+  grep -qE "^\.B $c( |$)" "$page" || undocumented+=("command $c")
+  # and every option its --help names
+  for o in $("$p/$bindir/ddhost" "$c" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$(printf '%s' "$o" | sed 's/-/\\-/g')" "$page" || undocumented+=("$c $o")
+  done
+done
 for s in $settings ZEKQMH_H7E550301_SETTINGS ZEKQMH_H7E550301.settings --version --library; do
   grep -qF -- "$(printf '%s' "$s" | sed 's/-/\\-/g')" "$page" || undocumented+=("$s")
 done
