@@ -71,16 +71,6 @@ bool table_in_use(host::IDDBuiltins& b) {
   return first == kLevelCu || second == kUllageCu;
 }
 
-// Reads the communication address; the device answers with its identity fields too.
-void read_address_and_save(MethodRun& run) {
-  auto& b = run.services();
-  ignore_device_status(b);
-  b.AssignLong(kArrayIndex, kParCommAddress);
-  b.SendCommandTrans(kRead, kOneParameter);
-  if (run.aborted()) return;
-  run.save();
-}
-
 void set_status(MethodRun& run, TableStatus status) {
   run.services().AssignLong(kStatus, status);
   run.save();
@@ -107,8 +97,16 @@ bool write_linearisation(MethodRun& run) {
 
 }  // namespace
 
-// __ZEK__init_upload and __ZEK__pre_download.
-void read_communication_address(MethodRun& run, const Method&) { read_address_and_save(run); }
+// Before an upload or a download (__ZEK__init_upload, __ZEK__pre_download): reads the
+// communication address.
+void read_communication_address(MethodRun& run, const Method&) {
+  auto& b = run.services();
+  ignore_device_status(b);
+  b.AssignLong(kArrayIndex, kParCommAddress);
+  b.SendCommandTrans(kRead, kOneParameter);
+  if (run.aborted()) return;
+  run.save();
+}
 
 // Before a download: refuses a device in WHG mode; otherwise keeps the device's access code
 // aside and unlocks the device with the user code for the download.
