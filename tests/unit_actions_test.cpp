@@ -52,6 +52,10 @@ TEST(DistanceUnitPostEdit, ConvertsOnlyBetweenMetricAndImperial) {
       {"m to in", 45, 47, 1.0f, static_cast<float>(1.0 / 25.4)},
       {"in to mm", 47, 49, 10.0f, 254.0f},
       {"ft to m", 44, 45, 0.1f, static_cast<float>(static_cast<double>(0.1f) * 25.4)},
+      // 3.33 is one of the values whose quotient and product differ in the last bit when formed
+      // in single precision.
+      {"m to ft, in double precision", 45, 44, 3.33f, static_cast<float>(static_cast<double>(3.33f) / 25.4)},
+      {"ft to mm, in double precision", 44, 49, 3.33f, static_cast<float>(static_cast<double>(3.33f) * 25.4)},
       {"m to mm", 45, 49, 254.0f, std::nullopt},
       {"ft to in", 44, 47, 254.0f, std::nullopt},
       {"mm to mm", 49, 49, 254.0f, std::nullopt},
