@@ -168,7 +168,7 @@ std::string Online::response_text(std::int32_t command, std::int32_t code) {
     auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
     for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{}) {
       auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c);
-      if (rc && rc->number_.value_or(-1) == code) return "\"" + refhost::pick_language(rc->description_.value_or(""), "en") + "\"";
+      if (rc && rc->number_.value_or(-1) == code) return std::string("\"").append(refhost::pick_language(rc->description_.value_or(""), "en")).append("\"");
     }
   }
   return "(not among the command's response codes)";

@@ -6,15 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-build() {  # build DIR CC CXX [CMAKE ARGS...]
-  local dir="$1" cc="$2" cxx="$3"
-  shift 3
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDDKERNEL_WERROR=ON \
+build() {  # build DIR CC CXX BUILD_TYPE [CMAKE ARGS...]
+  local dir="$1" cc="$2" cxx="$3" type="$4"
+  shift 4
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DDDKERNEL_WERROR=ON \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
-build build/gcc gcc g++
-build build/clang clang clang++
+# gcc optimises fully (Release), where its flow-sensitive warnings show.
+build build/gcc-release gcc g++ Release
+build build/clang clang clang++ RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build build/sanitize clang clang++ -DDDKERNEL_SANITIZE=address,undefined -DDDKERNEL_FUZZ=ON
+  build build/sanitize clang clang++ RelWithDebInfo -DDDKERNEL_SANITIZE=address,undefined -DDDKERNEL_FUZZ=ON

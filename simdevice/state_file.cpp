@@ -63,7 +63,7 @@ struct Reader {
   }
   std::uint32_t whole(std::string_view text, std::uint32_t max) const {
     const double v = number(text);
-    if (v < 0 || v > max || std::floor(v) != v) fail("\"" + std::string(text) + "\" is not a whole number from 0 to " + std::to_string(max));
+    if (v < 0 || v > max || std::floor(v) != v) fail(std::string("\"").append(text) + "\" is not a whole number from 0 to " + std::to_string(max));
     return static_cast<std::uint32_t>(v);
   }
   std::string text(std::string_view q) const {

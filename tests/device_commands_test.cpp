@@ -25,7 +25,7 @@ std::vector<std::string> sent(refhost::RefHost& host) {
   std::vector<std::string> out;
   for (const auto& e : dynamic_cast<refhost::ScriptedLink&>(host.link()).log)
     out.push_back(e.via + " " + std::to_string(e.command) +
-                  (e.transaction >= 0 ? "/" + std::to_string(e.transaction) : std::string()));
+                  (e.transaction >= 0 ? std::string("/").append(std::to_string(e.transaction)) : std::string()));
   return out;
 }
 

@@ -102,7 +102,7 @@ void pack_ascii(std::span<std::uint8_t> out, std::string_view text) {
   if (out.size() % 3 != 0) fail("a packed ASCII field takes a multiple of 3 bytes, not " + std::to_string(out.size()));
   const std::size_t places = out.size() / 3 * 4;
   if (text.size() > places)
-    fail("\"" + std::string(text) + "\" has " + std::to_string(text.size()) + " characters; the field holds " +
+    fail(std::string("\"").append(text) + "\" has " + std::to_string(text.size()) + " characters; the field holds " +
          std::to_string(places));
   std::uint32_t group = 0;
   for (std::size_t i = 0; i < places; ++i) {
@@ -149,9 +149,9 @@ void put_latin1(std::span<std::uint8_t> out, std::string_view utf8) {
   const std::string_view whole = utf8;
   while (!utf8.empty()) {
     const char32_t c = next_code_point(utf8);
-    if (c > 0xFF) fail("Latin-1 has no " + quoted_char(c) + " (in \"" + std::string(whole) + "\")");
+    if (c > 0xFF) fail("Latin-1 has no " + quoted_char(c) + " (in \"" + std::string(whole).append("\")"));
     if (at == out.size())
-      fail("\"" + std::string(whole) + "\" is longer than the field's " + std::to_string(out.size()) + " characters");
+      fail(std::string("\"").append(whole) + "\" is longer than the field's " + std::to_string(out.size()) + " characters");
     out[at++] = static_cast<std::uint8_t>(c);
   }
   for (; at < out.size(); ++at) out[at] = ' ';
