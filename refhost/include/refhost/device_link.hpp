@@ -56,6 +56,7 @@ class ScriptedLink final : public DeviceLink {
   std::vector<Exchange> log;
   Answer exchange(const Exchange& e) override {
     log.push_back(e);
+    log.back().pending = nullptr;  // it reads the running method's services, gone after the run
     if (script.empty()) return otherwise;
     Answer a = script.front();
     script.pop_front();
