@@ -61,8 +61,9 @@ TEST(AbortSweep, EveryMethodThatExchangesAbortedAtEveryExchange) {
       // abort method runs with a services object of its own.
       std::vector<std::string> ran;
       for (auto it = abort + 1; it != calls.end(); ++it) {
-        if (it->rfind("IDDBuiltins#1.", 0) == 0)
+        if (it->rfind("IDDBuiltins#1.", 0) == 0) {
           EXPECT_EQ(it->rfind("IDDBuiltins#1.AbortMethods", 0), 0u) << *it;
+        }
         if (it->rfind("IDDHostModel.CreateBuiltins(", 0) == 0) {
           auto quote = it->find(", \"");
           ran.push_back(it->substr(quote + 3, it->find('"', quote + 3) - quote - 3));
