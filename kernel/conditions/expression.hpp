@@ -14,11 +14,12 @@
 
 #include "host/item_model.hpp"
 #include "registry/name_index.hpp"
+#include "settings/access_codes.hpp"
 
 namespace kernel::conditions {
 
-// Access codes of the unlock parameter: settings of the installation, never literals.
-enum class AccessCode : std::uint8_t { None, User, Service, Diagnostic, ServiceMenu, Factory, DeviceService };
+// An access code of the unlock parameter: a setting of the installation, never a literal.
+using AccessCode = std::int32_t settings::AccessCodes::*;
 
 enum class Op : std::uint8_t { Equal, Greater, Or, And, Not };
 
@@ -26,7 +27,7 @@ struct Node {
   Op op = Op::Equal;
   std::string_view variable = {};  // comparisons: the variable read
   std::int32_t constant = 0;       // comparisons: the constant, unless `code` names a setting
-  AccessCode code = AccessCode::None;
+  AccessCode code = nullptr;
 };
 
 template <std::size_t N>

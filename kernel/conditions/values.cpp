@@ -14,16 +14,7 @@ platform::Variant Values::read(std::string_view variable) {
 
 std::int32_t Values::code(AccessCode c) {
   if (!codes_) codes_ = settings::access_codes();
-  switch (c) {
-    case AccessCode::User: return codes_->user_code;
-    case AccessCode::Service: return codes_->service_code;
-    case AccessCode::Diagnostic: return codes_->diagnostic_code;
-    case AccessCode::ServiceMenu: return codes_->service_menu_code;
-    case AccessCode::Factory: return codes_->factory_code;
-    case AccessCode::DeviceService: return codes_->device_service_code;
-    case AccessCode::None: break;
-  }
-  throw platform::ComponentError(platform::status::kInvalidArg, "conditions", "no access code named");
+  return (*codes_).*c;
 }
 
 platform::VBool evaluate(Condition c, Values& values) {
@@ -34,7 +25,7 @@ platform::VBool evaluate(Condition c, Values& values) {
       case Op::Equal:
       case Op::Greater: {
         auto v = values.read(n.variable);
-        std::int32_t constant = n.code == AccessCode::None ? n.constant : values.code(n.code);
+        std::int32_t constant = n.code == nullptr ? n.constant : values.code(n.code);
         stack[depth++] = n.op == Op::Equal ? platform::equals(v, constant) : platform::greater_than(v, constant);
         break;
       }

@@ -4,10 +4,6 @@
 
 namespace kernel::menus {
 
-platform::Variant variable_value(host::IDDKernel& kernel, std::string_view name) {
-  return present(kernel.Variable(named_ref(name, host::kind::kVariable)), name)->Value();
-}
-
 Ptr<host::IDDItem> collection_member(host::IDDKernel& kernel, std::string_view collection, std::string_view member) {
   auto found = present(kernel.Collection(named_ref(collection, host::kind::kCollection)), collection);
   auto as_collection = present(present(found->AsItem(), collection)->AsCollection(), collection);

@@ -7,8 +7,6 @@
 
 namespace kernel::menus {
 
-// The current value of a variable.
-platform::Variant variable_value(host::IDDKernel& kernel, std::string_view name);
 // The member of a collection: the collection looked up by a reference of kind 9, taken as item
 // and as collection, and asked for the member by name (a text value). No object when absent.
 Ptr<host::IDDItem> collection_member(host::IDDKernel& kernel, std::string_view collection, std::string_view member);

@@ -3,6 +3,7 @@
 // conditions, and the bounds, units and formats that the distance unit, the customer unit, the
 // wire type, the operation mode and the number of decimals choose. Each reads its operands
 // anew at every build, in the order written.
+#include "conditions/validity_rules.hpp"
 #include "variables/variable_model.hpp"
 
 namespace kernel::variables {
@@ -10,8 +11,6 @@ namespace kernel::variables {
 namespace operand {
 inline constexpr auto kDistanceUnit = conditions::variable_name("parDistanceUnit");
 inline constexpr auto kCustomerUnit = conditions::variable_name("parCustomerUnit");
-inline constexpr auto kLinearisation = conditions::variable_name("parLinearisation");
-inline constexpr auto kLevelUllageMode = conditions::variable_name("parLevelUllageMode");
 inline constexpr auto kOperationMode = conditions::variable_name("parOperationMode");
 inline constexpr auto kSampleDistance = conditions::variable_name("parEditRangeMaxSampleDist");
 inline constexpr auto kMaxDistance = conditions::variable_name("parAbsMaxMessDist");
@@ -29,31 +28,25 @@ inline constexpr std::int32_t kMillimetre = 49;
 namespace access {
 using conditions::eq;
 using conditions::kUserAccess;
-using namespace operand;
-
-// 0 "level CU" or 2 "ullage CU": the table's customer unit is in use.
-inline constexpr auto kCustomerUnitMode = eq(kLevelUllageMode, 0) || eq(kLevelUllageMode, 2);
+using conditions::rule::kCustomerUnitMode;  // 0 "level CU" or 2 "ullage CU"
+using conditions::rule::kLevelUllageMode;
+using conditions::rule::kLinearisation;
 
 inline constexpr auto kCurrentOutput = kUserAccess && eq("parCommAddress", 0);
-inline constexpr auto kLinearisation = kUserAccess && (eq(kLevelUllageMode, 0) || eq(kLevelUllageMode, 2));
+inline constexpr auto kLinearisationMode = kUserAccess && kCustomerUnitMode;
 inline constexpr auto kProbeLength = kUserAccess && eq("parProbeShortend", 1) && eq("parProbeLengthSetup", 0);
 inline constexpr auto kInputLevelManual =
-    kUserAccess && ((eq(operand::kLinearisation, 241) && eq(kLevelUllageMode, 0)) || eq(kLevelUllageMode, 2));
-inline constexpr auto kInputVolume =
-    kUserAccess && (eq(operand::kLinearisation, 241) || eq(operand::kLinearisation, 242)) &&
-    (eq(kLevelUllageMode, 0) || eq(kLevelUllageMode, 2));
-inline constexpr auto kMaxVolume = kUserAccess &&
-                                   (eq(operand::kLinearisation, 0) || eq(operand::kLinearisation, 245) ||
-                                    eq(operand::kLinearisation, 243)) &&
-                                   (eq(kLevelUllageMode, 0) || eq(kLevelUllageMode, 2));
-inline constexpr auto kCylinderVessel =
-    kUserAccess && eq(operand::kLinearisation, 245) && (eq(kLevelUllageMode, 0) || eq(kLevelUllageMode, 2));
+    kUserAccess && ((eq(kLinearisation, 241) && eq(kLevelUllageMode, 0)) || eq(kLevelUllageMode, 2));
+inline constexpr auto kInputVolume = kUserAccess && conditions::rule::kManualOrSemiAutomatic && kCustomerUnitMode;
+inline constexpr auto kMaxVolume =
+    kUserAccess && (eq(kLinearisation, 0) || eq(kLinearisation, 245) || eq(kLinearisation, 243)) && kCustomerUnitMode;
+inline constexpr auto kCylinderVessel = kUserAccess && conditions::rule::kHorizontalCylinder && kCustomerUnitMode;
 // The unlock parameter itself is read-only in the german WHG mode.
-inline constexpr auto kOperationCode = !eq(kOperationMode, 1);
+inline constexpr auto kOperationCode = !eq(operand::kOperationMode, 1);
 }  // namespace access
 
 inline constexpr Handling kCurrentOutputAccess = read_write_when(access::kCurrentOutput);
-inline constexpr Handling kLinearisationAccess = read_write_when(access::kLinearisation);
+inline constexpr Handling kLinearisationAccess = read_write_when(access::kLinearisationMode);
 inline constexpr Handling kProbeLengthAccess = read_write_when(access::kProbeLength);
 inline constexpr Handling kInputLevelManualAccess = read_write_when(access::kInputLevelManual);
 inline constexpr Handling kInputVolumeAccess = read_write_when(access::kInputVolume);
