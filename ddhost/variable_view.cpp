@@ -75,6 +75,22 @@ std::string bound_text(const std::optional<platform::Variant>& b) {
   return b->is_numeric() ? formatted(*b, "%G") : b->to_text();
 }
 
+// The type description of a variable, computed first where the host has not asked yet.
+std::shared_ptr<RefTypeDesc> type_of(refhost::RefHost& host, const std::string& variable) {
+  auto var = host.find_as<RefVariable>(variable);
+  if (!var) return nullptr;
+  if (!var->computed) host.compute_variable(variable);
+  return std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
+}
+
+// The enumeration value stored under a key, if any.
+std::shared_ptr<refhost::RefEnumValue> enum_value(const std::shared_ptr<RefTypeDesc>& type, std::int32_t key) {
+  if (type)
+    for (const auto& [k, e] : type->enums_)
+      if (k == key) return std::dynamic_pointer_cast<refhost::RefEnumValue>(e);
+  return nullptr;
+}
+
 }  // namespace
 
 std::string variable_view(Session& s, const std::string& name, const std::string& language, bool unit_names) {
@@ -86,14 +102,8 @@ std::string variable_view(Session& s, const std::string& name, const std::string
   // The full name of a unit code: the help text of that value of the unit-code table.
   auto full_unit_name = [&](std::int32_t code) -> std::string {
     if (!unit_names) return {};
-    auto table = host.find_as<RefVariable>("units_code");
-    if (!table) return {};
-    if (!table->computed) host.compute_variable("units_code");
-    auto type = std::dynamic_pointer_cast<RefTypeDesc>(table->type_desc_);
-    if (!type) return {};
-    for (const auto& [key, e] : type->enums_)
-      if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e); ev && key == code) return pick(ev->help_);
-    return {};
+    auto ev = enum_value(type_of(host, "units_code"), code);
+    return ev ? pick(ev->help_) : std::string();
   };
   // Whether the variable's values are unit codes: the unit-code table and every unit variable
   // of a unit relation.
@@ -132,19 +142,15 @@ std::string variable_view(Session& s, const std::string& name, const std::string
         follows = follows || refhost::ref_name_of(r) == name;
       if (!follows || !rel->unit_) continue;
       auto unit_var_name = refhost::ref_name_of(rel->unit_);
-      auto unit_var = host.find_as<RefVariable>(unit_var_name);
-      if (!unit_var) continue;
-      if (!unit_var->computed) host.compute_variable(unit_var_name);
-      auto unit_type = std::dynamic_pointer_cast<RefTypeDesc>(unit_var->type_desc_);
       auto value = host.value(unit_var_name);
       unit_source = unit_var_name;
-      if (unit_type && !value.empty() && value.is_numeric())
-        for (const auto& [key, e] : unit_type->enums_)
-          if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
-            if (key == static_cast<std::int32_t>(value.to_double())) {
-              unit = pick(ev->description_);
-              if (auto full = full_unit_name(key); !full.empty()) unit += " (" + full + ")";
-            }
+      if (!value.empty() && value.is_numeric()) {
+        auto key = static_cast<std::int32_t>(value.to_double());
+        if (auto ev = enum_value(type_of(host, unit_var_name), key)) {
+          unit = pick(ev->description_);
+          if (auto full = full_unit_name(key); !full.empty()) unit += " (" + full + ")";
+        }
+      }
       if (unit.empty()) unit = "(" + unit_var_name + " holds no unit)";
       break;
     }
