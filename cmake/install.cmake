@@ -10,6 +10,7 @@
 #                                               ddkernel::component, ddkernel::ddhost
 #   lib/pkgconfig/ddplatform.pc, ddrefhost.pc   pkg-config
 #   share/man/man1/ddhost.1                     the manual page
+#   share/bash-completion/completions/ddhost    bash completion, made by "ddhost completion bash"
 # Everything refers to everything else by relative paths, so an installed tree can be moved.
 include(CMakePackageConfigHelpers)
 
@@ -62,6 +63,18 @@ endforeach()
 # The manual page carries the build's version.
 configure_file(${PROJECT_SOURCE_DIR}/ddhost/ddhost.1.in ${PROJECT_BINARY_DIR}/ddhost/ddhost.1 @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ddhost/ddhost.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The bash completion script, made by the ddhost just built from the declarations of its own
+# command line, so that it offers what that command line takes.
+set(DDKERNEL_COMPLETION ${PROJECT_BINARY_DIR}/ddhost/ddhost.bash)
+add_custom_command(OUTPUT ${DDKERNEL_COMPLETION}
+  COMMAND ddhost completion bash > ${DDKERNEL_COMPLETION}
+  DEPENDS ddhost
+  COMMENT "Making the bash completion of ddhost"
+  VERBATIM)
+add_custom_target(ddhost_completion ALL DEPENDS ${DDKERNEL_COMPLETION})
+install(FILES ${DDKERNEL_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME ddhost)
 
 install(EXPORT ddkernelTargets NAMESPACE ddkernel:: DESTINATION ${DDKERNEL_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ddkernelConfig.cmake.in

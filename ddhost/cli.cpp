@@ -1,63 +1,27 @@
 #include "cli.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host/item_model.hpp"
 
 namespace ddhost {
 
-std::vector<std::string> Args::take_all(const std::string& name) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < words_.size();) {
-    const auto& w = words_[i];
-    if (w == name) {
-      if (i + 1 >= words_.size()) throw UsageError(name + " needs a value");
-      out.push_back(words_[i + 1]);
-      words_.erase(words_.begin() + static_cast<long>(i), words_.begin() + static_cast<long>(i) + 2);
-    } else if (w.rfind(name + "=", 0) == 0) {
-      out.push_back(w.substr(name.size() + 1));
-      words_.erase(words_.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  return out;
+std::string in_quotes(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown) return std::string("\"").append(text).append("\"");
+  return std::string("\"").append(text, 0, kShown).append("...\" (").append(std::to_string(text.size())).append(
+      " characters)");
 }
 
-std::optional<std::string> Args::take(const std::string& name) {
-  auto all = take_all(name);
-  if (all.size() > 1) throw UsageError(name + " given more than once");
-  if (all.empty()) return std::nullopt;
-  return all.front();
-}
-
-bool Args::take_flag(const std::string& name) {
-  bool found = false;
-  for (std::size_t i = 0; i < words_.size();) {
-    if (words_[i] == name) {
-      found = true;
-      words_.erase(words_.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  return found;
-}
-
-std::vector<std::string> Args::positionals() const {
-  for (const auto& w : words_)
-    if (w.size() > 1 && w[0] == '-' && w[1] == '-') throw UsageError("unknown option " + w);
-  return words_;
-}
-
-Setting parse_setting(const std::string& text) {
+Setting parse_setting(const std::string& text, const std::string& option) {
   auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0)
-    throw UsageError("malformed --set \"" + text + "\": expected NAME=VALUE");
+    throw UsageError(option + ": malformed " + in_quotes(text) + ": expected NAME=VALUE");
   auto value = platform::Variant::parse(std::string_view(text).substr(eq + 1));
   if (!value)
-    throw UsageError("malformed --set \"" + text +
-                     "\": the value must be a number or typed, as i16:5, i32:958, f64:4.5, u8:3, text:abc");
+    throw UsageError(option + ": malformed " + in_quotes(text) +
+                     ": the value must be a number or typed, as i16:5, i32:958, f64:4.5, u8:3, text:abc");
   return {text.substr(0, eq), *value};
 }
 
@@ -72,13 +36,29 @@ constexpr KindName kKinds[] = {
     {"refresh", host::kind::kRefreshRelation}, {"unit", host::kind::kUnitRelation},
     {"array", host::kind::kArray},              {"collection", host::kind::kCollection},
 };
+
+std::string too_long(const std::string& text) {
+  if (text.size() <= kLongestValue) return {};
+  return std::string("longer than ")
+      .append(std::to_string(kLongestValue))
+      .append(" characters (")
+      .append(std::to_string(text.size()))
+      .append(")");
+}
+
+// The message of a UsageError without the option's name that starts it: CLI11 puts it there.
+std::string without_option(const std::string& message) {
+  auto colon = message.find(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
+}
 }  // namespace
 
 std::int32_t parse_kind(const std::string& text) {
   for (const auto& k : kKinds)
     if (text == k.word || text == std::to_string(k.code)) return k.code;
-  throw UsageError("unknown kind \"" + text +
-                   "\": use variable, command, menu, method, refresh, unit, array, collection or a kind code");
+  throw UsageError(std::string("unknown kind ")
+                       .append(in_quotes(text))
+                       .append(": use variable, command, menu, method, refresh, unit, array, collection or a kind code"));
 }
 
 std::string kind_word(std::int32_t kind) {
@@ -87,18 +67,132 @@ std::string kind_word(std::int32_t kind) {
   return "kind " + std::to_string(kind);
 }
 
-int parse_int(const std::string& text, const std::string& what) {
-  int v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
-    throw UsageError(what + " must be an integer, not \"" + text + "\"");
-  return v;
+bool is_language(const std::string& tag) {
+  return std::find(std::begin(kLanguages), std::end(kLanguages), tag) != std::end(kLanguages);
 }
 
-bool is_language(const std::string& tag) {
-  for (const char* l : {"en", "de", "fr", "es", "it", "nl"})
-    if (tag == l) return true;
-  return false;
+CLI::Validator whole_number(std::int64_t lo, std::int64_t hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        std::int64_t v = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        // Plain decimal only: CLI11 itself would read 010 as octal and 0x10 as hexadecimal.
+        if (text.size() > 20 || r.ec != std::errc() || r.ptr != text.data() + text.size() || std::to_string(v) != text)
+          return "must be a whole number from " + range + ", not " + in_quotes(text);
+        if (v < lo || v > hi) return "must be from " + range + ", not " + text;
+        return {};
+      },
+      "a whole number from " + range, "whole number");
+}
+
+CLI::Validator path_value() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "needs a path, not an empty text";
+        return too_long(text);
+      },
+      "a path", "path");
+}
+
+CLI::Validator setting_value() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (auto e = too_long(text); !e.empty()) return e;
+        try {
+          (void)parse_setting(text);
+        } catch (const UsageError& e) {
+          return without_option(e.what());
+        }
+        return {};
+      },
+      "NAME=VALUE", "setting");
+}
+
+CLI::Validator assignment_value() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        auto eq = text.find('=');
+        if (eq == std::string::npos || eq == 0)
+          return std::string("malformed ").append(in_quotes(text)).append(": expected NAME=VALUE");
+        return {};
+      },
+      "NAME=VALUE", "assignment");
+}
+
+CLI::Validator kind_value() {
+  std::string words;
+  for (const auto& k : kKinds) words.append(words.empty() ? "" : " ").append(k.word);
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        try {
+          text = std::to_string(parse_kind(text));
+        } catch (const UsageError& e) {
+          return e.what();
+        }
+        return {};
+      },
+      words, "one of");
+}
+
+CLI::Validator one_of(std::vector<std::string> words, std::string what) {
+  std::string listed;
+  for (const auto& w : words) listed.append(listed.empty() ? "" : " ").append(w);
+  return CLI::Validator(
+      [words, what](std::string& text) -> std::string {
+        if (std::find(words.begin(), words.end(), text) != words.end()) return {};
+        std::string message = std::string("unknown ").append(what).append(" ").append(in_quotes(text));
+        if (auto near = nearest(text, words); !near.empty()) return message.append("; did you mean '").append(near).append("'?");
+        message += ": use ";
+        for (std::size_t i = 0; i < words.size(); ++i)
+          message.append(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ").append(words[i]);
+        return message;
+      },
+      listed, "one of");
+}
+
+CLI::Validator language_value() {
+  return one_of(std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)), "language");
+}
+
+void check_every_option(CLI::App& app) {
+  for (auto* o : app.get_options()) {
+    if (o == app.get_help_ptr()) continue;
+    if (o->get_items_expected_max() == 0) {
+      o->disable_flag_override();  // --json=yes is a mistake, not a way to say --json
+    } else {
+      o->check(CLI::Validator([](std::string& text) { return too_long(text); }, "", "length"));
+    }
+  }
+  for (auto* command : app.get_subcommands([](CLI::App*) { return true; })) check_every_option(*command);
+}
+
+CLI::Option* add_settings(CLI::App& command, std::vector<Setting>& out, const std::string& name,
+                          const std::string& help) {
+  return command
+      .add_option_function<std::vector<std::string>>(
+          name,
+          [&out, name](const std::vector<std::string>& texts) {
+            for (const auto& t : texts) out.push_back(parse_setting(t, name));
+          },
+          help)
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false)  // one NAME=VALUE each time the option is given
+      ->check(setting_value());
+}
+
+CLI::Option* add_language(CLI::App& command, std::string& out) {
+  return command.add_option("--lang", out, "the language of labels and texts: en (default), de, fr, es, it or nl")
+      ->type_name("L")
+      ->check(language_value());
+}
+
+CLI::Option* add_device(CLI::App& command, std::string& path, const std::string& help) {
+  return command.add_option("--device", path, help)->type_name("FILE")->check(path_value());
+}
+
+CLI::Option* add_frames(CLI::App& command, bool& out) {
+  return command.add_flag("--frames", out, "prints every request and reply frame in hex with its decoded fields");
 }
 
 }  // namespace ddhost

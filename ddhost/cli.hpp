@@ -1,9 +1,14 @@
 #pragma once
-// Command-line plumbing shared by the commands of ddhost.
-#include <optional>
+// Command-line plumbing shared by the commands of ddhost: CLI11 declares every command's options
+// and positionals; the values they take are checked here, so that a wrong command line fails
+// with one line that names the option before anything runs.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/variant.hpp"
@@ -14,39 +19,91 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the component, the library or a host call failed
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
+// The longest value any option or positional takes; a longer one is refused (paths are no
+// longer either: PATH_MAX).
+inline constexpr std::size_t kLongestValue = 4096;
+
 // A mistake on the command line: unknown option or name, malformed value.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The arguments of one command: positional words and options, read in order.
-class Args {
- public:
-  Args(std::vector<std::string> words) : words_(std::move(words)) {}
-  // Takes "--name VALUE" or "--name=VALUE"; every occurrence.
-  std::vector<std::string> take_all(const std::string& name);
-  std::optional<std::string> take(const std::string& name);
-  bool take_flag(const std::string& name);
-  // What remains: positional words. Fails on any option left over.
-  std::vector<std::string> positionals() const;
-  bool empty() const { return words_.empty(); }
-
- private:
-  std::vector<std::string> words_;
+// One command of ddhost: its CLI11 subcommand, and what runs it once the whole command line is
+// parsed, with the component's path. Each command's file has
+//   Command add_NAME(CLI::App& ddhost);
+// which declares the subcommand with its options and positionals (filling an options struct the
+// runner holds), and main.cpp lists it once.
+struct Command {
+  CLI::App* app;
+  std::function<int(const std::string& library)> run;
 };
 
 struct Setting {
   std::string name;
   platform::Variant value;
 };
-// "NAME=VALUE" with VALUE as 958, 4.5 or typed (i32:958, f64:4.5, u8:3, text:abc).
-Setting parse_setting(const std::string& text);
+// "NAME=VALUE" with VALUE as 958, 4.5 or typed (i32:958, f64:4.5, u8:3, text:abc); `option`
+// names the option in the message of a malformed one.
+Setting parse_setting(const std::string& text, const std::string& option = "--set");
 std::int32_t parse_kind(const std::string& text);  // a kind code or word
 std::string kind_word(std::int32_t kind);
-int parse_int(const std::string& text, const std::string& what);
 
 // One of the languages the description's texts carry: en, de, fr, es, it, nl.
 bool is_language(const std::string& tag);
+inline constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
+
+// A text the user typed, quoted for a message; an overlong one is cut.
+std::string in_quotes(const std::string& text);
+
+// Checks of values, for CLI::Option::check (or transform, where they rewrite the value). Their
+// messages follow the option's name: "--abort-at: must be a whole number from 1 to 100000, ...".
+CLI::Validator whole_number(std::int64_t lo, std::int64_t hi);  // rewrites it in plain decimal
+CLI::Validator path_value();                                    // not empty, at most kLongestValue
+CLI::Validator setting_value();                                 // NAME=VALUE, as parse_setting reads it
+CLI::Validator assignment_value();  // NAME=VALUE with VALUE as the user types it (write)
+CLI::Validator kind_value();                                    // a kind word or code; rewritten as the code
+// One of `words`; the completion script offers them.
+CLI::Validator one_of(std::vector<std::string> words, std::string what);
+CLI::Validator language_value();  // one_of(kLanguages)
+
+// What every option of ddhost and its commands keeps to, once they are declared: no value longer
+// than kLongestValue, no value for a flag.
+void check_every_option(CLI::App& ddhost);
+
+// "--set NAME=VALUE", repeatable, each parsed into `out` (or --device-set, with its own help).
+CLI::Option* add_settings(CLI::App& command, std::vector<Setting>& out, const std::string& name = "--set",
+                          const std::string& help = "sets a host value first: 958, 4.5, or typed i16:5, i32:958, "
+                                                    "f64:4.5, u8:3, bool:true, text:abc");
+// "--lang L", default en.
+CLI::Option* add_language(CLI::App& command, std::string& out);
+// "--device FILE": the simulated device kept in a file; empty when not given.
+CLI::Option* add_device(CLI::App& command, std::string& path, const std::string& help);
+// "--frames": every request and reply frame in hex.
+CLI::Option* add_frames(CLI::App& command, bool& out);
+
+// What a command line says wrong, as one line that names the option or word (CLI11's own texts
+// said the way ddhost says the rest); a misspelt command or option gets the nearest one named.
+std::string usage_message(const CLI::App& ddhost, const CLI::ParseError& error);
+// Words CLI11 left over: an unknown command or option, or an argument too many. Throws UsageError.
+void refuse_leftovers(const CLI::App& ddhost);
+// The registered name nearest to `word` by edit distance, if near enough to be a misspelling.
+std::string nearest(const std::string& word, const std::vector<std::string>& names);
+
+// Help in ddhost's own layout: a usage line made from the declared options, the command's
+// explanation (its footer), the options with their help.
+class HelpFormatter : public CLI::FormatterBase {
+ public:
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override;
+};
+
+// The usage line of a command, made from its declarations.
+std::string usage_line(const CLI::App& command, const std::string& prefix);
+
+// The bash completion script for ddhost, made from the same declarations: commands, their
+// options, values of options and positionals that are one of a list, files and directories.
+std::string bash_completion(CLI::App& ddhost);
+// The hidden command "completion bash" that prints it.
+Command add_completion(CLI::App& ddhost);
 
 }  // namespace ddhost

@@ -1,25 +1,22 @@
 #pragma once
-#include <string>
-#include <vector>
-
+// The commands of ddhost. Each declares itself on ddhost's command line, with its options and
+// positionals, and returns what runs it (see Command in cli.hpp); main.cpp lists them.
 #include "cli.hpp"
 
 namespace ddhost {
 
-struct Command {
-  const char* name;
-  const char* summary;
-  const char* usage;  // the help text of the command
-  int (*run)(const std::string& library, Args& args);
-};
-
-int run_info(const std::string& library, Args& args);
-int run_items(const std::string& library, Args& args);
-int run_describe(const std::string& library, Args& args);
-int run_trace(const std::string& library, Args& args);
-int run_menu(const std::string& library, Args& args);
-int run_method(const std::string& library, Args& args);
-int run_read(const std::string& library, Args& args);
-int run_write(const std::string& library, Args& args);
+Command add_info(CLI::App& ddhost);
+Command add_items(CLI::App& ddhost);
+Command add_describe(CLI::App& ddhost);
+Command add_menu(CLI::App& ddhost);
+Command add_trace(CLI::App& ddhost);
+Command add_run(CLI::App& ddhost);
+Command add_read(CLI::App& ddhost);
+Command add_write(CLI::App& ddhost);
+Command add_upload(CLI::App& ddhost);
+Command add_download(CLI::App& ddhost);
+Command add_diff(CLI::App& ddhost);
+Command add_set(CLI::App& ddhost);
+Command add_sheet(CLI::App& ddhost);
 
 }  // namespace ddhost

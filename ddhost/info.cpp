@@ -22,11 +22,11 @@ void write_icon(const std::filesystem::path& dir, const char* file, const platfo
   std::cout << "wrote " << path.string() << " (" << picture.width() << " x " << picture.height() << ")\n";
 }
 
-}  // namespace
+struct InfoOptions {
+  std::string icons;  // the directory the icons are written into; empty: none
+};
 
-int run_info(const std::string& library, Args& args) {
-  auto icons = args.take("--icons");
-  if (!args.positionals().empty()) throw UsageError("info takes no item names");
+int run_info(const std::string& library, const InfoOptions& o) {
   Component c(library);
   auto& ki = *c.kernel_information;
   auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
@@ -77,8 +77,8 @@ int run_info(const std::string& library, Args& args) {
       std::cout << "    " << s.key << std::string(18 - std::min<std::size_t>(17, s.key.size()), ' ')
                 << quoted(std::string(s.value)) << "\n";
   }
-  if (icons) {
-    std::filesystem::path dir(*icons);
+  if (!o.icons.empty()) {
+    std::filesystem::path dir(o.icons);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
@@ -87,6 +87,20 @@ int run_info(const std::string& library, Args& args) {
     write_icon(dir, "device.png", *device);
   }
   return kExitOk;
+}
+
+}  // namespace
+
+Command add_info(CLI::App& ddhost) {
+  auto o = std::make_shared<InfoOptions>();
+  auto* cmd = ddhost.add_subcommand("info", "identity, standard menu entries, resources and version");
+  cmd->footer(
+      "Shows the device identity, the menus of the host's standard menu entries 1 to 12,\n"
+      "the library's classes, resources and version block.\n");
+  cmd->add_option("--icons", o->icons, "also writes manufacturer.png (32 x 32) and device.png (48 x 48) into DIR")
+      ->type_name("DIR")
+      ->check(path_value());
+  return {cmd, [o](const std::string& library) { return run_info(library, *o); }};
 }
 
 }  // namespace ddhost

@@ -11,10 +11,12 @@
 
 namespace ddhost {
 
-int run_items(const std::string& library, Args& args) {
-  auto kind = args.take("--kind");
-  if (!args.positionals().empty()) throw UsageError("items takes no item names");
-  std::int32_t wanted = kind ? parse_kind(*kind) : -1;
+namespace {
+
+constexpr const char* kKindHelp =
+    "only items of kind K: variable, command, menu, method, refresh, unit, array, collection, or a kind code";
+
+int run_items(const std::string& library, std::int32_t wanted) {
   Session s(library);
   std::size_t n = 0;
   for (const auto& item : s.host.items().all()) {
@@ -25,16 +27,20 @@ int run_items(const std::string& library, Args& args) {
   return kExitOk;
 }
 
-int run_describe(const std::string& library, Args& args) {
-  auto kind = args.take("--kind");
-  bool json = args.take_flag("--json");
-  auto language = args.take("--lang");
-  bool unit_names = args.take_flag("--unit-names");
-  auto settings = parse_settings(args);
-  auto names = args.positionals();
-  std::int32_t wanted = kind ? parse_kind(*kind) : -1;
+struct DescribeOptions {
+  std::vector<std::string> names;  // none: every item (of the kind wanted)
+  std::int32_t kind = -1;          // -1: every kind
+  std::string language = "en";
+  bool unit_names = false;
+  std::vector<Setting> settings;
+  bool json = false;
+};
+
+int run_describe(const std::string& library, const DescribeOptions& o) {
+  const auto& names = o.names;
+  const std::int32_t wanted = o.kind;
   Session s(library);
-  s.apply(settings);
+  s.apply(o.settings);
   std::vector<host::Ptr<refhost::RefItem>> items;
   if (names.empty()) {
     for (const auto& item : s.host.items().all())
@@ -57,7 +63,7 @@ int run_describe(const std::string& library, Args& args) {
   auto messages = refhost::Json::array();
   for (const auto& m : s.host.messages()) messages.push(m);
   out.set("messages", std::move(messages));
-  if (json) {
+  if (o.json) {
     std::cout << out.dump() << "\n";
     return kExitOk;
   }
@@ -74,11 +80,10 @@ int run_describe(const std::string& library, Args& args) {
     return std::nullopt;
   };
   // Variables read as parameters, in one language; other items attribute by attribute.
-  if (language && !is_language(*language)) throw UsageError("unknown language \"" + *language + "\": use en, de, fr, es, it or nl");
   auto all = out.get("items")->as_array();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i]->kind() == host::kind::kVariable) {
-      std::cout << variable_view(s, items[i]->name(), language.value_or("en"), unit_names);
+      std::cout << variable_view(s, items[i]->name(), o.language, o.unit_names);
       continue;
     }
     auto one = refhost::Json::object();
@@ -95,6 +100,35 @@ int run_describe(const std::string& library, Args& args) {
     std::cout << text_view(only_messages, width_of);
   }
   return kExitOk;
+}
+
+}  // namespace
+
+Command add_items(CLI::App& ddhost) {
+  auto kind = std::make_shared<std::int32_t>(-1);
+  auto* cmd = ddhost.add_subcommand("items", "registered items in registration order, with kind codes");
+  cmd->footer("Lists every registered item: position, kind code, kind and name.\n");
+  cmd->add_option("--kind", *kind, kKindHelp)->type_name("K")->transform(kind_value());
+  return {cmd, [kind](const std::string& library) { return run_items(library, *kind); }};
+}
+
+Command add_describe(CLI::App& ddhost) {
+  auto o = std::make_shared<DescribeOptions>();
+  auto* cmd = ddhost.add_subcommand("describe", "attributes of items as the host holds them");
+  cmd->footer(
+      "Asks the component for the attributes (and, for variables and methods, the validity)\n"
+      "of the named items, or of every item (of kind K), and shows them. A variable reads as\n"
+      "a parameter: label, value with unit and format, range, access and why, validity,\n"
+      "enumeration or bit texts, actions and help, in one language (--lang en|de|fr|es|it|nl).\n"
+      "A status byte lists its bits, the set ones marked [x] with what they mean for the\n"
+      "outputs (--set device_status=u8:80).\n");
+  cmd->add_option("NAME", o->names, "an item; without one, every item");
+  cmd->add_option("--kind", o->kind, kKindHelp)->type_name("K")->transform(kind_value());
+  add_language(*cmd, o->language);
+  cmd->add_flag("--unit-names", o->unit_names, "unit codes with their full names (\"m (Meters)\")");
+  add_settings(*cmd, o->settings);
+  cmd->add_flag("--json", o->json, "the JSON description instead of text");
+  return {cmd, [o](const std::string& library) { return run_describe(library, *o); }};
 }
 
 }  // namespace ddhost

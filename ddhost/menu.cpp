@@ -61,23 +61,41 @@ struct TreeWriter {
   }
 };
 
-}  // namespace
+struct MenuOptions {
+  std::string name;  // empty: root_menu, or offline_root_menu
+  bool offline = false;
+  std::string language = "en";
+  std::vector<Setting> settings;
+};
 
-int run_menu(const std::string& library, Args& args) {
-  bool offline = args.take_flag("--offline");
-  auto language = args.take("--lang").value_or("en");
-  auto settings = parse_settings(args);
-  auto names = args.positionals();
-  if (names.size() > 1) throw UsageError("menu takes at most one menu name");
-  if (!is_language(language)) throw UsageError("unknown language \"" + language + "\": use en, de, fr, es, it or nl");
+int run_menu(const std::string& library, const MenuOptions& o) {
   Session s(library);
-  s.apply(settings);
-  std::string root = names.empty() ? (offline ? "offline_root_menu" : "root_menu") : names.front();
+  s.apply(o.settings);
+  std::string root = !o.name.empty() ? o.name : o.offline ? "offline_root_menu" : "root_menu";
   s.require(root, host::kind::kMenu);
   s.host.recorder().recording = false;
-  TreeWriter writer{s, language, {}};
+  TreeWriter writer{s, o.language, {}};
   writer.menu(root, 0, false);
   return kExitOk;
+}
+
+}  // namespace
+
+Command add_menu(CLI::App& ddhost) {
+  auto o = std::make_shared<MenuOptions>();
+  auto* cmd = ddhost.add_subcommand("menu", "the menu tree, in one language");
+  cmd->footer(
+      "Draws the menu tree from root_menu (offline_root_menu with --offline, or NAME),\n"
+      "following submenus: [menu] and [method] mark entries that are not variables,\n"
+      "[read-only] entries the host shows but does not offer to change. Labels are shown in\n"
+      "one language: its section, else the default text, else English (default: en).\n"
+      "The service menu appears while parOperationCode holds an access code or\n"
+      "PrintActivate is above 0 (--set parOperationCode=976).\n");
+  cmd->add_option("NAME", o->name, "the menu to start from");
+  cmd->add_flag("--offline", o->offline, "starts from offline_root_menu");
+  add_language(*cmd, o->language);
+  add_settings(*cmd, o->settings);
+  return {cmd, [o](const std::string& library) { return run_menu(library, *o); }};
 }
 
 }  // namespace ddhost

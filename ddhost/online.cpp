@@ -25,10 +25,6 @@ using refhost::RefDataItemList;
 using refhost::RefTransaction;
 using refhost::RefTransactionList;
 
-class OnlineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 std::string fields_text(const std::vector<refhost::FieldValue>& fields) {
   std::string out;
@@ -108,36 +104,62 @@ Online::Online(Session& session, const std::optional<std::string>& device_file, 
 // the linearisation table by its number (transaction 10), else the universal command whose
 // reply (read) or request (write) holds it.
 Online::Route Online::route(const std::string& name, bool for_write) {
+  if (!routes_built_) build_routes();
+  const auto& routes = for_write ? write_routes_ : read_routes_;
+  if (auto it = routes.find(name); it != routes.end()) return it->second;
+  throw OnlineError("no command of the description " + std::string(for_write ? "writes " : "reads ") + name);
+}
+
+bool Online::readable(const std::string& name) {
+  try {
+    route(name, false);
+    return true;
+  } catch (const OnlineError&) {
+    return false;
+  }
+}
+
+// The description's commands do not change while it is loaded: every variable's route is
+// found once, in one pass over the arrays and the commands. The first that carries a variable
+// is its route, as a host takes it.
+void Online::build_routes() {
   auto& host = session_.host;
-  auto element_of = [&](const std::string& array) -> std::optional<std::int32_t> {
+  auto elements = [&](const std::string& array, std::int32_t transaction, const char* index_variable) {
     auto a = host.compute_array(array);
     auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
     for (const auto& e : list ? list->items_ : std::vector<host::Ptr<host::IDDArrayElement>>{}) {
       auto element = std::dynamic_pointer_cast<refhost::RefArrayElement>(e);
-      if (element && refhost::ref_name_of(element->ref_) == name) return element->index_.value_or(0);
+      if (!element || !element->ref_) continue;
+      const auto name = refhost::ref_name_of(element->ref_);
+      const auto index = element->index_.value_or(0);
+      read_routes_.emplace(name, Route{174, transaction, index_variable, index});
+      write_routes_.emplace(name, Route{175, transaction, index_variable, index});
     }
-    return std::nullopt;
   };
-  if (auto n = element_of("variable_array_val")) return {for_write ? 175 : 174, 1, "variable_array_index", *n};
-  if (auto n = element_of("XValue_00_00_com")) return {for_write ? 175 : 174, 10, "Lin2index", *n};
-  if (auto n = element_of("YValue_00_00_com")) return {for_write ? 175 : 174, 10, "Lin2index", *n};
+  elements("variable_array_val", 1, "variable_array_index");
+  elements("XValue_00_00_com", 10, "Lin2index");
+  elements("YValue_00_00_com", 10, "Lin2index");
   for (const auto& item : host.items().all()) {
     if (item->kind() != host::kind::kCommand) continue;
     auto cmd = host.compute_command_afresh(item->name());
     const auto operation = cmd->operation_.value_or(-1);
-    if (operation != (for_write ? 1 : 0)) continue;
+    if (operation != 0 && operation != 1) continue;
+    auto& routes = operation == 1 ? write_routes_ : read_routes_;
     auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
     for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
       auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
-      auto items = std::dynamic_pointer_cast<RefDataItemList>(for_write ? t->request_ : t->reply_);
+      if (!t) continue;
+      auto items = std::dynamic_pointer_cast<RefDataItemList>(operation == 1 ? t->request_ : t->reply_);
       for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{}) {
         auto d = std::dynamic_pointer_cast<RefDataItem>(i);
-        if (d && refhost::ref_name_of(d->ref_) == name && name != "response_code" && name != "device_status")
-          return {cmd->number_.value_or(-1), t->number_.value_or(0), "", 0};
+        if (!d || !d->ref_) continue;
+        const auto name = refhost::ref_name_of(d->ref_);
+        if (name == "response_code" || name == "device_status") continue;
+        routes.emplace(name, Route{cmd->number_.value_or(-1), t->number_.value_or(0), "", 0});
       }
     }
   }
-  throw OnlineError("no command of the description " + std::string(for_write ? "writes " : "reads ") + name);
+  routes_built_ = true;
 }
 
 std::vector<std::string> Online::request_variables(std::int32_t command, std::int32_t transaction) {
@@ -179,7 +201,10 @@ refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, c
   if (t.failed) throw OnlineError(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
   if (t.comm_status != 0)
     throw OnlineError(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
-  for (const auto& f : t.reply) session_.host.set_value(f.name, f.value);
+  for (const auto& f : t.reply) {
+    session_.host.set_value(f.name, f.value);
+    received.insert(f.name);
+  }
   return t;
 }
 
@@ -196,20 +221,7 @@ void Online::read(const std::string& name) {
 // The values the variable's attributes depend on (its write condition, its bounds) are read
 // from the device first, so that the checks follow the device as it is.
 void Online::refresh_operands(const std::string& name) {
-  auto& host = session_.host;
-  host.recorder().recording = true;
-  host.recorder().clear();
-  host.compute_variable(name);
-  auto lines = host.recorder().lines();
-  host.recorder().clear();
-  host.recorder().recording = false;
-  std::set<std::string> operands;
-  const std::string prefix = "IDDVariable<", marker = ">.Value()";
-  for (const auto& l : lines) {
-    auto m = l.find(marker);
-    if (l.rfind(prefix, 0) == 0 && m != std::string::npos) operands.insert(l.substr(prefix.size(), m - prefix.size()));
-  }
-  operands.erase(name);
+  auto operands = session_.operands(name);
   for (const auto& operand : operands) {
     try {
       route(operand, false);
@@ -235,6 +247,14 @@ void Online::write(const std::string& name, const std::string& value_text) {
     if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + value_text + ": " + name + " takes a number");
     value = *parsed;
   }
+  put(name, value, value_text);
+}
+
+void Online::put(const std::string& name, const platform::Variant& value, const std::string& value_text) {
+  auto& host = session_.host;
+  auto var = host.compute_variable(name);
+  auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+  const auto code = type && type->type_code_ ? *type->type_code_ : -1;
   // Write access as the component describes it now.
   if (!var->write_.value_or(false)) {
     std::string why = "the component describes " + name + " as read-only";
@@ -272,8 +292,8 @@ void Online::write(const std::string& name, const std::string& value_text) {
   }
   if (t.response_code != 0) {
     host.set_value(name, before);
-    throw OnlineError("the device refused " + name + "=" + value_text + ": response code " + std::to_string(t.response_code) +
-                      " " + response_text(r.command, t.response_code));
+    throw DeviceRefusal("the device refused " + name + "=" + value_text + ": response code " +
+                            std::to_string(t.response_code) + " " + response_text(r.command, t.response_code));
   }
 }
 

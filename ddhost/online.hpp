@@ -3,7 +3,10 @@
 // state file with --device FILE), reads and writes of variables through the commands that
 // carry them, and a log of the frames (--frames).
 #include <memory>
+#include <map>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "refhost/hart_master.hpp"
@@ -11,6 +14,17 @@
 #include "simdevice/device.hpp"
 
 namespace ddhost {
+
+// A read or write that did not happen: refused here, refused by the device, or a failed exchange.
+class OnlineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// The device answered a write with a response code other than success.
+class DeviceRefusal : public OnlineError {
+ public:
+  using OnlineError::OnlineError;
+};
 
 class Online {
  public:
@@ -27,6 +41,13 @@ class Online {
   // through the command that carries the variable. Throws, saying why, when the value is
   // refused here (nothing sent) or by the device.
   void write(const std::string& name, const std::string& value_text);
+  // The same checks and exchange for a value already typed, without reading its operands from
+  // the device first (the caller holds them). `shown` is the value as the user gave it.
+  void put(const std::string& name, const platform::Variant& value, const std::string& shown);
+  // Whether a command of the description reads the variable.
+  bool readable(const std::string& name);
+  // The variables whose values replies have brought since this was last cleared.
+  std::set<std::string> received;
   // Reads from the device the values that the variable's attributes depend on (its write
   // condition, bounds, format), so that they follow the device as it is.
   void refresh_operands(const std::string& name);
@@ -39,11 +60,14 @@ class Online {
     std::int32_t index = 0;
   };
   Route route(const std::string& name, bool for_write);
+  void build_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
   std::string response_text(std::int32_t command, std::int32_t code);
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
 
   Session& session_;
+  bool routes_built_ = false;
+  std::map<std::string, Route> read_routes_, write_routes_;
   std::unique_ptr<simdevice::Device> device_;
   refhost::MasterLink* link_ = nullptr;  // owned by the host
 };

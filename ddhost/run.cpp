@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "commands.hpp"
@@ -103,32 +104,30 @@ void upload(Session& s, Online& online) {
   master.on_frames = std::move(frames);
 }
 
-}  // namespace
+// A run has some thousands of exchanges at most (a table transfer: about seventy).
+constexpr std::int64_t kLastAbortAt = 100000;
 
-int run_method(const std::string& library, Args& args) {
-  auto settings = parse_settings(args);
+struct RunOptions {
+  std::string method;
+  std::vector<Setting> settings;
+  std::string device;  // empty: a device in its factory state
   std::vector<Setting> device_settings;
-  for (const auto& d : args.take_all("--device-set")) device_settings.push_back(parse_setting(d));
-  auto abort_at = args.take("--abort-at");
-  auto context = args.take("--context");
-  bool cancel = args.take_flag("--cancel");
-  bool trace = args.take_flag("--trace");
-  bool scripted = args.take_flag("--scripted");
-  bool json = args.take_flag("--json");
-  auto device = args.take("--device");
-  bool frames = args.take_flag("--frames");
-  auto words = args.positionals();
-  if (words.size() != 1) throw UsageError("run needs exactly one method name");
-  if (scripted && (device || frames || !device_settings.empty()))
-    throw UsageError("--device, --device-set and --frames need the simulated device, not --scripted");
-  if (json && (trace || frames)) throw UsageError("--json prints the run alone: leave out --trace and --frames");
-  int abort_exchange = 0;
-  if (abort_at) {
-    abort_exchange = parse_int(*abort_at, "--abort-at");
-    if (abort_exchange < 1) throw UsageError("--abort-at counts exchanges from 1");
-  }
+  std::int32_t context = 0;
+  std::int32_t abort_at = 0;  // 0: no abort
+  bool cancel = false;
+  bool scripted = false;
+  bool frames = false;
+  bool trace = false;
+  bool json = false;
+};
+
+int run_method(const std::string& library, const RunOptions& o) {
+  const auto& settings = o.settings;
+  const auto& device_settings = o.device_settings;
+  const std::optional<std::string> device = o.device.empty() ? std::nullopt : std::optional<std::string>(o.device);
+  const bool scripted = o.scripted, frames = o.frames, json = o.json, trace = o.trace;
   Session s(library);
-  s.require(words[0], host::kind::kMethod);
+  s.require(o.method, host::kind::kMethod);
   for (const auto& d : device_settings) s.require(d.name, host::kind::kVariable);
 
   // The simulated transmitter by default, in the state of --device and --device-set; the
@@ -159,15 +158,15 @@ int run_method(const std::string& library, Args& args) {
     upload(s, *online);
   }
   s.apply(settings);
-  if (abort_exchange > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), abort_exchange));
-  if (cancel) s.host.cancel_acknowledge.push_back(true);
-  if (context) s.host.context_code = parse_int(*context, "--context");
+  if (o.abort_at > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), o.abort_at));
+  if (o.cancel) s.host.cancel_acknowledge.push_back(true);
+  s.host.context_code = o.context;
   s.host.recorder().clear();
   s.host.events.clear();
 
-  RunView view(s, words[0], scripted ? "scripted" : "simulated", isatty(STDOUT_FILENO) != 0);
+  RunView view(s, o.method, scripted ? "scripted" : "simulated", isatty(STDOUT_FILENO) != 0);
   if (!json) {
-    std::cout << "run " << words[0] << " on the " << (scripted ? "scripted link" : "simulated transmitter") << "\n";
+    std::cout << "run " << o.method << " on the " << (scripted ? "scripted link" : "simulated transmitter") << "\n";
     s.host.on_event = [&](const refhost::RunEvent& e) { view.print(e, std::cout); };
   }
   auto report = [&] {
@@ -183,13 +182,53 @@ int run_method(const std::string& library, Args& args) {
     }
   };
   try {
-    s.host.execute_method(words[0]);
+    s.host.execute_method(o.method);
   } catch (const platform::Error&) {
     report();
     throw;
   }
   report();
   return kExitOk;
+}
+
+}  // namespace
+
+Command add_run(CLI::App& ddhost) {
+  auto o = std::make_shared<RunOptions>();
+  auto* cmd = ddhost.add_subcommand("run", "run a method body and show its exchanges and saved values");
+  cmd->footer(
+      "Runs the method's body against the simulated transmitter (through the host's HART master),\n"
+      "after reading the device's parameters and table rows into the host, and shows as it goes\n"
+      "each exchange with the fields sent and received, the questions and messages, status and\n"
+      "progress of the table view, the abort methods that ran, and at the end what was saved.\n");
+  cmd->add_option("METHOD", o->method, "the method whose body runs")->required();
+  add_settings(*cmd, o->settings, "--set", "a host value, set after the device's values are read");
+  auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (created on the first change)");
+  auto* device_set = add_settings(*cmd, o->device_settings, "--device-set",
+               "puts the device in a state first: a parameter (parLevelUllageMode, parOperationCode ...) "
+               "or a table row (LEInputLevelManual_1_5 ...)");
+  cmd->add_option("--context", o->context, "the context code the method is told (default 0)")
+      ->type_name("N")
+      ->check(whole_number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  cmd->add_option("--abort-at", o->abort_at,
+                  std::string("the N-th exchange raises the host's abort flag (1 to ")
+                      .append(std::to_string(kLastAbortAt))
+                      .append(")"))
+      ->type_name("N")
+      ->check(whole_number(1, kLastAbortAt));
+  cmd->add_flag("--cancel", o->cancel, "the user cancels the first question the method asks");
+  // The scripted link has no device; the JSON of a run is printed alone.
+  auto* scripted = cmd->add_flag("--scripted", o->scripted,
+                                 "a scripted link instead of the device: every exchange succeeds, no data "
+                                 "(not with --device, --device-set or --frames)");
+  auto* frames = add_frames(*cmd, o->frames);
+  scripted->excludes(device)->excludes(device_set)->excludes(frames);
+  auto* trace = cmd->add_flag("--trace", o->trace, "also prints every host call the body made");
+  cmd->add_flag("--json", o->json,
+                "the run as one JSON object (events, saved values, abort, messages); not with --trace or --frames")
+      ->excludes(trace)
+      ->excludes(frames);
+  return {cmd, [o](const std::string& library) { return run_method(library, *o); }};
 }
 
 }  // namespace ddhost

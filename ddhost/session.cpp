@@ -25,9 +25,20 @@ host::Ptr<refhost::RefItem> Session::require(const std::string& name, std::int32
   throw UsageError("unknown item \"" + name + "\"");
 }
 
-std::vector<Setting> parse_settings(Args& args) {
-  std::vector<Setting> out;
-  for (const auto& s : args.take_all("--set")) out.push_back(parse_setting(s));
+std::set<std::string> Session::operands(const std::string& name) {
+  host.recorder().recording = true;
+  host.recorder().clear();
+  host.compute_variable(name);
+  auto lines = host.recorder().lines();
+  host.recorder().clear();
+  host.recorder().recording = false;
+  std::set<std::string> out;
+  const std::string prefix = "IDDVariable<", marker = ">.Value()";
+  for (const auto& l : lines) {
+    auto m = l.find(marker);
+    if (l.rfind(prefix, 0) == 0 && m != std::string::npos) out.insert(l.substr(prefix.size(), m - prefix.size()));
+  }
+  out.erase(name);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One run of ddhost: the loaded component driven by a reference host, with every item
 // registered.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ class Session {
   // ignores unknown names, so the command line has to tell the user).
   host::Ptr<refhost::RefItem> require(const std::string& name, std::int32_t kind = -1);
 
+  // The variables whose values the component reads to describe `name` (its write condition,
+  // bounds, unit, format), other than `name` itself.
+  std::set<std::string> operands(const std::string& name);
+
   Component component;
   refhost::RefHost host;
 };
-
-std::vector<Setting> parse_settings(Args& args);
 
 }  // namespace ddhost

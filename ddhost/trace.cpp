@@ -40,32 +40,46 @@ const std::vector<Operation>& operations() {
   return ops;
 }
 
-}  // namespace
+struct TraceOptions {
+  std::string operation, name;
+  std::vector<Setting> settings;
+};
 
-int run_trace(const std::string& library, Args& args) {
-  auto settings = parse_settings(args);
-  auto words = args.positionals();
-  if (words.size() != 2) throw UsageError("trace needs an operation and an item name");
+int run_trace(const std::string& library, const TraceOptions& o) {
   const Operation* op = nullptr;
-  for (const auto& o : operations())
-    if (words[0] == o.name) op = &o;
-  if (op == nullptr) {
-    std::string known;
-    for (const auto& o : operations()) known += std::string(known.empty() ? "" : ", ") + o.name;
-    throw UsageError("unknown operation \"" + words[0] + "\"; one of " + known);
-  }
+  for (const auto& known : operations())
+    if (o.operation == known.name) op = &known;
   Session s(library);
-  s.apply(settings);
-  s.require(words[1], op->kind);
+  s.apply(o.settings);
+  s.require(o.name, op->kind);
   s.host.recorder().clear();
   try {
-    op->request(s, words[1]);
+    op->request(s, o.name);
   } catch (const platform::Error& e) {
     for (const auto& line : s.host.recorder().lines()) std::cout << line << "\n";
     throw;
   }
   for (const auto& line : s.host.recorder().lines()) std::cout << line << "\n";
   return kExitOk;
+}
+
+}  // namespace
+
+Command add_trace(CLI::App& ddhost) {
+  auto o = std::make_shared<TraceOptions>();
+  std::vector<std::string> names;
+  for (const auto& op : operations()) names.push_back(op.name);
+  auto* cmd = ddhost.add_subcommand("trace", "the host calls of one request");
+  cmd->footer(
+      "Makes one data model request for the item NAME and prints every call the component\n"
+      "made on the host's objects, one line each. OPERATION is one of ComputeVarAttrs,\n"
+      "ComputeVarType, ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs,\n"
+      "ComputeMethodAttrs, ComputeMethodValidity, ComputeArrayAttrs, ComputeCollectionAttrs,\n"
+      "ComputeRefreshSpecifier, ComputeUnitSpecifier, ExecuteMethodBody.\n");
+  cmd->add_option("OPERATION", o->operation)->required()->check(one_of(names, "operation"));
+  cmd->add_option("NAME", o->name)->required();
+  add_settings(*cmd, o->settings);
+  return {cmd, [o](const std::string& library) { return run_trace(library, *o); }};
 }
 
 }  // namespace ddhost

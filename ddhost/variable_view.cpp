@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <regex>
 #include <set>
@@ -91,7 +93,60 @@ std::shared_ptr<refhost::RefEnumValue> enum_value(const std::shared_ptr<RefTypeD
   return nullptr;
 }
 
+// The variable's unit: its constant unit, else the text of the unit that the unit relation it
+// follows holds now; and the unit variable it follows (empty for a constant unit).
+std::pair<std::string, std::string> unit_of(refhost::RefHost& host, const std::string& name, const std::string& language,
+                                            const std::function<std::string(std::int32_t)>& full_unit_name) {
+  auto var = host.find_as<RefVariable>(name);
+  std::string unit = var && var->constant_unit_ ? refhost::pick_language(*var->constant_unit_, language) : "";
+  std::string unit_source;
+  if (!unit.empty()) return {unit, unit_source};
+  for (const auto& item : host.items().all()) {
+    if (item->kind() != host::kind::kUnitRelation) continue;
+    auto rel = host.compute_unit(item->name());
+    auto list = std::dynamic_pointer_cast<refhost::RefRelationRefList>(rel->items_);
+    bool follows = false;
+    for (const auto& r : list ? list->items_ : std::vector<host::Ptr<host::IDDItemRef>>{})
+      follows = follows || refhost::ref_name_of(r) == name;
+    if (!follows || !rel->unit_) continue;
+    auto unit_var_name = refhost::ref_name_of(rel->unit_);
+    auto value = host.value(unit_var_name);
+    unit_source = unit_var_name;
+    if (!value.empty() && value.is_numeric()) {
+      auto key = static_cast<std::int32_t>(value.to_double());
+      if (auto ev = enum_value(type_of(host, unit_var_name), key)) {
+        unit = refhost::pick_language(ev->description_.value_or(""), language);
+        if (auto full = full_unit_name ? full_unit_name(key) : std::string(); !full.empty()) unit += " (" + full + ")";
+      }
+    }
+    if (unit.empty()) unit = "(" + unit_var_name + " holds no unit)";
+    break;
+  }
+  return {unit, unit_source};
+}
+
 }  // namespace
+
+std::string value_text(Session& s, const std::string& name, const std::string& language) {
+  auto& host = s.host;
+  auto type = type_of(host, name);
+  auto value = host.value(name);
+  const std::string unit = unit_of(host, name, language, nullptr).first;
+  std::string text;
+  const auto code = type && type->type_code_ ? *type->type_code_ : -1;
+  if (value.empty()) return "(no value)";
+  if (code == 4 && value.is_numeric()) {
+    auto key = static_cast<std::int32_t>(value.to_double());
+    auto ev = enum_value(type, key);
+    text = std::to_string(key) + (ev ? " \"" + refhost::pick_language(ev->description_.value_or(""), language) + "\"" : " (not among the values)");
+  } else if (code == 8 || code == 11) {
+    text = "\"" + value.to_text() + "\"";
+  } else {
+    text = formatted(value, type && type->display_format_ ? *type->display_format_ : "");
+  }
+  if (!unit.empty() && unit.front() != '(') text += " " + unit;
+  return text;
+}
 
 std::string variable_view(Session& s, const std::string& name, const std::string& language, bool unit_names) {
   auto& host = s.host;
@@ -129,32 +184,8 @@ std::string variable_view(Session& s, const std::string& name, const std::string
   auto label = pick(var->label_);
   out << name << (label.empty() ? "" : "  \"" + label + "\"") << "\n";
 
-  // Unit: the constant unit, else the unit relation the variable follows.
-  std::string unit = pick(var->constant_unit_);
-  std::string unit_source;
-  if (unit.empty()) {
-    for (const auto& item : host.items().all()) {
-      if (item->kind() != host::kind::kUnitRelation) continue;
-      auto rel = host.compute_unit(item->name());
-      auto list = std::dynamic_pointer_cast<refhost::RefRelationRefList>(rel->items_);
-      bool follows = false;
-      for (const auto& r : list ? list->items_ : std::vector<host::Ptr<host::IDDItemRef>>{})
-        follows = follows || refhost::ref_name_of(r) == name;
-      if (!follows || !rel->unit_) continue;
-      auto unit_var_name = refhost::ref_name_of(rel->unit_);
-      auto value = host.value(unit_var_name);
-      unit_source = unit_var_name;
-      if (!value.empty() && value.is_numeric()) {
-        auto key = static_cast<std::int32_t>(value.to_double());
-        if (auto ev = enum_value(type_of(host, unit_var_name), key)) {
-          unit = pick(ev->description_);
-          if (auto full = full_unit_name(key); !full.empty()) unit += " (" + full + ")";
-        }
-      }
-      if (unit.empty()) unit = "(" + unit_var_name + " holds no unit)";
-      break;
-    }
-  }
+  std::string unit, unit_source;
+  std::tie(unit, unit_source) = unit_of(host, name, language, full_unit_name);
 
   // Value.
   auto value = host.value(name);

@@ -11,4 +11,8 @@ namespace ddhost {
 std::string variable_view(Session& session, const std::string& name, const std::string& language,
                           bool unit_names = false);
 
+// The value as a person reads it in a list: formatted as the component says, with its
+// enumeration text and its unit.
+std::string value_text(Session& session, const std::string& name, const std::string& language);
+
 }  // namespace ddhost

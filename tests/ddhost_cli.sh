@@ -2,14 +2,15 @@
 # ddhost as a user runs it: commands, their output, and the exit status of bad input.
 # Usage: ddhost_cli.sh DDHOST TRACE_DIR
 set -uo pipefail
-ddhost="$1"
+ddhost="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"  # some checks run elsewhere
 traces="$2"
 passed=0
 failed=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# expect NAME STATUS PATTERN -- ARGS...: exit status and a line of output (grep -E) to find.
+# expect NAME STATUS PATTERN -- ARGS...: exit status and a line of output (grep -E) to find. A
+# wrong command line (status 2) writes nothing on standard output.
 expect() {
   local name="$1" status="$2" pattern="$3"
   shift 4
@@ -17,6 +18,9 @@ expect() {
   local got=$?
   if [ "$got" -ne "$status" ]; then
     echo "FAIL $name: exit $got, want $status"; cat "$tmp/out" "$tmp/err" | head -5; failed=$((failed + 1)); return
+  fi
+  if [ "$status" -eq 2 ] && [ -s "$tmp/out" ]; then
+    echo "FAIL $name: a wrong command line wrote on standard output"; head -5 "$tmp/out"; failed=$((failed + 1)); return
   fi
   if [ -n "$pattern" ] && ! grep -qE -- "$pattern" "$tmp/out" "$tmp/err"; then
     echo "FAIL $name: no line matches /$pattern/"; cat "$tmp/out" "$tmp/err" | head -20; failed=$((failed + 1)); return
@@ -47,6 +51,7 @@ expect "parameter in imperial units" 0 '^  range:    0 to 787\.402  in$' -- desc
 expect "parameter read-only and why" 0 '^  access:   read-only: its write condition does not hold \(parOperationCode = empty\)' -- describe parZeroDistance
 expect "parameter writable with the code" 0 '^  access:   read-write' -- describe parZeroDistance --set parOperationCode=989
 expect "parameter in German" 0 '^parEmptyCalibration  "Leerabgleich"$' -- describe parEmptyCalibration --lang de
+expect "--name=VALUE as --name VALUE" 0 '^  unit:     ft  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --lang=de --set=parDistanceUnit=44
 expect "parameter unit by relation" 0 '^  unit:     ft  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --set parDistanceUnit=44
 expect "parameter bad language" 2 '' -- describe parEmptyCalibration --lang xx
 expect "menu German variable labels" 0 '^      Leerabgleich  \(parEmptyCalibration\)$' -- menu --lang de
@@ -61,8 +66,8 @@ expect "indexed parameter" 0 '^       2  parEmptyCalibration  \(4 bytes\)$' -- d
 expect "unresolved reference" 0 'QTR40_HART.DDL:6650, 39: reference evaluates to Nothing' -- describe read_display_format --set format_table_index=5
 expect "unknown item" 2 'unknown item "parDistanceunit"' -- describe parDistanceunit
 expect "item of the wrong kind" 2 'is not a method' -- run parDistanceUnit
-expect "malformed set" 2 'malformed --set' -- describe --set RESETING_LOCAL
-expect "malformed set value" 2 'malformed --set' -- describe --set RESETING_LOCAL=u8:300
+expect "malformed set" 2 '--set: malformed' -- describe --set RESETING_LOCAL
+expect "malformed set value" 2 '--set: malformed' -- describe --set RESETING_LOCAL=u8:300
 expect "unknown set variable" 2 'unknown variable "nope"' -- run set_isOnline --set nope=1
 expect "unknown command" 2 'unknown command' -- frobnicate
 expect "unknown option" 2 'unknown option --bogus' -- items --bogus
@@ -72,6 +77,159 @@ expect "help" 0 'usage: ddhost run METHOD' -- run --help
 expect "library cannot load" 1 'cannot load /nonexistent/lib.so' -- --library /nonexistent/lib.so info
 echo 'not a library' >"$tmp/bad.so"
 expect "not a library" 1 'cannot load' -- --library "$tmp/bad.so" items
+
+# refuse NAME PATTERN -- ARGS...: a wrong command line, refused before anything runs: exit status 2
+# within seconds, one line on standard error, "ddhost: " PATTERN (grep -E) ... "(see ddhost --help)",
+# nothing on standard output, no file written (ddhost runs in an empty directory, and the files
+# and directories the rows name are relative to it).
+refuse() {
+  local name="$1" pattern="$2"
+  shift 3
+  rm -rf "$tmp/cwd" && mkdir "$tmp/cwd"
+  (cd "$tmp/cwd" && timeout 20 "$ddhost" "$@") >"$tmp/out" 2>"$tmp/err"
+  local got=$? why=""
+  if [ "$got" -ne 2 ]; then why="exit $got, want 2"
+  elif [ -s "$tmp/out" ]; then why="wrote on standard output"
+  elif [ "$(wc -l <"$tmp/err")" -ne 1 ]; then why="$(wc -l <"$tmp/err") lines on standard error, want 1"
+  elif ! grep -qE -- "^ddhost: $pattern.* \(see ddhost --help\)$" "$tmp/err"; then why="no /ddhost: $pattern/"
+  elif [ -n "$(ls -A "$tmp/cwd")" ]; then why="wrote $(ls -A "$tmp/cwd" | head -3 | tr '\n' ' ')"
+  fi
+  if [ -n "$why" ]; then
+    echo "FAIL refuse $name: $why"; head -c 600 "$tmp/err"; head -5 "$tmp/out"; failed=$((failed + 1))
+  else
+    echo "ok   refuse $name"; passed=$((passed + 1))
+  fi
+}
+long=$(printf '%*s' 100000 '' | tr ' ' x)  # an overlong value: 100,000 characters
+
+# Every option: malformed, empty, overlong, repeated, out of range, without its value.
+refuse "--library empty" '--library: needs a path' -- --library "" info
+refuse "--library= empty" '--library: needs a path' -- --library= info
+refuse "--library overlong" '--library: longer than 4096' -- --library "$long" info
+refuse "--library twice" '--library: given more than once' -- --library a.so --library b.so info
+refuse "--library without its path" '--library: needs a value' -- --library
+refuse "--library after the command" '--library: goes before the command: ddhost --library PATH info' -- info --library a.so
+refuse "--version after the command" '--version: an option of ddhost alone' -- items --version
+refuse "--version with a value" '--version: takes no value' -- --version=yes
+refuse "--version with a command" '--version: takes no command' -- --version info
+refuse "--icons empty" '--icons: needs a path' -- info --icons ""
+refuse "--icons overlong" '--icons: longer than 4096' -- info --icons "$long"
+refuse "--icons twice" '--icons: given more than once' -- info --icons icons --icons icons2
+refuse "--icons without its directory" '--icons: needs a value' -- info --icons
+refuse "--kind nonsense" '--kind: unknown kind "nonsense"' -- items --kind nonsense
+refuse "--kind of no kind code" '--kind: unknown kind "42"' -- describe --kind 42
+refuse "--kind empty" '--kind: unknown kind ""' -- describe --kind=
+refuse "--kind overlong" '--kind: unknown kind "x{60}\.\.\." \(100000 characters\)' -- items --kind "$long"
+refuse "--kind twice" '--kind: given more than once' -- describe --kind method --kind menu
+refuse "--lang xx" '--lang: unknown language "xx": use en, de' -- describe parEmptyCalibration --lang xx
+refuse "--lang misspelt" "--lang: unknown language \"dee\"; did you mean 'de'\?" -- menu --lang dee
+refuse "--lang empty" '--lang: unknown language ""' -- read tag --lang ""
+refuse "--lang overlong" '--lang: (unknown language|longer than 4096)' -- menu --lang "$long"
+refuse "--lang twice" '--lang: given more than once' -- describe --lang de --lang en
+refuse "--lang without its language" '--lang: needs a value \(--lang L\)' -- read tag --lang
+refuse "--set without =" '--set: malformed "RESETING_LOCAL": expected NAME=VALUE' -- describe --set RESETING_LOCAL
+refuse "--set without a name" '--set: malformed "=5"' -- menu --set =5
+refuse "--set value out of range" '--set: malformed "x=u8:300": the value must be' -- trace ComputeVarAttrs tag --set x=u8:300
+refuse "--set number out of range" '--set: malformed' -- describe --set x=2147483648
+refuse "--set empty" '--set: malformed ""' -- run Restart_Device --set ""
+refuse "--set overlong" '--set: longer than 4096' -- describe --set "tag=text:$long"
+refuse "--set without its value" '--set: needs a value' -- describe --set
+refuse "--device empty" '--device: needs a path' -- read tag --device ""
+refuse "--device overlong" '--device: longer than 4096' -- write tag=LT --device "$long"
+refuse "--device twice" '--device: given more than once' -- run Restart_Device --device dev.state --device dev2.state
+refuse "--device without its file" '--device: needs a value' -- read tag --device
+refuse "--device-set malformed" '--device-set: malformed "parOperationCode"' -- run Restart_Device --device dev.state --device-set parOperationCode
+refuse "--device-set overlong" '--device-set: longer than 4096' -- run Restart_Device --device-set "$long"
+refuse "--device-set with --scripted" '--(device-set|scripted): not together with --(scripted|device-set)' -- run Restart_Device --scripted --device-set parOperationCode=958
+refuse "--context above int32" '--context: must be from -2147483648 to 2147483647, not 2147483648' -- run Restart_Device --context 2147483648
+refuse "--context below int32" '--context: must be from -2147483648 to 2147483647, not -2147483649' -- run Restart_Device --context -2147483649
+refuse "--context not whole" '--context: must be a whole number' -- run Restart_Device --context 1.5
+refuse "--context hexadecimal" '--context: must be a whole number' -- run Restart_Device --context 0x10
+refuse "--context empty" '--context: must be a whole number' -- run Restart_Device --context=
+refuse "--context overlong" '--context: (must be a whole number|longer than 4096)' -- run Restart_Device --context "$long"
+refuse "--context twice" '--context: given more than once' -- run Restart_Device --context 1 --context 2
+refuse "--abort-at 0" '--abort-at: must be from 1 to 100000, not 0' -- run Restart_Device --abort-at 0
+refuse "--abort-at -1" '--abort-at: must be from 1 to 100000, not -1' -- run Restart_Device --abort-at -1
+refuse "--abort-at 2147483647" '--abort-at: must be from 1 to 100000, not 2147483647' -- run Restart_Device --abort-at 2147483647 --device dev.state
+refuse "--abort-at above the limit" '--abort-at: must be from 1 to 100000, not 100001' -- run Restart_Device --abort-at 100001
+refuse "--abort-at beyond int64" '--abort-at: must be a whole number' -- run Restart_Device --abort-at 99999999999999999999999
+refuse "--abort-at with leading zero" '--abort-at: must be a whole number' -- run Restart_Device --abort-at 010
+refuse "--abort-at malformed" '--abort-at: must be a whole number from 1 to 100000, not "abc"' -- run Restart_Device --abort-at abc
+refuse "--abort-at empty" '--abort-at: must be a whole number' -- run Restart_Device --abort-at ""
+refuse "--abort-at overlong" '--abort-at: (must be a whole number|longer than 4096)' -- run Restart_Device --abort-at "$long"
+refuse "--abort-at twice" '--abort-at: given more than once' -- run Restart_Device --abort-at 1 --abort-at 2
+refuse "--abort-at without its number" '--abort-at: needs a value \(--abort-at N\)' -- run Restart_Device --abort-at
+refuse "--json with --trace" '--(json|trace): not together with --(json|trace)' -- run Restart_Device --json --trace
+# A flag takes no value.
+for flag in "describe --unit-names" "describe --json" "menu --offline" "run Restart_Device --cancel" \
+  "run Restart_Device --scripted" "run Restart_Device --frames" "run Restart_Device --trace" "run Restart_Device --json" \
+  "read tag --frames" "write tag=LT --frames"; do
+  read -r -a words <<<"$flag"
+  refuse "${words[-1]} with a value" "${words[-1]}: takes no value" -- "${words[@]:0:${#words[@]}-1}" "${words[-1]}=yes"
+done
+# Positionals, commands and options that do not exist.
+refuse "write without =" 'write: malformed "tag": expected NAME=VALUE' -- write tag
+refuse "write without a name" 'write: malformed "=5"' -- write parOperationCode=958 =5
+refuse "read overlong name" 'read: NAME longer than 4096' -- read "$long"
+refuse "run without a method" 'run: needs METHOD' -- run
+refuse "run with two methods" 'run: one argument too many: "Restart_Device"' -- run Restart_Device Restart_Device
+refuse "info with a name" 'info: takes no arguments, not "tag"' -- info tag
+refuse "trace unknown operation" 'trace: unknown operation "Foo": use ComputeVarAttrs' -- trace Foo tag
+refuse "trace misspelt operation" "trace: unknown operation \"ComputeVarAttr\"; did you mean 'ComputeVarAttrs'\?" -- trace ComputeVarAttr tag
+refuse "trace without a name" 'trace: needs NAME' -- trace ComputeVarAttrs
+refuse "misspelt command" "unknown command \"desribe\"; did you mean 'describe'\?" -- desribe parZeroDistance
+refuse "misspelt command asking for help" "unknown command \"desribe\"; did you mean 'describe'\?" -- desribe --help
+refuse "unknown command" 'unknown command "frobnicate"; one of info, items, describe' -- frobnicate
+refuse "overlong command" 'unknown command "x{60}\.\.\." \(100000 characters\); one of' -- "$long"
+refuse "misspelt option" 'unknown option --jsn for describe; did you mean --json\?' -- describe --jsn
+refuse "misspelt option with a value" 'unknown option --lnag for menu; did you mean --lang\?' -- menu --lnag=de
+refuse "unknown option of ddhost" 'unknown option --libary; did you mean --library\?' -- --libary a.so info
+refuse "unknown short option" 'unknown option -x for items' -- items -x
+refuse "completion for another shell" "completion: unknown shell \"zsh\": use bash" -- completion zsh
+
+# Help: the commands, and each command's usage made from its options, with their help.
+expect "help lists the commands" 0 '^  describe +attributes of items as the host holds them$' -- --help
+if "$ddhost" -h | grep -q '^  completion'; then
+  echo "FAIL help lists the hidden completion command"; failed=$((failed + 1))
+else
+  echo "ok   help leaves out the completion command"; passed=$((passed + 1))
+fi
+expect "command help: usage" 0 '^usage: ddhost describe \[NAME\.\.\.\] \[--kind K\] \[--lang L\] \[--unit-names\] \[--set NAME=VALUE\]\.\.\. \[--json\]$' -- describe --help
+expect "command help: options" 0 '^  --lang L +the language of labels and texts' -- describe -h
+expect "command help: the limit of --abort-at" 0 '^  --abort-at N +the N-th exchange .*\(1 to 100000\)$' -- run --help
+expect "help after options" 0 '^usage: ddhost read NAME\.\.\. ' -- read tag --frames --help
+
+# Bash completion, made from the same declarations: what it offers at the end of a line.
+"$ddhost" completion bash >"$tmp/ddhost.bash"
+mkdir -p "$tmp/comp/icons.d"
+: >"$tmp/comp/dev.state"
+completes() {  # NAME EXPECTED -- LINE: the words offered, sorted, space-separated
+  local name="$1" want="$2" line="$4" got
+  got=$(cd "$tmp/comp" && bash -c 'source "$1" && COMP_LINE=$2 && COMP_POINT=${#2} && _ddhost && printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$tmp/ddhost.bash" "$line" 2>&1 | sort | tr '\n' ' ')
+  if [ "$got" = "$want " ]; then echo "ok   completes $name"; passed=$((passed + 1))
+  else echo "FAIL completes $name: \"$got\", want \"$want\""; failed=$((failed + 1)); fi
+}
+completes "the commands --help lists" "$("$ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort | tr '\n' ' ' | sed 's/ $//')" -- "ddhost "
+completes "a command" "describe" -- "ddhost desc"
+completes "after --library" "read" -- "ddhost --library x.so re"
+completes "options of a command" "--lang" -- "ddhost describe parZeroDistance --l"
+completes "languages" "de en es fr it nl" -- "ddhost menu --lang "
+completes "a language after =" "de" -- "ddhost read tag --lang=d"
+completes "kinds" "menu method" -- "ddhost items --kind me"
+completes "operations" "ComputeVarAttrs ComputeVarType ComputeVarValidity" -- "ddhost trace ComputeVar"
+completes "nothing for the item" "" -- "ddhost trace ComputeVarAttrs Compute"
+completes "device files" "dev.state" -- "ddhost run Restart_Device --device d"
+completes "icon directories" "icons.d" -- "ddhost info --icons i"
+completes "options of ddhost" "--library" -- "ddhost --li"
+# Every option each command's help names, the completion offers.
+for c in $("$ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+  want=$("$ddhost" "$c" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+  got=$(cd "$tmp/comp" && bash -c 'source "$1" && COMP_LINE=$2 && COMP_POINT=${#2} && _ddhost && printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$tmp/ddhost.bash" "ddhost $c --" | sort -u | tr '\n' ' ')
+  if [ -n "$want" ] && [ "$got" = "$want" ]; then echo "ok   completes the options of $c"; passed=$((passed + 1))
+  else echo "FAIL completes the options of $c: \"$got\", help names \"$want\""; failed=$((failed + 1)); fi
+done
 
 # Online, on the simulated transmitter kept in a state file.
 dev="$tmp/device.state"
@@ -202,6 +360,46 @@ expect_run "table read" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1
 expect_run "table read aborted at row 220" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1 \| variable_array_index=i16:26( 174/10 \| Lin2index=i16:[0-9]+ P=i32:[0-9]+){8} 174/10! abort\[abort_ReadTableFromDevice_StdLin\] \| S=i32:21 P=i32:0$' -- ReadTableFromDevice_StdLin --abort-at 10
 expect_run "table write in mode 3" '^ \| Lin2index=i16:212 parCustomerUnit_BUFFER=u8:45 S=i16:0 P=i16:0 \| S=i16:9 \| variable_array_index=i16:126 174/1 \| parLevelUllageMode=i16:2 variable_array_index=i16:126 175/1 \| parLinearisation=i16:241 variable_array_index=i16:55 175/1 174/1 \| parCustomerUnit=u8:45 variable_array_index=i16:26 175/1( 175/10 \| Lin2index=i16:[0-9]+ P=i16:[0-9]+){32} \| S=i32:19 \| parLinearisation=i16:4 variable_array_index=i16:55 175/1 \| S=i32:20 \| S=i32:10 \| P=i32:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=958 --device-set parLevelUllageMode=3
 expect_run "table write on a locked device aborts" ' 175/1! abort\[abort_WriteTableToDevice_StdLin\] \| S=i16:21 P=i16:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=0
+
+# The data set as a user meets it: upload, compare with the device, edit offline, download, and
+# files that are refused with the device's state file left byte for byte as it was.
+ds="$tmp/ds"
+mkdir -p "$ds"
+expect "upload writes the data set" 0 '^wrote .*a\.json: 211 values of "LT-101"' -- upload "$ds/a.json" --device "$ds/tank.state"
+expect "a fresh upload equals the device" 0 '' -- diff "$ds/a.json" device --device "$ds/tank.state"
+expect "offline unit change converts" 0 '^parZeroDistance: 150 -> 5\.905512$' -- set "$ds/a.json" parDistanceUnit=47
+expect "offline edit out of range" 1 'parOutputDamping=300 is above its upper bound 255' -- set "$ds/a.json" parOutputDamping=300
+expect "offline edit of a read-only value" 1 'parZeroDistance is read-only in the upload list' -- set "$ds/a.json" parZeroDistance=3
+expect "download writes the unit" 0 '^wrote parDistanceUnit = 47$' -- download "$ds/a.json" --device "$ds/tank.state"
+"$ddhost" download "$ds/a.json" --device "$ds/tank.state" 2>/dev/null | sed -n 's/^  \([A-Za-z_0-9]*\): .*/\1/p' | sort >"$tmp/not_written"
+"$ddhost" diff "$ds/a.json" device --device "$ds/tank.state" 2>/dev/null | sed -n 's/^\([A-Za-z_0-9]*\)  ".*/\1/p' | sort >"$tmp/differ"
+if [ -s "$tmp/differ" ] && diff -u "$tmp/not_written" "$tmp/differ" >"$tmp/diff"; then
+  echo "ok   diff after a download shows what the download did not write"; passed=$((passed + 1))
+else
+  echo "FAIL diff after a download shows what the download did not write"; cat "$tmp/diff"; failed=$((failed + 1))
+fi
+expect "diff exits 1 on a difference" 1 'parameters differ' -- diff "$ds/a.json" device --device "$ds/tank.state"
+expect "diff exits 2 on trouble" 2 'cannot be read' -- diff "$ds/none.json" device
+expect "sheet in German" 0 '^    Grundabgleich  \(CALIBRATION\)$' -- sheet "$ds/a.json" --lang de
+cp "$ds/tank.state" "$ds/tank.before"
+head -c 3000 "$ds/a.json" >"$ds/truncated.json"
+sed 's/"device_type": 18/"device_type": 19/' "$ds/a.json" >"$ds/other_type.json"
+python3 - "$ds/a.json" "$ds/damping.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+for v in d["values"]:
+    if v["name"] == "parOutputDamping":
+        v["value"] = 300
+json.dump(d, open(sys.argv[2], "w"), indent=2)
+PY
+expect "truncated file refused" 1 'truncated\.json: not a data-set file: .*unexpected end of input' -- download "$ds/truncated.json" --device "$ds/tank.state"
+expect "file of another device type refused" 1 'device type 19; this component describes maker 17 \(Quellmark\), device type 18' -- download "$ds/other_type.json" --device "$ds/tank.state"
+expect "out-of-range value refused" 1 'parOutputDamping = 300 is above its upper bound 255' -- download "$ds/damping.json" --device "$ds/tank.state"
+if cmp -s "$ds/tank.state" "$ds/tank.before"; then
+  echo "ok   refused files leave the device's state file as it was"; passed=$((passed + 1))
+else
+  echo "FAIL refused files leave the device's state file as it was"; failed=$((failed + 1))
+fi
 
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
 # changed trace shows up as a diff to review.

@@ -136,6 +136,15 @@ else
   fail "manual page does not tell of" "${undocumented[@]}" "(commands: $commands; settings: $settings)"
 fi
 
+# The bash completion script: installed, the one the installed ddhost makes, and it completes.
+completion=$(find "$p" -path '*/bash-completion/completions/ddhost' -type f)
+offered=$([ -n "$completion" ] && bash -c 'source "$1" && COMP_LINE="ddhost desc" && COMP_POINT=11 && _ddhost && echo "${COMPREPLY[*]}"' _ "$completion")
+if [ -n "$completion" ] && "$p/$bindir/ddhost" completion bash | cmp -s - "$completion" && [ "$offered" = describe ]; then
+  ok "bash completion installed"
+else
+  fail "bash completion installed" "file: ${completion:-(none)}" "offered for 'ddhost desc': $offered"
+fi
+
 # A host of our own: find_package(ddkernel) and ddkernel::refhost.
 expected='parEmptyCalibration "empty calibr." "Leerabgleich"'
 app_checks() {  # NAME PROGRAM

@@ -52,6 +52,15 @@ std::size_t WireType::width() const {
   }
 }
 
+platform::VarType value_type(const WireType& t) {
+  switch (t.code) {
+    case kTypeFloat: return platform::VarType::F32;
+    case kTypeText:
+    case kTypeDate: return platform::VarType::Text;
+    default: return integer_variant(t, 0).type();
+  }
+}
+
 Variant decode_value(const WireType& t, std::span<const std::uint8_t> bytes) {
   switch (t.code) {
     case kTypeFloat: return Variant::f32(hart::codec::get_float(bytes));

@@ -30,6 +30,9 @@ struct WireType {
   std::size_t width() const;  // bytes on the wire
 };
 Variant decode_value(const WireType& type, std::span<const std::uint8_t> bytes);
+// The type of the host value that decode_value gives for this type (an unsigned integer of four
+// bytes above the 32-bit range comes as f64 instead of i32).
+platform::VarType value_type(const WireType& type);
 void encode_value(const WireType& type, const Variant& value, std::span<std::uint8_t> out);
 
 // One exchange as the master made it.

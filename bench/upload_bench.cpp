@@ -1,0 +1,71 @@
+// A full upload of the data set from the simulated transmitter (the host's requests to the
+// component, the hooks, the HART master's framing and decoding) against the bare frame
+// exchanges of the same upload: the same request frames answered by a device of the same state.
+// Prints the ratio of the two, measured in one run.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+
+#include "dataset/transfer.hpp"
+#include "loader.hpp"
+#include "online.hpp"
+#include "session.hpp"
+
+namespace {
+
+std::vector<std::vector<std::uint8_t>>& frames() {
+  static std::vector<std::vector<std::uint8_t>> recorded;
+  return recorded;
+}
+
+ddhost::dataset::DataSet upload_once(ddhost::Session& s, bool record) {
+  ddhost::Online online(s, std::nullopt, false);
+  if (record)
+    online.master().on_frames = [](const refhost::FrameRecord& r) { frames().push_back(r.request); };
+  ddhost::dataset::Progress quiet(nullptr, false);
+  return ddhost::dataset::upload(s, online, quiet, "benchmark");
+}
+
+void BM_Upload(benchmark::State& state) {
+  ddhost::Session s(ddhost::default_library());
+  frames().clear();
+  upload_once(s, true);
+  for (auto _ : state) benchmark::DoNotOptimize(upload_once(s, false));
+  state.counters["frames"] = static_cast<double>(frames().size());
+}
+BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond);
+
+void BM_BareFrameExchanges(benchmark::State& state) {
+  const auto codes = ddhost::simulator_access_codes(ddhost::default_library());
+  for (auto _ : state) {
+    simdevice::Device device(codes);
+    for (const auto& f : frames()) benchmark::DoNotOptimize(device.answer(f));
+  }
+  state.counters["frames"] = static_cast<double>(frames().size());
+}
+BENCHMARK(BM_BareFrameExchanges)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration, to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto upload = reporter.times.find("BM_Upload"), bare = reporter.times.find("BM_BareFrameExchanges");
+  if (upload != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
+    std::cout << "full upload / bare frame exchanges of the same upload: " << upload->second / bare->second << "\n";
+  benchmark::Shutdown();
+  return 0;
+}

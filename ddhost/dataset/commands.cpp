@@ -1,0 +1,249 @@
+// ddhost upload, download, diff, set and sheet.
+#include "dataset/commands.hpp"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "cli.hpp"
+#include "dataset/offline_edit.hpp"
+#include "dataset/transfer.hpp"
+#include "online.hpp"
+#include "refhost/describe.hpp"
+#include "refhost/language.hpp"
+#include "variable_view.hpp"
+
+namespace ddhost::dataset {
+
+namespace {
+
+constexpr std::int32_t kReadOnlyQualifier = 1;
+
+std::string link_name(const DeviceOptions& d) {
+  return d.device ? "simulated transmitter (" + *d.device + ")" : std::string("simulated transmitter (factory state)");
+}
+
+Progress progress_on_stderr() { return Progress(&std::cerr, isatty(STDERR_FILENO) != 0); }
+
+std::string label_of(Session& s, const std::string& name, const std::string& language) {
+  auto var = s.host.compute_variable(name);
+  return var->label_ ? refhost::pick_language(*var->label_, language) : std::string();
+}
+
+// Puts a data set's values into the host, as the description is computed under them.
+void hold(Session& s, const DataSet& set) {
+  for (const auto& [n, v] : set.values) s.host.set_value(n, v);
+}
+
+DataSet from_device(Session& s, const DeviceOptions& d) {
+  Online online(s, d.device, d.frames);
+  auto progress = progress_on_stderr();
+  return upload(s, online, progress, link_name(d));
+}
+
+}  // namespace
+
+int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
+  Session s(library);
+  auto set = from_device(s, d);
+  write_data_set(file, set);
+  std::cout << "wrote " << file << ": " << set.values.size() << " values of \"" << set.device.tag << "\" (device id "
+            << set.device.device_id << ", device type " << set.device.device_type << ")\n";
+  return kExitOk;
+}
+
+int download_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
+  Session s(library);
+  auto set = read_data_set(file);
+  check_against_component(s, set, file);
+  Online online(s, d.device, d.frames);
+  auto progress = progress_on_stderr();
+  auto report = download(s, online, set, progress);
+  if (!report.note.empty()) std::cout << "note: " << report.note << "\n";
+  for (const auto& n : report.written) std::cout << "wrote " << n << " = " << s.host.value(n).to_text() << "\n";
+  std::cout << report.written.size() << " value" << (report.written.size() == 1 ? "" : "s") << " written";
+  if (report.written.empty()) std::cout << " (the device held the file's values, or none was open for writing)";
+  std::cout << "\n";
+  if (!report.not_written.empty()) {
+    std::cout << "not written (the device holds other values than the file):\n";
+    for (const auto& [n, why] : report.not_written) std::cout << "  " << n << ": " << why << "\n";
+  }
+  if (!report.refusal.empty()) {
+    std::cerr << "ddhost: the download stopped: " << report.refusal << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int diff_command(const std::string& library, const std::string& a, const std::string& b, const DeviceOptions& d,
+                 bool all, const std::string& language) {
+  try {
+    Session s(library);
+    auto load = [&](const std::string& side) {
+      if (side == "device") return from_device(s, d);
+      auto set = read_data_set(side);
+      check_against_component(s, set, side);
+      return set;
+    };
+    const auto left = load(a), right = load(b);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto* set : {&left, &right})
+      for (const auto& [n, v] : set->values)
+        if (seen.insert(n).second) names.push_back(n);
+    std::vector<std::string> differ;
+    for (const auto& n : names) {
+      const auto *l = left.find(n), *r = right.find(n);
+      if (l != nullptr && r != nullptr && *l == *r) continue;
+      if (!all && is_measured(s, n)) continue;
+      differ.push_back(n);
+    }
+    // Each side's value as it reads under that side's own units.
+    auto texts = [&](const DataSet& set) {
+      hold(s, set);
+      std::map<std::string, std::string> out;
+      for (const auto& n : differ) out[n] = set.find(n) == nullptr ? "(not in it)" : value_text(s, n, language);
+      return out;
+    };
+    const auto lt = texts(left), rt = texts(right);
+    const auto width = std::max(a.size(), b.size());
+    for (const auto& n : differ) {
+      auto label = label_of(s, n, language);
+      std::cout << n << (label.empty() ? "" : "  \"" + label + "\"") << "\n"
+                << "  " << a << ":" << std::string(width - a.size() + 2, ' ') << lt.at(n) << "\n"
+                << "  " << b << ":" << std::string(width - b.size() + 2, ' ') << rt.at(n) << "\n";
+    }
+    if (differ.empty()) return kExitOk;
+    std::cout << differ.size() << " parameter" << (differ.size() == 1 ? " differs" : "s differ")
+              << (all ? "" : " (measured values left out; --all shows them)") << "\n";
+    return kExitFailure;
+  } catch (const UsageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    std::cerr << "ddhost: " << e.what() << "\n";
+    return kExitUsage;  // as diff: 2 for trouble
+  }
+}
+
+int set_command(const std::string& library, const std::string& file,
+                const std::vector<std::pair<std::string, std::string>>& assignments) {
+  Session s(library);
+  auto set = read_data_set(file);
+  check_against_component(s, set, file);
+  auto changes = edit_offline(s, set, assignments);
+  write_data_set(file, set);
+  for (const auto& c : changes)
+    std::cout << c.name << ": " << c.before.to_text() << " -> " << c.after.to_text() << "\n";
+  std::cout << "wrote " << file << ": " << changes.size() << " value" << (changes.size() == 1 ? "" : "s") << " changed\n";
+  return kExitOk;
+}
+
+namespace {
+
+// A text padded to `width` characters as a terminal shows them (UTF-8: a character is one
+// lead byte and its continuation bytes).
+std::string padded(std::string text, std::size_t width) {
+  std::size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  if (characters < width) text.append(width - characters, ' ');
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct SheetWriter {
+  Session& s;
+  const DataSet& set;
+  std::string language;
+  kernel::settings::AccessCodes codes;
+  std::vector<std::string> path;
+
+  std::string label(const std::optional<std::string>& l, const std::string& name) const {
+    auto text = l ? trimmed(refhost::pick_language(*l, language)) : std::string();
+    return text.empty() ? name : text;
+  }
+
+  // Who may change the value: writable as the data set stands, else the least access code that
+  // opens it, else nobody.
+  std::string access(const std::string& name, bool listed_read_only) {
+    if (listed_read_only) return "read-only";
+    if (s.host.compute_variable(name)->write_.value_or(false)) return "read-write";
+    const auto kept = s.host.value("parOperationCode");
+    std::string out = "read-only";
+    const std::pair<std::int32_t, const char*> levels[] = {
+        {codes.user_code, "user code"}, {codes.service_code, "service code"}, {codes.diagnostic_code, "diagnostic code"}};
+    for (const auto& [code, what] : levels) {
+      s.host.set_value("parOperationCode", platform::Variant::i32(code));
+      if (s.host.compute_variable(name)->write_.value_or(false)) {
+        out = std::string("with the ") + what;
+        break;
+      }
+    }
+    s.host.set_value("parOperationCode", kept);
+    return out;
+  }
+
+  void menu(const std::string& name, int depth) {
+    auto m = s.host.compute_menu(name);
+    const std::string pad(static_cast<std::size_t>(depth * 2), ' ');
+    if (depth > 0) std::cout << "\n" << pad << label(m->label_, name) << "  (" << name << ")\n";
+    if (std::find(path.begin(), path.end(), name) != path.end()) return;
+    path.push_back(name);
+    auto list = std::dynamic_pointer_cast<refhost::RefMenuItemList>(m->items_);
+    for (const auto& entry : list ? list->items_ : std::vector<host::Ptr<host::IDDMenuItem>>{}) {
+      auto item = std::dynamic_pointer_cast<refhost::RefMenuItem>(entry);
+      if (!item || !item->ref_) continue;
+      const auto ref = refhost::ref_name_of(item->ref_);
+      const auto kind = refhost::ref_kind(item->ref_);
+      if (kind == host::kind::kMenu) {
+        menu(ref, depth + 1);
+        continue;
+      }
+      if (kind != host::kind::kVariable) continue;
+      auto var = s.host.compute_variable(ref);
+      auto q = item->qualifiers_.switched.find(kReadOnlyQualifier);
+      const bool ro = q != item->qualifiers_.switched.end() && q->second;
+      const auto text = label(var->label_, ref);
+      const auto value = set.find(ref) != nullptr ? value_text(s, ref, language) : std::string("(not in the data set)");
+      std::cout << pad << "  " << padded(text, 18) << "  " << padded(value, 22) << "  " << padded(access(ref, ro), 26)
+                << ref << "\n";
+    }
+    path.pop_back();
+  }
+};
+
+}  // namespace
+
+int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
+                  const std::string& language) {
+  Session s(library);
+  DataSet set;
+  if (file) {
+    set = read_data_set(*file);
+    check_against_component(s, set, *file);
+  } else {
+    set = from_device(s, d);
+  }
+  hold(s, set);
+  s.host.recorder().recording = false;
+  auto& ki = *s.component.kernel_information;
+  const auto& id = set.device;
+  std::cout << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n"
+            << "  tag               " << id.tag << "\n"
+            << "  device id         " << id.device_id << "\n"
+            << "  device type       " << id.device_type << ", maker " << id.manufacturer_id << "\n"
+            << "  revisions         universal " << id.universal_revision << ", device " << id.transmitter_revision
+            << ", software " << id.software_revision << ", hardware " << id.hardware_revision << "\n"
+            << "  taken             " << set.taken_at << " from " << set.taken_from << "\n";
+  SheetWriter writer{s, set, language, simulator_access_codes(library), {}};
+  writer.menu("root_menu", 0);
+  return kExitOk;
+}
+
+}  // namespace ddhost::dataset

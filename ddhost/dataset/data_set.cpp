@@ -1,0 +1,287 @@
+#include "dataset/data_set.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace ddhost::dataset {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using platform::Variant;
+using platform::VarType;
+
+// A 32-bit real as the decimal with the fewest digits that reads back to it, as a double:
+// 2.8f is written 2.8, not 2.799999952316284.
+double shortest(float f) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  (void)ec;
+  return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+Json value_json(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Empty: return nullptr;
+    case VarType::U8: return v.as_u8();
+    case VarType::I16: return v.as_i16();
+    case VarType::I32: return v.as_i32();
+    case VarType::F32:
+      // JSON has no not-a-number nor infinity: they are written as texts.
+      if (std::isnan(v.as_f32())) return "nan";
+      if (std::isinf(v.as_f32())) return v.as_f32() > 0 ? "inf" : "-inf";
+      return shortest(v.as_f32());
+    case VarType::F64:
+      if (std::isnan(v.as_f64())) return "nan";
+      if (std::isinf(v.as_f64())) return v.as_f64() > 0 ? "inf" : "-inf";
+      return v.as_f64();
+    case VarType::Bool: return v.as_bool();
+    case VarType::Text: return v.as_text();
+  }
+  return nullptr;
+}
+
+std::string shown_name(std::string_view text) {
+  // Names come from the file: shown shortened, control characters escaped by the caller.
+  std::string out = "\"";
+  out += text.substr(0, 80);
+  if (text.size() > 80) out += "...";
+  return out + "\"";
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string origin) : origin_(std::move(origin)) {}
+
+  [[noreturn]] void fail(const std::string& what) const { throw DataSetError(origin_ + ": " + what); }
+
+  const Json& member(const Json& object, const char* key, const std::string& where) const {
+    auto it = object.find(key);
+    if (it == object.end()) fail(where + " has no member \"" + key + "\"");
+    return *it;
+  }
+  std::int64_t integer(const Json& object, const char* key, const std::string& where, std::int64_t lowest,
+                       std::int64_t highest) const {
+    const auto& j = member(object, key, where);
+    if (!j.is_number_integer()) fail(where + "." + key + " must be a whole number");
+    const auto v = j.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(j.get<std::uint64_t>(), INT64_MAX))
+                                          : j.get<std::int64_t>();
+    if (v < lowest || v > highest)
+      fail(where + "." + key + " = " + std::to_string(v) + " is outside " + std::to_string(lowest) + " to " +
+           std::to_string(highest));
+    return v;
+  }
+  std::string text(const Json& object, const char* key, const std::string& where) const {
+    const auto& j = member(object, key, where);
+    if (!j.is_string()) fail(where + "." + key + " must be a text");
+    return j.get<std::string>();
+  }
+
+  // A value in the form {"name": N, "type": T, "value": V}.
+  Variant value(const Json& entry, const std::string& name) const {
+    const std::string where = "value " + shown_name(name);
+    const auto type = text(entry, "type", where);
+    const auto& j = member(entry, "value", where);
+    auto whole = [&](std::int64_t lowest, std::int64_t highest) -> std::int64_t {
+      if (!j.is_number_integer()) fail(name + ": the value of a " + type + " must be a whole number");
+      if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(highest))
+        fail(name + ": " + j.dump() + " does not fit a " + type);
+      const auto v = j.get<std::int64_t>();
+      if (v < lowest || v > highest) fail(name + ": " + j.dump() + " does not fit a " + type);
+      return v;
+    };
+    auto real = [&]() -> double {
+      if (j.is_string()) {
+        const auto s = j.get<std::string>();
+        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
+        if (s == "inf") return std::numeric_limits<double>::infinity();
+        if (s == "-inf") return -std::numeric_limits<double>::infinity();
+      }
+      if (!j.is_number()) fail(name + ": the value of a " + type + " must be a number (or \"nan\", \"inf\", \"-inf\")");
+      return j.get<double>();
+    };
+    if (type == "u8") return Variant::u8(static_cast<std::uint8_t>(whole(0, 255)));
+    if (type == "i16") return Variant::i16(static_cast<std::int16_t>(whole(INT16_MIN, INT16_MAX)));
+    if (type == "i32") return Variant::i32(static_cast<std::int32_t>(whole(INT32_MIN, INT32_MAX)));
+    if (type == "f32") {
+      const double d = real();
+      if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) fail(name + ": " + j.dump() + " does not fit an f32");
+      return Variant::f32(static_cast<float>(d));
+    }
+    if (type == "f64") return Variant::f64(real());
+    if (type == "bool") {
+      if (!j.is_boolean()) fail(name + ": the value of a bool must be true or false");
+      return Variant::boolean(j.get<bool>());
+    }
+    if (type == "text") {
+      if (!j.is_string()) fail(name + ": the value of a text must be a JSON string");
+      return Variant::text(j.get<std::string>());
+    }
+    if (type == "empty") {
+      if (!j.is_null()) fail(name + ": the value of an empty value must be null");
+      return Variant();
+    }
+    fail(name + ": unknown type " + shown_name(type) + " (u8, i16, i32, f32, f64, bool, text, empty)");
+  }
+
+ private:
+  std::string origin_;
+};
+
+}  // namespace
+
+const Variant* DataSet::find(std::string_view name) const {
+  for (const auto& [n, v] : values)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+Variant* DataSet::find(std::string_view name) {
+  for (auto& [n, v] : values)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+std::string to_json(const DataSet& set) {
+  Json j;
+  j["format"] = kFormatName;
+  j["format_version"] = kFormatVersion;
+  const auto& d = set.device;
+  j["device"] = {{"manufacturer_id", d.manufacturer_id},         {"device_type", d.device_type},
+                 {"universal_revision", d.universal_revision},   {"transmitter_revision", d.transmitter_revision},
+                 {"software_revision", d.software_revision},     {"hardware_revision", d.hardware_revision},
+                 {"device_id", d.device_id},                     {"tag", d.tag}};
+  j["taken"] = {{"at", set.taken_at}, {"from", set.taken_from}, {"by", set.taken_by}};
+  Json values = Json::array();
+  for (const auto& [name, v] : set.values)
+    values.push_back({{"name", name}, {"type", std::string(platform::type_name(v.type()))}, {"value", value_json(v)}});
+  j["values"] = std::move(values);
+  // Texts the device holds may be Latin-1: bytes that are not UTF-8 are replaced, not refused.
+  return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+DataSet parse_data_set(std::string_view text, const std::string& origin) {
+  Reader r(origin);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Every object's members once: the library keeps the last of a repeated member silently.
+  std::vector<std::set<std::string>> keys;
+  auto once = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) keys.emplace_back();
+    if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    if (event == Json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+      r.fail("the member " + shown_name(parsed.get<std::string>()) + " is given twice in one object");
+    return true;
+  };
+  Json j;
+  try {
+    j = Json::parse(text.begin(), text.end(), once);
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+    r.fail("not a data-set file: " + what);
+  }
+  if (!j.is_object()) r.fail("not a data-set file: the top level is not an object");
+  if (r.text(j, "format", "the file") != kFormatName) r.fail("not a data-set file: \"format\" is not \"" + std::string(kFormatName) + "\"");
+  const auto version = r.integer(j, "format_version", "the file", INT32_MIN, INT32_MAX);
+  if (version != kFormatVersion)
+    r.fail("format version " + std::to_string(version) + " is not the version this ddhost reads (" +
+           std::to_string(kFormatVersion) + ")");
+  DataSet set;
+  const auto& d = r.member(j, "device", "the file");
+  if (!d.is_object()) r.fail("\"device\" must be an object");
+  set.device.manufacturer_id = static_cast<std::int32_t>(r.integer(d, "manufacturer_id", "device", 0, 0xFFFF));
+  set.device.device_type = static_cast<std::int32_t>(r.integer(d, "device_type", "device", 0, 0xFFFF));
+  set.device.universal_revision = static_cast<std::int32_t>(r.integer(d, "universal_revision", "device", 0, 255));
+  set.device.transmitter_revision = static_cast<std::int32_t>(r.integer(d, "transmitter_revision", "device", 0, 255));
+  set.device.software_revision = static_cast<std::int32_t>(r.integer(d, "software_revision", "device", 0, 255));
+  set.device.hardware_revision = static_cast<std::int32_t>(r.integer(d, "hardware_revision", "device", 0, 255));
+  set.device.device_id = r.integer(d, "device_id", "device", 0, 0xFFFFFF);
+  set.device.tag = r.text(d, "tag", "device");
+  const auto& t = r.member(j, "taken", "the file");
+  if (!t.is_object()) r.fail("\"taken\" must be an object");
+  set.taken_at = r.text(t, "at", "taken");
+  set.taken_from = r.text(t, "from", "taken");
+  set.taken_by = r.text(t, "by", "taken");
+  const auto& values = r.member(j, "values", "the file");
+  if (!values.is_array()) r.fail("\"values\" must be an array");
+  std::set<std::string> names;
+  std::size_t position = 0;
+  for (const auto& entry : values) {
+    ++position;
+    if (!entry.is_object()) r.fail("entry " + std::to_string(position) + " of \"values\" must be an object");
+    auto name = r.text(entry, "name", "entry " + std::to_string(position) + " of \"values\"");
+    if (name.empty()) r.fail("entry " + std::to_string(position) + " of \"values\" has an empty name");
+    if (!names.insert(name).second) r.fail(shown_name(name) + " is given twice");
+    auto v = r.value(entry, name);
+    set.values.emplace_back(std::move(name), std::move(v));
+  }
+  return set;
+}
+
+DataSet read_data_set(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) throw DataSetError(path + ": cannot be read (" + std::strerror(errno) + ")");
+  if (!S_ISREG(st.st_mode)) throw DataSetError(path + ": not a regular file");
+  if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile)
+    throw DataSetError(path + ": " + std::to_string(st.st_size) + " bytes, larger than a data set can be (" +
+                       std::to_string(kLargestFile) + ")");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataSetError(path + ": cannot be read");
+  std::string content;
+  content.resize(static_cast<std::size_t>(st.st_size));
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  return parse_data_set(content, path);
+}
+
+void write_data_set(const std::string& path, const DataSet& set) {
+  const auto text = to_json(set);
+  const std::filesystem::path target(path);
+  const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw DataSetError(path + ": cannot be written (" + std::strerror(errno) + ")");
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < text.size();) {
+    const auto n = ::write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) at += static_cast<std::size_t>(n);
+  }
+  const int saved_errno = errno;
+  // Readable as an ordinary new file would be (mkstemp makes it private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = ok ? errno : saved_errno;
+    ::unlink(temp.c_str());
+    throw DataSetError(path + ": cannot be written (" + std::strerror(e) + "); the file is unchanged");
+  }
+}
+
+}  // namespace ddhost::dataset

@@ -1,0 +1,127 @@
+#include "dataset/offline_edit.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "cli.hpp"
+#include "dataset/transfer.hpp"
+#include "refhost/device_link.hpp"
+
+namespace ddhost::dataset {
+
+namespace {
+
+using platform::Variant;
+using platform::VarType;
+
+constexpr std::int32_t kTypeEnumerated = 4, kTypeText = 8, kTypeDate = 11;
+
+// Without the device every exchange fails: an edit action that sends is refused, not faked.
+std::unique_ptr<refhost::DeviceLink> no_device() {
+  auto link = std::make_unique<refhost::ScriptedLink>();
+  link->otherwise = {.link_error = true, .error = "no device: the data set is edited offline"};
+  return link;
+}
+
+}  // namespace
+
+Variant in_type(const Variant& value, VarType type, const std::string& name) {
+  if (value.type() == type) return value;
+  if (type == VarType::Text) return Variant::text(value.to_text());
+  if (!value.is_numeric()) throw DataSetError(name + " takes a number, not \"" + value.to_text() + "\"");
+  const double d = value.to_double();
+  auto whole = [&](double lowest, double highest) {
+    if (!std::isfinite(d) || std::floor(d) != d || d < lowest || d > highest)
+      throw DataSetError(name + " = " + value.to_text() + " does not fit its type " + std::string(platform::type_name(type)));
+    return d;
+  };
+  switch (type) {
+    case VarType::U8: return Variant::u8(static_cast<std::uint8_t>(whole(0, 255)));
+    case VarType::I16: return Variant::i16(static_cast<std::int16_t>(whole(INT16_MIN, INT16_MAX)));
+    case VarType::I32: return Variant::i32(static_cast<std::int32_t>(whole(INT32_MIN, INT32_MAX)));
+    case VarType::F32:
+      if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        throw DataSetError(name + " = " + value.to_text() + " does not fit its type f32");
+      return Variant::f32(static_cast<float>(d));
+    case VarType::F64: return Variant::f64(d);
+    case VarType::Bool: return Variant::boolean(d != 0);
+    default: throw DataSetError(name + " has no value to take");
+  }
+}
+
+std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std::pair<std::string, std::string>>& assignments) {
+  auto& host = s.host;
+  std::map<std::string, bool> read_only;
+  for (const auto& e : upload_list(s)) read_only[e.name] = e.read_only;
+  // Offline, as the component's actions tell it from these two.
+  host.set_value("__ZEK__DTM_is_online", Variant::i16(0));
+  host.set_value("isOnline", Variant::i16(0));
+  host.set_link(no_device());
+
+  DataSet edited = set;
+  std::vector<Change> changes;
+  for (const auto& [name, text] : assignments) {
+    auto* current = edited.find(name);
+    if (current == nullptr) {
+      if (!host.find(name, host::kind::kVariable)) throw UsageError("unknown variable \"" + name + "\"");
+      throw DataSetError(name + " is not in the data set");
+    }
+    if (read_only[name]) throw DataSetError(name + " is read-only in the upload list: the device reports it, a download does not write it");
+    auto var = host.compute_variable(name);
+    auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+    const auto code = type && type->type_code_ ? *type->type_code_ : -1;
+    Variant value;
+    if (code == kTypeText || code == kTypeDate) {
+      value = Variant::text(text.rfind("text:", 0) == 0 ? text.substr(5) : text);
+    } else {
+      auto parsed = Variant::parse(text);
+      if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + text + ": " + name + " takes a number");
+      value = *parsed;
+    }
+    value = in_type(value, current->type(), name);
+
+    for (const auto& m : action_names(var->pre_edit_)) run_method(s, m);
+    const auto before = host.value(name);
+    host.set_value(name, value);
+    // Bounds and values as the component describes them now, under the file's values.
+    var = host.compute_variable(name);
+    type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+    if (value.is_numeric() && type) {
+      const double v = value.to_double();
+      std::string why;
+      if (auto min = type->min(); min && min->is_numeric() && v < min->to_double()) why = "below its lower bound " + min->to_text();
+      if (auto max = type->max(); max && max->is_numeric() && v > max->to_double()) why = "above its upper bound " + max->to_text();
+      if (code == kTypeEnumerated && !type->enums_.empty()) {
+        bool found = false;
+        for (const auto& [key, e] : type->enums_) found = found || key == v;
+        if (!found) why = "not one of its values";
+      }
+      if (!why.empty()) {
+        host.set_value(name, before);
+        throw DataSetError(name + "=" + text + " is " + why + "; the file is unchanged");
+      }
+    }
+    for (const auto& m : action_names(var->post_edit_)) run_method(s, m);
+    // What the edit and its actions changed, in the file's types.
+    for (auto& [n, v] : edited.values) {
+      auto now = host.value(n);
+      if (now.empty()) continue;
+      now = in_type(now, v.type(), n);
+      if (now == v) continue;
+      auto it = std::find_if(changes.begin(), changes.end(), [&](const Change& c) { return c.name == n; });
+      if (it == changes.end())
+        changes.push_back({n, v, now});
+      else
+        it->after = now;
+      v = now;
+    }
+  }
+  // The assigned values first, then what their actions changed.
+  std::stable_partition(changes.begin(), changes.end(), [&](const Change& c) {
+    return std::any_of(assignments.begin(), assignments.end(), [&](const auto& a) { return a.first == c.name; });
+  });
+  set = std::move(edited);
+  return changes;
+}
+
+}  // namespace ddhost::dataset

@@ -1,0 +1,26 @@
+#pragma once
+// Editing a data set without the device: each value checked as the component describes it
+// under the file's own values, with the component's edit actions around it (the distance-unit
+// conversion, the level/ullage mode, the damping that follows the process properties).
+#include <string>
+#include <vector>
+
+#include "dataset/data_set.hpp"
+#include "session.hpp"
+
+namespace ddhost::dataset {
+
+struct Change {
+  std::string name;
+  platform::Variant before, after;
+};
+
+// Applies NAME=VALUE assignments in order to `set` (the host holds its values, checked); the
+// values the actions changed are changed in `set` too, in the file's types. Returns every
+// change, the assigned ones first. Throws, changing nothing in `set`, when a value is refused.
+std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std::pair<std::string, std::string>>& assignments);
+
+// The value in the type the file keeps for it; a number that does not fit is refused.
+platform::Variant in_type(const platform::Variant& value, platform::VarType type, const std::string& name);
+
+}  // namespace ddhost::dataset

@@ -1,0 +1,363 @@
+#include "dataset/transfer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "refhost/hart_master.hpp"
+#include "refhost/language.hpp"
+#include "ddkernel/version.hpp"
+
+namespace ddhost::dataset {
+
+namespace {
+
+using platform::Variant;
+using refhost::RefTypeDesc;
+using refhost::RefVariable;
+
+constexpr std::int32_t kReadOnlyQualifier = 1;
+constexpr std::int32_t kTypeEnumerated = 4, kTypeBits = 5, kTypeText = 8, kTypeDate = 11;
+// The classes of values the device measures (dynamic) and reports about itself (diagnostic).
+constexpr std::int32_t kDynamicClass = 1, kDiagnosticClass = 9;
+
+std::shared_ptr<RefTypeDesc> type_of(Session& s, const std::string& name) {
+  auto var = s.host.compute_variable(name);
+  return std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
+}
+
+std::int32_t integer_value(Session& s, const std::string& name) {
+  auto v = s.host.value(name);
+  return v.empty() || !v.is_numeric() ? 0 : static_cast<std::int32_t>(v.to_double());
+}
+
+Identity identity_of(Session& s) {
+  Identity id;
+  id.manufacturer_id = integer_value(s, "manufacturer_id");
+  id.device_type = integer_value(s, "device_type");
+  id.universal_revision = integer_value(s, "universal_revision");
+  id.transmitter_revision = integer_value(s, "transmitter_revision");
+  id.software_revision = integer_value(s, "software_revision");
+  id.hardware_revision = integer_value(s, "hardware_revision");
+  auto device_id = s.host.value("device_id");
+  id.device_id = device_id.empty() || !device_id.is_numeric() ? 0 : static_cast<std::int64_t>(device_id.to_double());
+  auto tag = s.host.value("tag");
+  id.tag = tag.empty() ? "" : tag.to_text();
+  return id;
+}
+
+// Command 0 (maker, device type, revisions, device id) and the tag.
+Identity read_identity(Online& online, Session& s) {
+  online.read("device_id");
+  online.read("tag");
+  return identity_of(s);
+}
+
+void check_identity(const Described& d, const Identity& id, const std::string& origin) {
+  const bool maker = id.manufacturer_id == d.manufacturer_id;
+  const bool type = std::find(d.device_types.begin(), d.device_types.end(), id.device_type) != d.device_types.end();
+  if (maker && type) return;
+  std::string types;
+  for (auto t : d.device_types) types += (types.empty() ? "" : ", ") + std::to_string(t);
+  throw DataSetError(origin + " is of maker " + std::to_string(id.manufacturer_id) + ", device type " +
+                     std::to_string(id.device_type) + "; this component describes maker " +
+                     std::to_string(d.manufacturer_id) + " (" + d.manufacturer + "), device type " + types);
+}
+
+std::string shown(const Variant& v) { return v.empty() ? "empty" : v.to_text(); }
+
+}  // namespace
+
+std::vector<std::string> action_names(const host::Ptr<host::IDDItemRefList>& list) {
+  std::vector<std::string> out;
+  if (auto l = std::dynamic_pointer_cast<refhost::RefItemRefList>(list))
+    for (const auto& e : l->entries()) out.push_back(refhost::ref_name_of(e.ref));
+  return out;
+}
+
+// Runs a method of the description; an abort of its exchanges ends the transfer.
+void run_method(Session& s, const std::string& name) {
+  const auto from = s.host.events.size();
+  s.host.execute_method(name);
+  for (auto i = from; i < s.host.events.size(); ++i) {
+    const auto& e = s.host.events[i];
+    if (e.kind == refhost::RunEvent::Kind::Abort || (e.kind == refhost::RunEvent::Kind::Exchange && e.abort)) {
+      std::string why = e.kind == refhost::RunEvent::Kind::Exchange && !e.answer.error.empty() ? ": " + e.answer.error : "";
+      if (e.kind == refhost::RunEvent::Kind::Exchange && e.answer.error.empty())
+        why = ": command " + std::to_string(e.command) + " answered with response code " +
+              std::to_string(e.answer.response_code);
+      throw OnlineError(name + " was aborted" + why);
+    }
+  }
+}
+
+std::vector<ListEntry> upload_list(Session& s) {
+  auto menu = s.host.compute_menu("UploadMenuDTM");
+  auto items = std::dynamic_pointer_cast<refhost::RefMenuItemList>(menu->items_);
+  std::vector<ListEntry> out;
+  for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDMenuItem>>{}) {
+    auto item = std::dynamic_pointer_cast<refhost::RefMenuItem>(i);
+    if (!item || !item->ref_) continue;
+    auto q = item->qualifiers_.switched.find(kReadOnlyQualifier);
+    out.push_back({refhost::ref_name_of(item->ref_), q != item->qualifiers_.switched.end() && q->second});
+  }
+  if (out.empty()) throw OnlineError("the component describes no upload list (UploadMenuDTM is empty)");
+  return out;
+}
+
+Described described_device(Session& s) {
+  Described d;
+  d.manufacturer = s.component.kernel_information->ManufacturerName();
+  if (auto types = type_of(s, "device_type"))
+    for (const auto& [key, e] : types->enums_) d.device_types.push_back(key);
+  if (auto makers = type_of(s, "manufacturer_id"))
+    for (const auto& [key, e] : makers->enums_) {
+      auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e);
+      if (ev && refhost::pick_language(ev->description_.value_or(""), "en") == d.manufacturer) d.manufacturer_id = key;
+    }
+  return d;
+}
+
+bool is_measured(Session& s, const std::string& name) {
+  if (name == "device_status" || name == "comm_status" || name.rfind("xmtr_specific_status_", 0) == 0) return true;
+  auto var = s.host.compute_variable(name);
+  if (!var->classes_) return false;
+  const auto& codes = var->classes_->codes().switched;
+  for (auto c : {kDynamicClass, kDiagnosticClass})
+    if (auto it = codes.find(c); it != codes.end() && it->second) return true;
+  return false;
+}
+
+void check_against_component(Session& s, const DataSet& set, const std::string& origin) {
+  check_identity(described_device(s), set.device, origin);
+  std::map<std::string, bool> listed;
+  for (const auto& e : upload_list(s)) listed[e.name] = e.read_only;
+  // Type first, for every value: the bounds of one may be computed from another.
+  for (const auto& [name, value] : set.values) {
+    auto it = listed.find(name);
+    if (it == listed.end())
+      throw DataSetError(origin + ": " + name + " is not a variable of the component's upload list");
+    auto type = type_of(s, name);
+    if (!type || !type->type_code_) throw DataSetError(origin + ": the component gives " + name + " no type");
+    const refhost::WireType wire{.code = *type->type_code_, .size = type->size_.value_or(0)};
+    const auto want = refhost::value_type(wire);
+    const bool wide_unsigned = want == platform::VarType::I32 && value.type() == platform::VarType::F64 &&
+                               std::floor(value.as_f64()) == value.as_f64() && value.as_f64() > 0 &&
+                               value.as_f64() <= 4294967295.0;
+    if (value.type() != want && !wide_unsigned)
+      throw DataSetError(origin + ": " + name + " holds a value of type " + std::string(platform::type_name(value.type())) +
+                         "; the component describes it as " + std::string(platform::type_name(want)));
+    if (wire.code == kTypeText && static_cast<std::int32_t>(value.as_text().size()) > wire.size)
+      throw DataSetError(origin + ": " + name + " holds " + std::to_string(value.as_text().size()) +
+                         " characters; it has room for " + std::to_string(wire.size));
+    if (wire.code == kTypeDate) {
+      try {
+        refhost::WireType date = wire;
+        std::vector<std::uint8_t> bytes(date.width());
+        refhost::encode_value(date, value, bytes);
+      } catch (const std::exception& e) {
+        throw DataSetError(origin + ": " + name + " = \"" + value.as_text() + "\" is not a date: " + e.what());
+      }
+    }
+    s.host.set_value(name, value);
+  }
+  // Bounds and enumerations under the file's own values, for what a download may write.
+  for (const auto& [name, value] : set.values) {
+    if (listed[name] || is_measured(s, name) || !value.is_numeric()) continue;
+    auto type = type_of(s, name);
+    const double v = value.to_double();
+    if (auto min = type->min(); min && min->is_numeric() && v < min->to_double())
+      throw DataSetError(origin + ": " + name + " = " + shown(value) + " is below its lower bound " + min->to_text());
+    if (auto max = type->max(); max && max->is_numeric() && v > max->to_double())
+      throw DataSetError(origin + ": " + name + " = " + shown(value) + " is above its upper bound " + max->to_text());
+    if (*type->type_code_ == kTypeEnumerated && !type->enums_.empty()) {
+      bool found = false;
+      for (const auto& [key, e] : type->enums_) found = found || key == v;
+      if (!found) throw DataSetError(origin + ": " + name + " = " + shown(value) + " is not one of its values");
+    }
+    if (*type->type_code_ == kTypeBits && type->max_bit_ && (static_cast<std::int64_t>(v) & ~static_cast<std::int64_t>(*type->max_bit_)) != 0)
+      throw DataSetError(origin + ": " + name + " = " + shown(value) + " sets bits it does not have");
+  }
+}
+
+DataSet upload(Session& s, Online& online, Progress& progress, const std::string& from) {
+  auto list = upload_list(s);
+  const auto described = described_device(s);
+  DataSet set;
+  set.taken_at = utc_now();
+  set.taken_from = from;
+  set.taken_by = std::string("ddhost ").append(ddkernel::version::kText).append(" with ").append(s.component.kernel_information->ServerName())
+                   .append(s.component.kernel_information->GetLocalVersion());
+  set.device = read_identity(online, s);
+  check_identity(described, set.device, "the device");
+
+  run_method(s, "__ZEK__init_upload");
+  online.received.clear();
+  // The table rows the hook reads (in the customer-unit modes) come with its exchanges.
+  const auto from_event = s.host.events.size();
+  run_method(s, "__ZEK__pre_upload");
+  std::set<std::string> read;
+  for (auto i = from_event; i < s.host.events.size(); ++i)
+    for (const auto& f : s.host.events[i].answer.reply) read.insert(f.name);
+
+  progress.begin("upload", static_cast<int>(list.size()));
+  std::set<std::string> acted;
+  for (const auto& e : list) {
+    if (!read.count(e.name) && !online.received.count(e.name) && online.readable(e.name)) online.read(e.name);
+    for (const auto& f : online.received) read.insert(f);
+    if (acted.insert(e.name).second)
+      for (const auto& m : action_names(s.host.compute_variable(e.name)->post_read_)) run_method(s, m);
+    progress.step(e.name);
+  }
+  run_method(s, "__ZEK__post_upload");
+  progress.finish();
+
+  std::vector<std::string> missing;
+  for (const auto& e : list) {
+    auto v = s.host.value(e.name);
+    if (v.empty()) {
+      missing.push_back(e.name);
+      continue;
+    }
+    set.values.emplace_back(e.name, v);
+  }
+  if (!missing.empty()) {
+    std::string names;
+    for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+    throw OnlineError("the upload brought no value of " + names + "; no data set was written");
+  }
+  return set;
+}
+
+DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress) {
+  DownloadReport report;
+  auto list = upload_list(s);
+  const auto device = read_identity(online, s);
+  check_identity(described_device(s), device, "the device");
+  if (device.manufacturer_id != set.device.manufacturer_id || device.device_type != set.device.device_type)
+    throw DataSetError("the file is of device type " + std::to_string(set.device.device_type) + ", the device of " +
+                       std::to_string(device.device_type) + "; nothing was written");
+  if (device.device_id != set.device.device_id)
+    report.note = "the file was taken from device id " + std::to_string(set.device.device_id) + ", this device is " +
+                  std::to_string(device.device_id);
+
+  run_method(s, "__ZEK__init_download");
+  if (integer_value(s, "__ZEK__abort_process") != 0) {
+    std::string text = "the device refuses a download";
+    if (auto type = type_of(s, "__ZEK__abort_process"))
+      for (const auto& [key, e] : type->enums_)
+        if (key == integer_value(s, "__ZEK__abort_process"))
+          if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
+            text = refhost::pick_language(ev->description_.value_or(text), "en");
+    throw OnlineError(text + " (parOperationMode = " + shown(s.host.value("parOperationMode_DIAGNOSTIC")) +
+                      "); nothing was written");
+  }
+  run_method(s, "__ZEK__pre_download");
+
+  // The device as it is: the values the download compares with, and the operands of the
+  // component's conditions and bounds for what it does not write.
+  progress.begin("reading the device", static_cast<int>(list.size()));
+  std::map<std::string, Variant> before;
+  for (const auto& e : list) {
+    if (online.readable(e.name)) online.read(e.name);
+    before[e.name] = s.host.value(e.name);
+    progress.step(e.name);
+  }
+  progress.finish();
+
+  // What is written one by one: the file's values that differ from the device's, not marked
+  // read-only in the list, not measured, not table rows (the hook writes the table).
+  std::map<std::string, bool> read_only;
+  for (const auto& e : list) read_only[e.name] = e.read_only;
+  std::vector<std::string> candidates;
+  std::set<std::string> candidate_set, table;
+  for (const auto& [name, value] : set.values) {
+    if (name.rfind("LEInputLevelManual_", 0) == 0 || name.rfind("LE_InputVolume_", 0) == 0) {
+      table.insert(name);
+      continue;
+    }
+    if (read_only[name] || is_measured(s, name) || !online.readable(name) || before[name] == value) continue;
+    candidates.push_back(name);
+    candidate_set.insert(name);
+  }
+  // Units and modes first: a value goes after the values the component reads to describe it.
+  std::vector<std::string> order;
+  std::set<std::string> placed, visiting;
+  std::function<void(const std::string&)> place = [&](const std::string& name) {
+    if (placed.count(name) || !visiting.insert(name).second) return;
+    for (const auto& operand : s.operands(name))
+      if (candidate_set.count(operand)) place(operand);
+    placed.insert(name);
+    order.push_back(name);
+  };
+  for (const auto& c : candidates) place(c);
+
+  std::map<std::string, std::string> closed;  // not written: why
+  progress.begin("download", static_cast<int>(order.size()));
+  for (const auto& name : order) {
+    const auto& value = *set.find(name);
+    s.host.set_value(name, value);
+    auto var = s.host.compute_variable(name);
+    if (!var->write_.value_or(false)) {
+      s.host.set_value(name, before[name]);
+      closed[name] = "read-only with the access code in force (parOperationCode = " + shown(s.host.value("parOperationCode")) + ")";
+      progress.step(name);
+      continue;
+    }
+    try {
+      online.put(name, value, shown(value));
+    } catch (const OnlineError& e) {
+      progress.finish();
+      report.refusal = e.what();
+      // The download ends here: the device gets its own access code back.
+      try {
+        s.host.set_value("parOperationCode", s.host.value("parOperationCode_BACKUP"));
+        online.put("parOperationCode", s.host.value("parOperationCode"), shown(s.host.value("parOperationCode")));
+      } catch (const std::exception& restore) {
+        report.refusal += std::string("; the device's access code could not be restored: ") + restore.what();
+      }
+      for (const auto& rest : order)
+        if (std::find(report.written.begin(), report.written.end(), rest) == report.written.end())
+          report.not_written.emplace_back(rest, rest == name ? "refused by the device" : "not sent after the refusal");
+      return report;
+    }
+    report.written.push_back(name);
+    progress.step(name);
+  }
+  progress.finish();
+
+  // The table goes with the hook, from the host's values.
+  for (const auto& name : table) s.host.set_value(name, *set.find(name));
+  run_method(s, "__ZEK__post_download");
+
+  // What the device holds now.
+  progress.begin("verifying", static_cast<int>(list.size()));
+  for (const auto& e : list) {
+    if (online.readable(e.name)) online.read(e.name);
+    progress.step(e.name);
+  }
+  progress.finish();
+  const auto mode = integer_value(s, "parLevelUllageMode");
+  for (const auto& [name, value] : set.values) {
+    if (is_measured(s, name) || s.host.value(name) == value) continue;
+    std::string why;
+    if (auto c = closed.find(name); c != closed.end())
+      why = c->second;
+    else if (read_only[name])
+      why = "read-only in the upload list";
+    else if (table.count(name))
+      why = mode == 0 || mode == 2 ? "the device holds another table value" : "the table is written only in the customer-unit modes (parLevelUllageMode 0 or 2)";
+    else if (std::find(report.written.begin(), report.written.end(), name) != report.written.end())
+      why = "written, but the device holds " + shown(s.host.value(name));
+    else if (!online.readable(name))
+      why = "a value of the host, not of the device";
+    else
+      why = "the device changed it after the download wrote other values";
+    report.not_written.emplace_back(name, why);
+  }
+  return report;
+}
+
+}  // namespace ddhost::dataset

@@ -1,0 +1,59 @@
+#pragma once
+// Upload (device to file) and download (file to device) of the data set, framed by the hooks
+// the component describes, and the checks a file passes before anything is sent.
+#include <string>
+#include <vector>
+
+#include "dataset/data_set.hpp"
+#include "dataset/progress.hpp"
+#include "online.hpp"
+#include "session.hpp"
+
+namespace ddhost::dataset {
+
+// The methods of a variable's action list, in order.
+std::vector<std::string> action_names(const host::Ptr<host::IDDItemRefList>& list);
+// Runs a method of the description; an abort of its exchanges throws OnlineError.
+void run_method(Session& s, const std::string& name);
+
+// One entry of the component's upload list; `read_only` is the list's own read-only mark.
+struct ListEntry {
+  std::string name;
+  bool read_only = false;
+};
+std::vector<ListEntry> upload_list(Session& s);
+
+// The device this component describes: its maker's code and the device types it serves.
+struct Described {
+  std::int32_t manufacturer_id = -1;
+  std::string manufacturer;
+  std::vector<std::int32_t> device_types;
+};
+Described described_device(Session& s);
+
+// Values the device measures or reports by itself (classes 1 and 9, status bytes): a copy of
+// them is a snapshot, not a setting.
+bool is_measured(Session& s, const std::string& name);
+
+// Refuses, before anything is sent, a file of another device, a value of a variable the
+// component does not list for upload, a value of the wrong type, and a value outside the
+// bounds or enumeration the component describes under the file's own values. The host holds
+// the file's values afterwards.
+void check_against_component(Session& s, const DataSet& set, const std::string& origin);
+
+// Reads the upload list from the device, with the hooks around it, into a data set.
+DataSet upload(Session& s, Online& online, Progress& progress, const std::string& from);
+
+struct DownloadReport {
+  std::vector<std::string> written;  // in the order written
+  // Values of the file that the device does not hold afterwards, with the reason.
+  std::vector<std::pair<std::string, std::string>> not_written;
+  std::string refusal;  // the device's refusal that stopped the download, if any
+  std::string note;     // what else the user should know (another device id ...)
+};
+// Writes the file's values that differ from the device and that the component opens for
+// writing, units and modes before the values that depend on them; the table through the
+// download hooks. Then reads the device back and reports what it does not hold.
+DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress);
+
+}  // namespace ddhost::dataset

@@ -1,0 +1,124 @@
+// ddhost upload, download, diff, set and sheet: the data set on the command line.
+#include "commands.hpp"
+#include "dataset/commands.hpp"
+
+namespace ddhost {
+
+namespace {
+
+struct DataSetOptions {
+  std::string file, other;
+  std::vector<std::string> assignments;
+  std::string device;
+  bool frames = false, all = false;
+  std::string language = "en";
+
+  dataset::DeviceOptions device_options() const {
+    return {device.empty() ? std::nullopt : std::optional<std::string>(device), frames};
+  }
+};
+
+CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help) {
+  return cmd.add_option("FILE", file, help)->required()->check(path_value());
+}
+
+}  // namespace
+
+Command add_upload(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("upload", "read the device's data set into a file");
+  cmd->footer(
+      "Reads every variable of the component's upload list (UploadMenuDTM) from the device through\n"
+      "the command that carries it, with the upload hooks around the reads (__ZEK__init_upload,\n"
+      "__ZEK__pre_upload, which reads the linearisation table in the customer-unit modes,\n"
+      "__ZEK__post_upload) and each variable's read actions, and writes the data set as JSON to\n"
+      "FILE, replacing it atomically. Progress goes to standard error.\n");
+  add_file(*cmd, o->file, "the data-set file to write");
+  add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_frames(*cmd, o->frames);
+  return {cmd, [o](const std::string& library) { return dataset::upload_command(library, o->file, o->device_options()); }};
+}
+
+Command add_download(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("download", "write a data-set file to the device");
+  cmd->footer(
+      "Checks the file against the component first (device type, types, ranges and enumerations\n"
+      "under the file's own values; nothing is sent when it does not fit), then runs the download\n"
+      "hooks (__ZEK__init_download refuses a device in WHG mode), writes the file's values that\n"
+      "differ from the device and that the component describes as writable, units and modes\n"
+      "before the values that depend on them, writes the linearisation table through\n"
+      "__ZEK__post_download, reads the device back and lists what it does not hold, with why.\n"
+      "A refusal by the device stops the download and says what was and was not written.\n");
+  add_file(*cmd, o->file, "the data-set file to write to the device");
+  add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  add_frames(*cmd, o->frames);
+  return {cmd, [o](const std::string& library) { return dataset::download_command(library, o->file, o->device_options()); }};
+}
+
+Command add_diff(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("diff", "compare two data sets (files or the device)");
+  cmd->footer(
+      "Shows the parameters whose values differ, with their labels, and both values with units and\n"
+      "enumeration texts, each read under its own side's values. A side is a data-set file or the\n"
+      "word device (uploaded from the device). Values the device measures or reports by itself\n"
+      "(classes 1 and 9, status bytes) are left out unless --all.\n"
+      "Exit status as diff's: 0 equal, 1 different, 2 trouble.\n");
+  cmd->add_option("A", o->file, "a data-set file, or device")->required()->check(path_value());
+  cmd->add_option("B", o->other, "a data-set file, or device")->required()->check(path_value());
+  cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
+  add_device(*cmd, o->device, "the simulated device kept in FILE, for the side named device");
+  add_language(*cmd, o->language);
+  return {cmd, [o](const std::string& library) {
+            return dataset::diff_command(library, o->file, o->other, o->device_options(), o->all, o->language);
+          }};
+}
+
+Command add_set(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("set", "edit values of a data-set file without the device");
+  cmd->footer(
+      "Checks each value's type, range and enumeration as the component describes them under the\n"
+      "file's own values, runs the component's edit actions as a host does offline (a change of\n"
+      "parDistanceUnit between metric and imperial converts the lengths kept in millimetres,\n"
+      "parLevelUllageMode sets the linearisation and customer unit, parProcessProperties the\n"
+      "output damping) and replaces the file atomically; its other values stay as they are.\n");
+  add_file(*cmd, o->file, "the data-set file to edit");
+  cmd->add_option("ASSIGNMENT", o->assignments, "a variable and its new value")
+      ->option_text("NAME=VALUE")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& w) -> std::string {
+            auto eq = w.find('=');
+            if (eq == std::string::npos || eq == 0) return "malformed " + in_quotes(w) + ": expected NAME=VALUE";
+            return {};
+          },
+          "NAME=VALUE", "assignment"));
+  return {cmd, [o](const std::string& library) {
+            std::vector<std::pair<std::string, std::string>> assignments;
+            for (const auto& a : o->assignments) {
+              auto eq = a.find('=');
+              assignments.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+            }
+            return dataset::set_command(library, o->file, assignments);
+          }};
+}
+
+Command add_sheet(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("sheet", "the device's parameter sheet");
+  cmd->footer(
+      "Prints the device's identity and then every group of the menu tree (root_menu) with its\n"
+      "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
+      "or, without it, are uploaded from the device first.\n");
+  cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->check(path_value());
+  add_device(*cmd, o->device, "the simulated device kept in FILE, when no data-set file is given");
+  add_language(*cmd, o->language);
+  return {cmd, [o](const std::string& library) {
+            return dataset::sheet_command(library, o->file.empty() ? std::nullopt : std::optional<std::string>(o->file),
+                                          o->device_options(), o->language);
+          }};
+}
+
+}  // namespace ddhost
