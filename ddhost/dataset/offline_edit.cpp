@@ -103,7 +103,9 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
     }
     for (const auto& m : action_names(var->post_edit_)) run_method(s, m);
     // What the edit and its actions changed, in the file's types.
-    for (auto& [n, v] : edited.values) {
+    for (auto& entry : edited.values) {
+      const auto& n = entry.first;
+      auto& v = entry.second;
       auto now = host.value(n);
       if (now.empty()) continue;
       now = in_type(now, v.type(), n);
