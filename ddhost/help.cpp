@@ -1,6 +1,7 @@
 // ddhost's help and its messages about the command line, made from the CLI11 declarations of its
 // commands.
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "cli.hpp"
@@ -146,6 +147,24 @@ std::string unknown_option(const CLI::App& app, const std::string& word, const C
 
 bool option_word(const std::string& w) { return w.size() > 1 && w[0] == '-'; }
 
+// The first word CLI11 left over for `app`, and whether it is an argument rather than an option:
+// after "--" (which CLI11 keeps among them) every word is one.
+struct Left {
+  std::string word;
+  bool argument;
+};
+std::optional<Left> first_left(const CLI::App& app) {
+  bool after_marker = false;
+  for (const auto& w : app.remaining()) {
+    if (w == "--" && !after_marker) {
+      after_marker = true;
+      continue;
+    }
+    return Left{w, after_marker || !option_word(w)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string nearest(const std::string& word, const std::vector<std::string>& names) {
@@ -233,17 +252,13 @@ std::string usage_message(const CLI::App& ddhost, const CLI::ParseError& error) 
 }
 
 void refuse_leftovers(const CLI::App& ddhost) {
-  // CLI11 keeps the "--" that ends the options among the words left over.
-  auto leftover = [](const CLI::App& app) {
-    auto words = app.remaining();
-    words.erase(std::remove(words.begin(), words.end(), "--"), words.end());
-    return words;
-  };
-  if (auto left = leftover(ddhost); !left.empty()) {
-    const auto& word = left.front();
-    if (option_word(word)) throw UsageError(unknown_option(ddhost, word, ddhost));
+  if (auto left = first_left(ddhost)) {
+    const auto& word = left->word;
+    if (!left->argument) throw UsageError(unknown_option(ddhost, word, ddhost));
     std::vector<std::string> names;
     for (const auto* c : visible_commands(ddhost)) names.push_back(c->get_name());
+    if (std::find(names.begin(), names.end(), word) != names.end())
+      throw UsageError(word + ": a command goes before \"--\", not after it");
     std::string message = std::string("unknown command ").append(in_quotes(word));
     if (auto near = nearest(word, names); !near.empty()) {
       message.append("; did you mean '").append(near).append("'?");
@@ -254,10 +269,10 @@ void refuse_leftovers(const CLI::App& ddhost) {
     throw UsageError(message);
   }
   for (const auto* command : ddhost.get_subcommands()) {
-    auto left = leftover(*command);
-    if (left.empty()) continue;
-    const auto& word = left.front();
-    if (option_word(word)) throw UsageError(unknown_option(*command, word, ddhost));
+    auto left = first_left(*command);
+    if (!left) continue;
+    const auto& word = left->word;
+    if (!left->argument) throw UsageError(unknown_option(*command, word, ddhost));
     const bool takes_words = !command->get_options([](const CLI::Option* o) { return o->get_positional(); }).empty();
     throw UsageError(command->get_name() + (takes_words ? ": one argument too many: " : ": takes no arguments, not ") +
                      in_quotes(word));

@@ -174,6 +174,9 @@ refuse "read overlong name" 'read: NAME longer than 4096' -- read "$long"
 refuse "run without a method" 'run: needs METHOD' -- run
 refuse "run with two methods" 'run: one argument too many: "Restart_Device"' -- run Restart_Device Restart_Device
 refuse "info with a name" 'info: takes no arguments, not "tag"' -- info tag
+refuse "an option after --" 'run: one argument too many: "--scripted"' -- run -- Restart_Device --scripted
+expect "a name after --" 2 'unknown item "--weird"' -- describe -- --weird
+refuse "write without an assignment" 'write: needs NAME=VALUE' -- write
 refuse "trace unknown operation" 'trace: unknown operation "Foo": use ComputeVarAttrs' -- trace Foo tag
 refuse "trace misspelt operation" "trace: unknown operation \"ComputeVarAttr\"; did you mean 'ComputeVarAttrs'\?" -- trace ComputeVarAttr tag
 refuse "trace without a name" 'trace: needs NAME' -- trace ComputeVarAttrs
