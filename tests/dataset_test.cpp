@@ -180,6 +180,7 @@ TEST_F(DataSetTest, RefusedFilesLeaveTheDeviceUntouched) {
       {"named twice", replaced("\"name\": \"parOutputDamping\"", "\"name\": \"parCommAddress\""), "given twice"},
       {"member twice", replaced("\"format_version\": 1", "\"format_version\": 1, \"format_version\": 1"), "given twice in one object"},
       {"not an object", "[1, 2]", "top level is not an object"},
+      {"number beyond a double", replaced("\"device_id\": ", "\"device_id\": 7E550301, \"x\": "), "number overflow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

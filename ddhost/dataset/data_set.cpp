@@ -198,7 +198,7 @@ DataSet parse_data_set(std::string_view text, const std::string& origin) {
   Json j;
   try {
     j = Json::parse(text.begin(), text.end(), once);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double
     std::string what = e.what();
     if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
     r.fail("not a data-set file: " + what);
