@@ -19,7 +19,7 @@ struct DataSetOptions {
 };
 
 CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help) {
-  return cmd.add_option("FILE", file, help)->required()->check(path_value());
+  return cmd.add_option("FILE", file, help)->type_name("FILE")->required()->check(path_value());
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ Command add_diff(CLI::App& ddhost) {
       "word device (uploaded from the device). Values the device measures or reports by itself\n"
       "(classes 1 and 9, status bytes) are left out unless --all.\n"
       "Exit status as diff's: 0 equal, 1 different, 2 trouble.\n");
-  cmd->add_option("A", o->file, "a data-set file, or device")->required()->check(path_value());
-  cmd->add_option("B", o->other, "a data-set file, or device")->required()->check(path_value());
+  cmd->add_option("A", o->file, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
+  cmd->add_option("B", o->other, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
   cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
   add_device(*cmd, o->device, "the simulated device kept in FILE, for the side named device");
   add_language(*cmd, o->language);
@@ -88,13 +88,7 @@ Command add_set(CLI::App& ddhost) {
   cmd->add_option("ASSIGNMENT", o->assignments, "a variable and its new value")
       ->option_text("NAME=VALUE")
       ->required()
-      ->check(CLI::Validator(
-          [](std::string& w) -> std::string {
-            auto eq = w.find('=');
-            if (eq == std::string::npos || eq == 0) return "malformed " + in_quotes(w) + ": expected NAME=VALUE";
-            return {};
-          },
-          "NAME=VALUE", "assignment"));
+      ->check(assignment_value());
   return {cmd, [o](const std::string& library) {
             std::vector<std::pair<std::string, std::string>> assignments;
             for (const auto& a : o->assignments) {
@@ -112,7 +106,7 @@ Command add_sheet(CLI::App& ddhost) {
       "Prints the device's identity and then every group of the menu tree (root_menu) with its\n"
       "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
       "or, without it, are uploaded from the device first.\n");
-  cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->check(path_value());
+  cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->type_name("FILE")->check(path_value());
   add_device(*cmd, o->device, "the simulated device kept in FILE, when no data-set file is given");
   add_language(*cmd, o->language);
   return {cmd, [o](const std::string& library) {
