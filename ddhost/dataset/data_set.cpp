@@ -261,7 +261,9 @@ void write_data_set(const std::string& path, const DataSet& set) {
   const auto text = to_json(set);
   const std::filesystem::path target(path);
   const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden.append(target.filename().string()).append(".XXXXXX");
+  std::string temp = (dir / hidden).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) throw DataSetError(path + ": cannot be written (" + std::strerror(errno) + ")");
   bool ok = true;
