@@ -19,8 +19,6 @@ namespace ddhost::dataset {
 
 namespace {
 
-constexpr std::int32_t kReadOnlyQualifier = 1;
-
 std::string link_name(const DeviceOptions& d) {
   return d.device ? "simulated transmitter (" + *d.device + ")" : std::string("simulated transmitter (factory state)");
 }
@@ -207,8 +205,7 @@ struct SheetWriter {
       }
       if (kind != host::kind::kVariable) continue;
       auto var = s.host.compute_variable(ref);
-      auto q = item->qualifiers_.switched.find(kReadOnlyQualifier);
-      const bool ro = q != item->qualifiers_.switched.end() && q->second;
+      const bool ro = marked_read_only(*item);
       const auto text = label(var->label_, ref);
       const auto value = set.find(ref) != nullptr ? value_text(s, ref, language) : std::string("(not in the data set)");
       std::cout << pad << "  " << padded(text, 18) << "  " << padded(value, 22) << "  " << padded(access(ref, ro), 26)

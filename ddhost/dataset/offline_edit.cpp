@@ -14,7 +14,7 @@ namespace {
 using platform::Variant;
 using platform::VarType;
 
-constexpr std::int32_t kTypeEnumerated = 4, kTypeText = 8, kTypeDate = 11;
+constexpr std::int32_t kTypeText = 8, kTypeDate = 11;
 
 // Without the device every exchange fails: an edit action that sends is refused, not faked.
 std::unique_ptr<refhost::DeviceLink> no_device() {
@@ -86,20 +86,9 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
     // Bounds and values as the component describes them now, under the file's values.
     var = host.compute_variable(name);
     type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
-    if (value.is_numeric() && type) {
-      const double v = value.to_double();
-      std::string why;
-      if (auto min = type->min(); min && min->is_numeric() && v < min->to_double()) why = "below its lower bound " + min->to_text();
-      if (auto max = type->max(); max && max->is_numeric() && v > max->to_double()) why = "above its upper bound " + max->to_text();
-      if (code == kTypeEnumerated && !type->enums_.empty()) {
-        bool found = false;
-        for (const auto& [key, e] : type->enums_) found = found || key == v;
-        if (!found) why = "not one of its values";
-      }
-      if (!why.empty()) {
-        host.set_value(name, before);
-        throw DataSetError(name + "=" + text + " is " + why + "; the file is unchanged");
-      }
+    if (auto why = type ? outside_type(*type, value) : std::string(); !why.empty()) {
+      host.set_value(name, before);
+      throw DataSetError(name + "=" + text + " is " + why + "; the file is unchanged");
     }
     for (const auto& m : action_names(var->post_edit_)) run_method(s, m);
     // What the edit and its actions changed, in the file's types.

@@ -93,6 +93,27 @@ void run_method(Session& s, const std::string& name) {
   }
 }
 
+bool marked_read_only(const refhost::RefMenuItem& item) {
+  auto q = item.qualifiers_.switched.find(kReadOnlyQualifier);
+  return q != item.qualifiers_.switched.end() && q->second;
+}
+
+std::string outside_type(const RefTypeDesc& type, const Variant& value) {
+  if (!value.is_numeric()) return {};
+  const double v = value.to_double();
+  if (auto min = type.min(); min && min->is_numeric() && v < min->to_double()) return "below its lower bound " + min->to_text();
+  if (auto max = type.max(); max && max->is_numeric() && v > max->to_double()) return "above its upper bound " + max->to_text();
+  const auto code = type.type_code_.value_or(-1);
+  if (code == kTypeEnumerated && !type.enums_.empty()) {
+    bool found = false;
+    for (const auto& [key, e] : type.enums_) found = found || key == v;
+    if (!found) return "not one of its values";
+  }
+  if (code == kTypeBits && type.max_bit_ && (static_cast<std::int64_t>(v) & ~static_cast<std::int64_t>(*type.max_bit_)) != 0)
+    return "sets bits it does not have";
+  return {};
+}
+
 std::vector<ListEntry> upload_list(Session& s) {
   auto menu = s.host.compute_menu("UploadMenuDTM");
   auto items = std::dynamic_pointer_cast<refhost::RefMenuItemList>(menu->items_);
@@ -100,8 +121,7 @@ std::vector<ListEntry> upload_list(Session& s) {
   for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDMenuItem>>{}) {
     auto item = std::dynamic_pointer_cast<refhost::RefMenuItem>(i);
     if (!item || !item->ref_) continue;
-    auto q = item->qualifiers_.switched.find(kReadOnlyQualifier);
-    out.push_back({refhost::ref_name_of(item->ref_), q != item->qualifiers_.switched.end() && q->second});
+    out.push_back({refhost::ref_name_of(item->ref_), marked_read_only(*item)});
   }
   if (out.empty()) throw OnlineError("the component describes no upload list (UploadMenuDTM is empty)");
   return out;
@@ -166,19 +186,8 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
   // Bounds and enumerations under the file's own values, for what a download may write.
   for (const auto& [name, value] : set.values) {
     if (listed[name] || is_measured(s, name) || !value.is_numeric()) continue;
-    auto type = type_of(s, name);
-    const double v = value.to_double();
-    if (auto min = type->min(); min && min->is_numeric() && v < min->to_double())
-      throw DataSetError(origin + ": " + name + " = " + shown(value) + " is below its lower bound " + min->to_text());
-    if (auto max = type->max(); max && max->is_numeric() && v > max->to_double())
-      throw DataSetError(origin + ": " + name + " = " + shown(value) + " is above its upper bound " + max->to_text());
-    if (*type->type_code_ == kTypeEnumerated && !type->enums_.empty()) {
-      bool found = false;
-      for (const auto& [key, e] : type->enums_) found = found || key == v;
-      if (!found) throw DataSetError(origin + ": " + name + " = " + shown(value) + " is not one of its values");
-    }
-    if (*type->type_code_ == kTypeBits && type->max_bit_ && (static_cast<std::int64_t>(v) & ~static_cast<std::int64_t>(*type->max_bit_)) != 0)
-      throw DataSetError(origin + ": " + name + " = " + shown(value) + " sets bits it does not have");
+    if (auto why = outside_type(*type_of(s, name), value); !why.empty())
+      throw DataSetError(origin + ": " + name + " = " + shown(value) + " is " + why);
   }
 }
 

@@ -16,6 +16,12 @@ std::vector<std::string> action_names(const host::Ptr<host::IDDItemRefList>& lis
 // Runs a method of the description; an abort of its exchanges throws OnlineError.
 void run_method(Session& s, const std::string& name);
 
+// The upload list's (and any menu's) read-only mark on an entry.
+bool marked_read_only(const refhost::RefMenuItem& item);
+// Why a value lies outside what its type describes now (its bounds, its enumeration, its bits),
+// as "above its upper bound 255"; empty when it fits.
+std::string outside_type(const refhost::RefTypeDesc& type, const platform::Variant& value);
+
 // One entry of the component's upload list; `read_only` is the list's own read-only mark.
 struct ListEntry {
   std::string name;
