@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "commands.hpp"
+#include "platform/errors.hpp"
 #include "refhost/language.hpp"
 #include "simdevice/state_file.hpp"
 #include "variable_view.hpp"
@@ -59,32 +60,16 @@ void print_frames(const refhost::FrameRecord& r) {
   if (t != nullptr && t->failed) std::cout << "    failed: " << t->error << "\n";
 }
 
-bool is_file(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
-kernel::settings::AccessCodes simulator_access_codes(const std::string& library) {
-  // The same file the component reads: named by the environment, or beside the library.
-  std::string path;
-  bool named = false;
-  if (const char* env = std::getenv("ZEKQMH_H7E550301_SETTINGS"); env != nullptr && *env != '\0') {
-    path = env;
-    named = true;
-  } else {
-    auto slash = library.rfind('/');
-    path = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/ZEKQMH_H7E550301.settings";
+settings::AccessCodes simulator_access_codes(const std::string& library) {
+  try {
+    return settings::access_codes_for(library);
+  } catch (const platform::ComponentError& e) {
+    // A settings file the environment names but that is not there: a failure of this command.
+    if (e.code() == platform::status::kNotFound) throw OnlineError(e.source() + ": " + e.description());
+    throw;
   }
-  if (!is_file(path)) {
-    if (named) throw OnlineError(path + ": the settings file cannot be read");
-    return kernel::settings::parse_access_codes("", "defaults");
-  }
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return kernel::settings::parse_access_codes(content.str(), path);
 }
 
 Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames) : session_(session) {

@@ -74,6 +74,6 @@ class Online {
 
 // The access codes the simulated device compares with: the component's settings file (named by
 // the environment, or beside the library), else the defaults.
-kernel::settings::AccessCodes simulator_access_codes(const std::string& library);
+settings::AccessCodes simulator_access_codes(const std::string& library);
 
 }  // namespace ddhost

@@ -67,7 +67,7 @@ State State::factory() {
   return s;
 }
 
-Device::Device(kernel::settings::AccessCodes codes, State state) : codes_(codes), state_(std::move(state)) {
+Device::Device(settings::AccessCodes codes, State state) : codes_(codes), state_(std::move(state)) {
   clock = [] {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   };

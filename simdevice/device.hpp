@@ -71,7 +71,7 @@ const Parameter* find_parameter(std::uint16_t number);
 
 class Device {
  public:
-  explicit Device(kernel::settings::AccessCodes codes, State state = State::factory());
+  explicit Device(settings::AccessCodes codes, State state = State::factory());
 
   // The reply frame to a request frame, with the device's response preambles; nothing when the
   // device stays silent (a frame for another device, or one it cannot read).
@@ -112,7 +112,7 @@ class Device {
   float loop_current() const;
   double level_in_metres() const;
 
-  kernel::settings::AccessCodes codes_;
+  settings::AccessCodes codes_;
   State state_;
   bool restart_pending_ = false;
 };

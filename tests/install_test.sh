@@ -119,7 +119,7 @@ else
 fi
 undocumented=()
 commands=$("$p/$bindir/ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
-settings=$(sed -nE 's/^ *\{"([a-z_]+)", [0-9]+, &AccessCodes::.*/\1/p' "$src/kernel/settings/access_codes.hpp")
+settings=$(sed -nE 's/^ *\{"([a-z_]+)", [0-9]+, &AccessCodes::.*/\1/p' "$src/settings/include/settings/access_codes.hpp")
 for c in $commands; do
   grep -qE "^\.B $c( |$)" "$page" || undocumented+=("command $c")
   # and every option its --help names

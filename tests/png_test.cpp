@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/identity.hpp"
 #include "resources/resources.hpp"
-#include "shell/identity.hpp"
 
 namespace {
 

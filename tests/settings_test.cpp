@@ -10,7 +10,7 @@
 #include "settings/access_codes.hpp"
 #include "support/kernel_host.hpp"
 
-namespace ks = kernel::settings;
+namespace ks = settings;
 
 namespace {
 

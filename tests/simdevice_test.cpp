@@ -19,7 +19,7 @@ using refhost::FieldValue;
 using refhost::Transfer;
 using platform::Variant;
 
-kernel::settings::AccessCodes default_codes() { return kernel::settings::parse_access_codes("", "defaults"); }
+settings::AccessCodes default_codes() { return settings::parse_access_codes("", "defaults"); }
 
 // The component in the reference host, a HART master and a simulated device on one link.
 struct Bench {

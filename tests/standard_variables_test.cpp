@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "base/identity.hpp"
 #include "refhost/language.hpp"
-#include "shell/identity.hpp"
 #include "support/kernel_host.hpp"
 
 using platform::Variant;

@@ -296,7 +296,7 @@ TEST(TransferHooks, AnAbortAtEveryExchangeEndsTheHookThere) {
 
 // ---- against the simulated transmitter ----
 
-kernel::settings::AccessCodes default_codes() { return kernel::settings::parse_access_codes("", "defaults"); }
+settings::AccessCodes default_codes() { return settings::parse_access_codes("", "defaults"); }
 
 struct OnDevice : KernelHost {
   explicit OnDevice(simdevice::State state) : device(default_codes(), std::move(state)) {

@@ -159,7 +159,7 @@ struct SheetWriter {
   Session& s;
   const DataSet& set;
   std::string language;
-  kernel::settings::AccessCodes codes;
+  settings::AccessCodes codes;
   std::vector<std::string> path;
 
   std::string label(const std::optional<std::string>& l, const std::string& name) const {

@@ -3,10 +3,10 @@
 // resolved through the host at every request.
 #include <cstdio>
 
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
+#include "base/routines.hpp"
 #include "commands/command_catalogue.hpp"
-#include "shell/routines.hpp"
-#include "shell/host_answers.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel {
 

@@ -2,11 +2,7 @@
 // for the flag and as the first step of the variable's description.
 #include "conditions/validity.hpp"
 
-#include "variables/variable_table.hpp"
-
-namespace kernel {
-
-namespace conditions {
+namespace kernel::conditions {
 
 void apply(const Validity& rule, Values& values, host::IDDVariable& obj) {
   switch (rule.form) {
@@ -32,14 +28,4 @@ void apply(const Validity& rule, Values& values, host::IDDVariable& obj) {
   }
 }
 
-}  // namespace conditions
-
-void apply_variable_validity(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
-                             Ptr<host::IDDVariable>& obj) {
-  const auto* row = variables::row_of(ordinal);
-  if (row == nullptr || row->validity.form == conditions::Validity::Form::NoRule) return;
-  conditions::Values values(kernel);
-  conditions::apply(row->validity, values, *obj);
-}
-
-}  // namespace kernel
+}  // namespace kernel::conditions

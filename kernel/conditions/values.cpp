@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
 #include "platform/errors.hpp"
-#include "shell/host_answers.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel::conditions {
 

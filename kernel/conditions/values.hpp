@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/routines.hpp"
 #include "conditions/expression.hpp"
 #include "settings/access_codes.hpp"
-#include "shell/routines.hpp"
 
 namespace kernel::conditions {
 

@@ -1,8 +1,8 @@
 // The array builder: label, then a new element list with one element per table row.
-#include "shell/host_answers.hpp"
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
+#include "base/routines.hpp"
 #include "menus/array_data.hpp"
-#include "shell/routines.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel {
 

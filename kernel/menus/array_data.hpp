@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "device/parameter_numbers.hpp"
 #include "host/item_model.hpp"
-#include "menus/parameter_numbers.hpp"
 #include "registry/name_index.hpp"
 #include "texts/catalogue.hpp"
 
@@ -28,9 +28,9 @@ struct Array {
 // The value (or, with units, the unit) variable of every device parameter, by its number.
 template <bool Units>
 consteval auto parameter_elements() {
-  std::array<ArrayElement, Units ? kDeviceParameters.size() : kValueElementCount> out{};
+  std::array<ArrayElement, Units ? device::kDeviceParameters.size() : device::kValueElementCount> out{};
   std::size_t at = 0;
-  for (const auto& p : kDeviceParameters)
+  for (const auto& p : device::kDeviceParameters)
     if (Units || p.value_element) out[at++] = {.index = p.number, .item = Units ? p.unit : p.variable};
   return out;
 }

@@ -1,9 +1,9 @@
 // The collection builder: label, then a new member list with one member per table row.
 
-#include "shell/host_answers.hpp"
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
+#include "base/routines.hpp"
 #include "menus/collection_data.hpp"
-#include "shell/routines.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel {
 

@@ -1,6 +1,6 @@
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
 #include "menus/host_lookup.hpp"
-#include "shell/host_answers.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel::menus {
 

@@ -3,7 +3,7 @@
 // for every look-up, nothing kept.
 #include <string_view>
 
-#include "shell/routines.hpp"
+#include "base/routines.hpp"
 
 namespace kernel::menus {
 

@@ -2,10 +2,10 @@
 #include "conditions/values.hpp"
 #include <string>
 
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
 #include "menus/host_lookup.hpp"
 #include "menus/menu_data.hpp"
-#include "shell/host_answers.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel {
 

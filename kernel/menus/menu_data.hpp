@@ -8,11 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "base/routines.hpp"
+#include "conditions/access.hpp"
 #include "host/item_model.hpp"
 #include "menus/array_data.hpp"
 #include "registry/name_index.hpp"
-#include "shell/routines.hpp"
-#include "conditions/access.hpp"
 #include "texts/catalogue.hpp"
 
 namespace kernel::menus {

@@ -1,9 +1,9 @@
 // The actions that write or read one device parameter through the indexed-parameter commands,
 // and the procedures that reset the configuration-changed flag or restart the device.
+#include "base/live_objects.hpp"
 #include "conditions/expression.hpp"
 #include "methods/method_table.hpp"
 #include "settings/access_codes.hpp"
-#include "shell/live_objects.hpp"
 
 namespace kernel {
 

@@ -1,6 +1,6 @@
 // Method attributes: the few labels, the help text and the class flag that the description
 // gives its methods. Methods without them keep whatever the host's object holds.
-#include "shell/host_answers.hpp"
+#include "base/host_answers.hpp"
 #include "methods/method_table.hpp"
 
 namespace kernel {

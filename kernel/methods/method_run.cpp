@@ -1,4 +1,4 @@
-#include "shell/host_answers.hpp"
+#include "base/host_answers.hpp"
 #include "methods/method_run.hpp"
 
 namespace kernel {

@@ -1,7 +1,7 @@
 #pragma once
 // The frame that every method body runs in: the services object of this run, the status buffer
 // of bodies that use Send, and the abort check.
-#include "shell/routines.hpp"
+#include "base/routines.hpp"
 
 namespace kernel {
 

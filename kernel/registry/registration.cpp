@@ -1,11 +1,11 @@
 #include "registry/registration.hpp"
 
+#include "base/item_refs.hpp"
 #include "host/commands.hpp"
 #include "host/menus.hpp"
 #include "host/relations.hpp"
 #include "host/variables.hpp"
 #include "registry/item_names.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel::registry {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/identity.hpp"
 #include "ddkernel/version.hpp"
 #include "resources/icon_encoding.hpp"
-#include "shell/identity.hpp"
 
 namespace kernel::resources {
 

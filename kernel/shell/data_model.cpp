@@ -1,10 +1,10 @@
 #include "shell/data_model.hpp"
 
+#include "base/live_objects.hpp"
+#include "base/routines.hpp"
 #include "platform/errors.hpp"
 #include "registry/name_index.hpp"
 #include "registry/registration.hpp"
-#include "shell/live_objects.hpp"
-#include "shell/routines.hpp"
 
 namespace kernel {
 

@@ -2,14 +2,14 @@
 // and say whether the library may be unloaded. They do nothing beyond that.
 #include <string>
 
+#include "base/identity.hpp"
+#include "base/live_objects.hpp"
 #include "platform/component.hpp"
 #include "platform/errors.hpp"
 #include "platform/module.hpp"
 #include "resources/resources.hpp"
 #include "shell/data_model.hpp"
-#include "shell/identity.hpp"
 #include "shell/kernel_information.hpp"
-#include "shell/live_objects.hpp"
 
 #define COMPONENT_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,9 +1,9 @@
 #include "shell/kernel_information.hpp"
 
+#include "base/identity.hpp"
+#include "base/live_objects.hpp"
 #include "platform/module.hpp"
 #include "resources/resources.hpp"
-#include "shell/identity.hpp"
-#include "shell/live_objects.hpp"
 
 namespace kernel {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/identity.hpp"
+#include "base/identity.hpp"
 #include "texts/catalogue.hpp"
 
 namespace kernel::texts::standard {

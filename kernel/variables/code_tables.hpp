@@ -6,7 +6,7 @@
 // written in every language.
 #include <array>
 
-#include "shell/identity.hpp"
+#include "base/identity.hpp"
 #include "texts/standard_texts.hpp"
 #include "variables/variable_model.hpp"
 

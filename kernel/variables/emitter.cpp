@@ -4,10 +4,10 @@
 // and (for floating-point and signed variables) the type description are new objects.
 #include "variables/emitter.hpp"
 
+#include "base/host_answers.hpp"
+#include "base/item_refs.hpp"
 #include "conditions/validity.hpp"
 #include "platform/errors.hpp"
-#include "shell/host_answers.hpp"
-#include "shell/item_refs.hpp"
 
 namespace kernel::variables {
 

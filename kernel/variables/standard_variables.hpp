@@ -6,7 +6,7 @@
 // build, from a code table (code_tables.hpp).
 #include <array>
 
-#include "shell/identity.hpp"
+#include "base/identity.hpp"
 #include "texts/catalogue.hpp"
 #include "texts/standard_texts.hpp"
 #include "variables/variable_model.hpp"

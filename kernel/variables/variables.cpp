@@ -1,5 +1,6 @@
 // Variable builders: every registered variable has a row; the front dispatches to the emitter.
-#include "shell/routines.hpp"
+#include "base/routines.hpp"
+#include "conditions/validity.hpp"
 #include "variables/code_tables.hpp"
 #include "variables/device_parameters.hpp"
 #include "variables/emitter.hpp"
@@ -88,6 +89,15 @@ Ptr<host::IDDVariable> build_variable(std::size_t ordinal, const KernelPtr& kern
   const auto* row = variables::row_of(ordinal);
   if (row != nullptr) variables::emit(*row, kernel, *obj);
   return obj;
+}
+
+// The host asks for the validity flag alone: the rule of the variable's row.
+void apply_variable_validity(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
+                             Ptr<host::IDDVariable>& obj) {
+  const auto* row = variables::row_of(ordinal);
+  if (row == nullptr || row->validity.form == conditions::Validity::Form::NoRule) return;
+  conditions::Values values(kernel);
+  conditions::apply(row->validity, values, *obj);
 }
 
 }  // namespace kernel

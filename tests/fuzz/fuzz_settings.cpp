@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    kernel::settings::parse_access_codes(text, "fuzz");
+    settings::parse_access_codes(text, "fuzz");
   } catch (const platform::ComponentError&) {
   }
   if (auto v = platform::Variant::parse(text)) {

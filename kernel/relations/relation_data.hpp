@@ -5,11 +5,11 @@
 #include <span>
 #include <string_view>
 
+#include "device/parameter_numbers.hpp"
 #include "menus/array_data.hpp"
-#include "menus/parameter_numbers.hpp"
 #include "registry/name_index.hpp"
 
-namespace kernel::conditions {
+namespace kernel::relations {
 
 struct RefreshRelation {
   std::string_view name;
@@ -25,8 +25,8 @@ struct UnitRelation {
 
 // A reset re-reads every device parameter but parReset; an unlock every one but
 // parOperationCode (which puts parReset where parOperationCode stands).
-inline constexpr auto kAllButReset = menus::device_parameters_except("parReset");
-inline constexpr auto kAllButUnlock = menus::device_parameters_except("parOperationCode");
+inline constexpr auto kAllButReset = device::device_parameters_except("parReset");
+inline constexpr auto kAllButUnlock = device::device_parameters_except("parOperationCode");
 
 inline constexpr std::string_view kParDistanceUnitOnlineRefreshTrigger[] = {"parDistanceUnit"};
 inline constexpr std::string_view kParDistanceUnitOnlineRefreshRefresh[] = {"parCustomerUnit"};
@@ -137,4 +137,4 @@ static_assert([] {
   return true;
 }(), "relations name registered variables only");
 
-}  // namespace kernel::conditions
+}  // namespace kernel::relations

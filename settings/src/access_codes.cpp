@@ -12,7 +12,7 @@
 #include "platform/errors.hpp"
 #include "platform/module.hpp"
 
-namespace kernel::settings {
+namespace settings {
 
 namespace {
 
@@ -112,32 +112,38 @@ struct Location {
   bool named = false;
 };
 
-Location locate() {
+Location locate(const std::string& library) {
   if (const char* env = std::getenv(std::string(kEnvironmentVariable).c_str()); env != nullptr && *env != '\0')
     return {env, true};
-  static constexpr int kAnchor = 0;
-  auto library = platform::module_file(&kAnchor);
   if (library.empty()) return {};
   return {platform::directory_of(library) + "/" + std::string(kFileName), false};
 }
 
+// The library this code is linked into: the component's, when the component reads its settings.
+std::string own_library() {
+  static constexpr int kAnchor = 0;
+  return platform::module_file(&kAnchor);
+}
+
 }  // namespace
 
-std::string settings_file() {
-  auto where = locate();
+std::string settings_file_for(const std::string& library) {
+  auto where = locate(library);
   return where.named || is_file(where.path) ? where.path : std::string();
 }
 
+std::string settings_file() { return settings_file_for(own_library()); }
+
 // The codes of the file last read, kept while the file stays the same (same path, inode, size
 // and modification time), so that a request costs one stat and not a parse.
-AccessCodes access_codes() {
+AccessCodes access_codes_for(const std::string& library) {
   struct Cached {
     std::string path;
     struct stat st {};
     AccessCodes codes{};
   };
   static std::optional<Cached> cached;
-  auto [path, named] = locate();
+  auto [path, named] = locate(library);
   if (path.empty()) return defaults();
   struct stat st{};
   bool exists = stat(path.c_str(), &st) == 0;
@@ -162,4 +168,6 @@ AccessCodes access_codes() {
   return codes;
 }
 
-}  // namespace kernel::settings
+AccessCodes access_codes() { return access_codes_for(own_library()); }
+
+}  // namespace settings

@@ -2,10 +2,13 @@
 // The access codes of the device's unlock parameter (parOperationCode) that the component
 // compares with or writes. They are settings of the installation, not constants of the
 // component: each has a default, and a settings file can change it without a rebuild.
+// This small library reads them for the component, for the simulated transmitter and for
+// ddhost, so that all three agree on one file and one reading of it.
 //
 // The settings file is parsed once and read again only when it changes (a request costs one
-// stat); a request reads the codes once, so it sees one consistent set. It is the file named by the environment variable ZEKQMH_H7E550301_SETTINGS, or else
-// ZEKQMH_H7E550301.settings in the directory of the component's library, if present. Lines are
+// stat); a request reads the codes once, so it sees one consistent set. It is the file named by
+// the environment variable ZEKQMH_H7E550301_SETTINGS, or else ZEKQMH_H7E550301.settings in the
+// directory of the component's library, if present. Lines are
 // "name = value" with a decimal value; '#' starts a comment. An unknown name, a malformed line
 // or a value outside 0..65535 fails the request with a clear error rather than opening the
 // device with a code nobody chose.
@@ -13,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace kernel::settings {
+namespace settings {
 
 struct AccessCodes {
   std::int32_t user_code;
@@ -44,11 +47,16 @@ inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
      "the device's service access code, written while a mapping is recorded"},
 };
 
-// The codes in force now: the defaults, changed by the settings file where it names them.
+// The codes in force now for the library this code is linked into: the defaults, changed by the
+// settings file where it names them.
 AccessCodes access_codes();
+// The same for the component whose library file is `library` (as a host that loaded it sees them).
+AccessCodes access_codes_for(const std::string& library);
 // Reads settings text (the content of a settings file); `source` names it in errors.
 AccessCodes parse_access_codes(std::string_view text, std::string_view source);
 // The settings file the component reads, or empty when there is none.
 std::string settings_file();
+// The settings file of the component whose library file is `library`, or empty when there is none.
+std::string settings_file_for(const std::string& library);
 
-}  // namespace kernel::settings
+}  // namespace settings

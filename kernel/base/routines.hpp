@@ -15,9 +15,9 @@ using ModelPtr = Ptr<host::IDDHostModel>;
 // variables/
 Ptr<host::IDDVariable> build_variable(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,
                                       Ptr<host::IDDVariable>& obj);
-// conditions/
 void apply_variable_validity(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,
                              Ptr<host::IDDVariable>& obj);
+// relations/
 Ptr<host::IDDRefreshRelation> build_refresh_relation(std::size_t ordinal, const KernelPtr& kernel,
                                                      const ModelPtr& model, Ptr<host::IDDRefreshRelation>& obj);
 Ptr<host::IDDUnitRelation> build_unit_relation(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,

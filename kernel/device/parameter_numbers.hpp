@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kernel::menus {
+namespace kernel::device {
 
 struct DeviceParameter {
   std::int32_t number;
@@ -180,4 +180,4 @@ consteval std::array<std::string_view, N> device_parameters_except(std::string_v
   return out;
 }
 
-}  // namespace kernel::menus
+}  // namespace kernel::device

@@ -1,4 +1,4 @@
-#include "shell/live_objects.hpp"
+#include "base/live_objects.hpp"
 
 #include <atomic>
 
