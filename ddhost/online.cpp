@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 
 #include "commands.hpp"
+#include "links/factory.hpp"
 #include "platform/errors.hpp"
 #include "refhost/language.hpp"
-#include "simdevice/state_file.hpp"
 #include "variable_view.hpp"
 
 namespace ddhost {
@@ -72,17 +72,22 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
   }
 }
 
-Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames) : session_(session) {
-  auto state = device_file ? simdevice::load_state(*device_file) : simdevice::State::factory();
-  device_ = std::make_unique<simdevice::Device>(simulator_access_codes(session.component.path()), std::move(state));
-  if (device_file) {
-    const std::string file = *device_file;
-    device_->on_change = [file](const simdevice::State& s) { simdevice::save_state(file, s); };
-  }
-  auto link = std::make_unique<refhost::MasterLink>(session.host, std::make_unique<simdevice::InProcessLink>(*device_));
-  link_ = link.get();
+Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames)
+    : Online(session,
+             links::make_link(links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim,
+                                             .text = "sim:" + device_file.value_or(""),
+                                             .path = device_file.value_or("")},
+                              links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path())}),
+             frames) {}
+
+Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address)
+    : session_(session) {
+  // The session's host owns the master, the master its link, the link what it talks to.
+  auto master = std::make_unique<refhost::MasterLink>(session.host, std::move(link));
+  link_ = master.get();
+  link_->master().polling_address = polling_address;
   if (frames) link_->master().on_frames = print_frames;
-  session.host.set_link(std::move(link));
+  session.host.set_link(std::move(master));
 }
 
 // The command that carries a variable: a device parameter by its number (174 / 175), a row of

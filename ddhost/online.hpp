@@ -31,8 +31,10 @@ class Online {
   // Connects the session's host to a simulated device: the factory state, or the one kept in
   // `device_file` (a damaged file is refused). Every change of the device is kept there.
   Online(Session& session, const std::optional<std::string>& device_file, bool frames);
+  // Connects the session's host to the device at the end of a link (at this polling address);
+  // the host keeps the link, and the link what it talks to, as long as the session lives.
+  Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address = 0);
   refhost::HartMaster& master() { return link_->master(); }
-  simdevice::Device& device() { return *device_; }
 
   // Reads a variable from the device through the command that carries it; throws a clear
   // error when the device refuses or the exchange fails.
@@ -68,7 +70,6 @@ class Online {
   Session& session_;
   bool routes_built_ = false;
   std::map<std::string, Route> read_routes_, write_routes_;
-  std::unique_ptr<simdevice::Device> device_;
   refhost::MasterLink* link_ = nullptr;  // owned by the host
 };
 

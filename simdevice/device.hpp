@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <variant>
@@ -117,19 +118,33 @@ class Device {
   bool restart_pending_ = false;
 };
 
-// The in-process link to a simulated device.
+// The in-process link to a simulated device, which it owns (shared with whoever watches the
+// device, so that no link ever points to a device that is gone). Requests carry preambles, as on
+// a serial line; a request the device stays silent to is a timeout.
 class InProcessLink final : public hart::FrameLink {
  public:
-  explicit InProcessLink(Device& device) : device_(device) {}
-  std::vector<std::uint8_t> transfer(std::span<const std::uint8_t> request) override {
-    auto reply = device_.answer(request);
-    if (reply.empty()) throw hart::LinkError("the device did not answer");
+  explicit InProcessLink(std::shared_ptr<Device> device, std::string where = "simulated transmitter")
+      : device_(std::move(device)), where_(std::move(where)) {}
+  void open(hart::Deadline) override { open_ = true; }
+  void close() noexcept override { open_ = false; }
+  bool is_open() const override { return open_; }
+  std::vector<std::uint8_t> transfer(std::span<const std::uint8_t> request, hart::Deadline) override {
+    if (!open_) throw hart::LinkError(hart::LinkError::Kind::Closed, "the link to the " + where_ + " is not open");
+    auto reply = device_->answer(request);
+    if (reply.empty()) throw hart::LinkError(hart::LinkError::Kind::Timeout, "the " + where_ + " did not answer");
     return reply;
   }
-  std::size_t request_preambles() const override { return 5; }
+  std::vector<std::uint8_t> receive(hart::Deadline) override {
+    throw hart::LinkError(hart::LinkError::Kind::Timeout, "nothing more came from the " + where_);
+  }
+  std::string describe() const override { return where_; }
+  bool carries_preambles() const override { return true; }
+  Device& device() { return *device_; }
 
  private:
-  Device& device_;
+  std::shared_ptr<Device> device_;
+  std::string where_;
+  bool open_ = false;
 };
 
 }  // namespace simdevice

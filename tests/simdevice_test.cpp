@@ -23,9 +23,9 @@ settings::AccessCodes default_codes() { return settings::parse_access_codes("", 
 
 // The component in the reference host, a HART master and a simulated device on one link.
 struct Bench {
-  Bench() : device(default_codes()) {
+  Bench() {
     device.clock = [this] { return now; };
-    master = std::make_unique<refhost::HartMaster>(k.host, std::make_unique<simdevice::InProcessLink>(device));
+    master = std::make_unique<refhost::HartMaster>(k.host, std::make_unique<simdevice::InProcessLink>(shared));
   }
   Transfer send(std::int32_t command, std::int32_t transaction = -1) {
     auto t = master->transfer(command, transaction);
@@ -52,7 +52,8 @@ struct Bench {
 
   testing_support::KernelHost k;
   double now = 150.0;  // a quarter of the level curve: the level is at its highest
-  simdevice::Device device;
+  std::shared_ptr<simdevice::Device> shared = std::make_shared<simdevice::Device>(default_codes());
+  simdevice::Device& device = *shared;
   std::unique_ptr<refhost::HartMaster> master;
 };
 
@@ -324,12 +325,17 @@ TEST(SimulatedDevice, LevelFollowsASlowCurve) {
 // A link that answers with given bytes.
 struct CannedLink final : hart::FrameLink {
   std::vector<std::vector<std::uint8_t>> replies;
-  std::vector<std::uint8_t> transfer(std::span<const std::uint8_t>) override {
-    if (replies.empty()) throw hart::LinkError("timeout");
+  void open(hart::Deadline) override {}
+  void close() noexcept override {}
+  bool is_open() const override { return true; }
+  std::vector<std::uint8_t> transfer(std::span<const std::uint8_t>, hart::Deadline) override {
+    if (replies.empty()) throw hart::LinkError(hart::LinkError::Kind::Timeout, "timeout");
     auto r = replies.front();
     replies.erase(replies.begin());
     return r;
   }
+  std::vector<std::uint8_t> receive(hart::Deadline) override { throw hart::LinkError(hart::LinkError::Kind::Timeout, "timeout"); }
+  std::string describe() const override { return "canned replies"; }
 };
 
 std::vector<std::uint8_t> reply_frame(std::uint8_t command, std::vector<std::uint8_t> data, std::uint8_t rc = 0) {
@@ -493,8 +499,9 @@ TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentD
   testing_support::KernelHost k;
   auto& host = k.host;
   // The host holds the device's factory values, as after an upload.
-  simdevice::Device device(default_codes());
-  refhost::HartMaster master(host, std::make_unique<simdevice::InProcessLink>(device));
+  auto shared = std::make_shared<simdevice::Device>(default_codes());
+  auto& device = *shared;
+  refhost::HartMaster master(host, std::make_unique<simdevice::InProcessLink>(shared));
   auto array = host.compute_array("variable_array_val");
   auto elements = std::dynamic_pointer_cast<refhost::RefArrayElementList>(array->elements_);
   ASSERT_TRUE(elements);

@@ -299,11 +299,13 @@ TEST(TransferHooks, AnAbortAtEveryExchangeEndsTheHookThere) {
 settings::AccessCodes default_codes() { return settings::parse_access_codes("", "defaults"); }
 
 struct OnDevice : KernelHost {
-  explicit OnDevice(simdevice::State state) : device(default_codes(), std::move(state)) {
+  explicit OnDevice(simdevice::State state)
+      : shared(std::make_shared<simdevice::Device>(default_codes(), std::move(state))), device(*shared) {
     device.clock = [] { return 150.0; };
-    host.set_link(std::make_unique<refhost::MasterLink>(host, std::make_unique<simdevice::InProcessLink>(device)));
+    host.set_link(std::make_unique<refhost::MasterLink>(host, std::make_unique<simdevice::InProcessLink>(shared)));
   }
-  simdevice::Device device;
+  std::shared_ptr<simdevice::Device> shared;
+  simdevice::Device& device;
 };
 
 simdevice::State unlocked(double mode) {

@@ -311,9 +311,12 @@ bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vect
   record.request = hart::encode(frame, link_->request_preambles());
   record.request_frame = hart::decode(record.request);
   try {
-    record.reply = link_->transfer(record.request);
+    const auto deadline = hart::deadline_in(reply_timeout.count() > 0 ? reply_timeout : link_->reply_timeout());
+    if (!link_->is_open()) link_->open(deadline);
+    record.reply = link_->transfer(record.request, deadline);
   } catch (const hart::LinkError& e) {
     t.failed = true;
+    t.link_failure = e.kind();
     t.error = std::string("no reply: ") + e.what();
     return false;
   }
@@ -342,8 +345,10 @@ bool HartMaster::identity_of(const hart::FrameView& reply, hart::UniqueId& id) {
 const hart::UniqueId& HartMaster::device() {
   if (!device_) {
     auto t = transfer(0);
-    if (t.failed) throw hart::LinkError(t.error);
-    if (!device_) throw hart::LinkError("the device at polling address " + std::to_string(polling_address) + " did not identify itself");
+    if (t.failed) throw hart::LinkError(t.link_failure.value_or(hart::LinkError::Kind::Malformed), t.error);
+    if (!device_)
+      throw hart::LinkError(hart::LinkError::Kind::Malformed,
+                            "the device at polling address " + std::to_string(polling_address) + " did not identify itself");
   }
   return *device_;
 }

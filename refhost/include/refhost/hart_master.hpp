@@ -4,6 +4,7 @@
 // from the host's current values (index variables included) and constants, exchanges it over a
 // frame link and decodes the reply field by field: masks applied, constants checked. A reply
 // that does not match the layout is a failed exchange; nothing of it becomes a value.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ struct Transfer {
   std::uint8_t comm_status = 0;  // the device's report of a communication error (bit 7 set)
   bool failed = false;           // no sound reply: the request could not be built or sent, or the reply was unsound
   std::string error = {};        // why it failed
+  std::optional<hart::LinkError::Kind> link_failure = {};  // the link's failure, when that was why
 };
 
 // What went over the link, for a log of frames.
@@ -70,6 +72,8 @@ class HartMaster {
   void forget_device() { device_.reset(); }
 
   std::uint8_t polling_address = 0;
+  // How long a transfer waits for its reply; zero: as long as the link says.
+  std::chrono::milliseconds reply_timeout{0};
   std::function<void(const FrameRecord&)> on_frames;
   hart::FrameLink& link() { return *link_; }
 

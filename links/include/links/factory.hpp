@@ -1,0 +1,61 @@
+#pragma once
+// One factory opens every kind of link from a URL:
+//
+//   sim:                          the simulated transmitter in this process, in its factory state
+//   sim:FILE                      the same, its state kept in FILE (read at the start, written on every change)
+//   hart-ip://HOST[:PORT][?udp]   a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default
+//   serial:PATH[?rts][&address=N] a HART modem on a serial port; ?rts keys the modem's transmitter with
+//                                 RTS; address=N polls the device at polling address N (0 to 63)
+//
+// The link owns what it talks to. It comes back closed: the HART master opens it on its first
+// transfer (or the caller does, to fail early).
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "hart/link.hpp"
+#include "settings/access_codes.hpp"
+
+namespace links {
+
+// A URL that names no link this program knows; what() says what is wrong and what is accepted.
+class UrlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::uint16_t kHartIpPort = 5094;
+
+struct LinkUrl {
+  enum class Scheme : std::uint8_t { Sim, HartIp, Serial };
+  Scheme scheme = Scheme::Sim;
+  std::string text = {};      // the URL as given
+  std::string path = {};      // sim: the state file (empty: the factory state); serial: the port
+  std::string host = {};      // hart-ip: a name or an address (an IPv6 address without its brackets)
+  std::uint16_t port = kHartIpPort;
+  bool udp = false;           // hart-ip over UDP
+  bool rts = false;           // serial: key the modem's transmitter with RTS
+  std::uint8_t polling_address = 0;  // the device's polling address (serial: address=N)
+};
+
+// Parses a link URL; raises UrlError naming what is wrong.
+LinkUrl parse_url(std::string_view text);
+
+// What the links may need beyond their URL.
+struct LinkOptions {
+  // The access codes the simulated transmitter compares unlock codes with.
+  settings::AccessCodes sim_codes = settings::parse_access_codes("", "defaults");
+};
+
+// The link a URL names, not yet open. Raises UrlError for a URL that names nothing,
+// hart::LinkError (Refused) for a transport this build does not have, and
+// simdevice::StateFileError for a sim: state file that cannot be read.
+std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions& options = {});
+std::unique_ptr<hart::FrameLink> make_link(std::string_view url, const LinkOptions& options = {});
+
+// The accepted forms, for help texts and errors.
+inline constexpr std::string_view kUrlForms = "sim:, sim:FILE, hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]";
+
+}  // namespace links

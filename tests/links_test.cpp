@@ -1,0 +1,166 @@
+// The link factory: every URL form it takes, every refusal with the reason it gives, and the
+// simulated transmitter's link owning its device (a session may outlive whoever made it).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hart/frame.hpp"
+#include "links/factory.hpp"
+#include "simdevice/state_file.hpp"
+
+namespace {
+
+using links::LinkUrl;
+using Scheme = LinkUrl::Scheme;
+
+struct TempDir {
+  TempDir() {
+    path = std::filesystem::temp_directory_path() / ("links_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+struct GoodUrl {
+  const char* text;
+  Scheme scheme;
+  std::string path, host;
+  std::uint16_t port;
+  bool udp, rts;
+  std::uint8_t address;
+};
+
+TEST(LinkUrl, EveryFormItTakes) {
+  const GoodUrl cases[] = {
+      {"sim:", Scheme::Sim, "", "", 5094, false, false, 0},
+      {"sim:dev.state", Scheme::Sim, "dev.state", "", 5094, false, false, 0},
+      {"sim:/tmp/a?b", Scheme::Sim, "/tmp/a?b", "", 5094, false, false, 0},  // a path is taken whole
+      {"hart-ip://127.0.0.1", Scheme::HartIp, "", "127.0.0.1", 5094, false, false, 0},
+      {"hart-ip://gw.local:20004", Scheme::HartIp, "", "gw.local", 20004, false, false, 0},
+      {"hart-ip://127.0.0.1?udp", Scheme::HartIp, "", "127.0.0.1", 5094, true, false, 0},
+      {"hart-ip://[::1]:6000?udp", Scheme::HartIp, "", "::1", 6000, true, false, 0},
+      {"hart-ip://[fe80::1]", Scheme::HartIp, "", "fe80::1", 5094, false, false, 0},
+      {"serial:/dev/ttyUSB0", Scheme::Serial, "/dev/ttyUSB0", "", 5094, false, false, 0},
+      {"serial:/dev/ttyS1?rts", Scheme::Serial, "/dev/ttyS1", "", 5094, false, true, 0},
+      {"serial:/dev/pts/4?address=15", Scheme::Serial, "/dev/pts/4", "", 5094, false, false, 15},
+      {"serial:/dev/ttyS1?rts&address=63", Scheme::Serial, "/dev/ttyS1", "", 5094, false, true, 63},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto u = links::parse_url(c.text);
+    EXPECT_EQ(u.scheme, c.scheme);
+    EXPECT_EQ(u.text, c.text);
+    EXPECT_EQ(u.path, c.path);
+    EXPECT_EQ(u.host, c.host);
+    EXPECT_EQ(u.port, c.port);
+    EXPECT_EQ(u.udp, c.udp);
+    EXPECT_EQ(u.rts, c.rts);
+    EXPECT_EQ(u.polling_address, c.address);
+  }
+}
+
+TEST(LinkUrl, RefusalsSayWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "not a link this program knows; it takes sim:, sim:FILE, hart-ip://"},
+      {"tcp://host", "not a link this program knows"},
+      {"SIM:", "not a link this program knows"},
+      {"hart-ip:host", "a HART-IP link is written hart-ip://HOST[:PORT][?udp]"},
+      {"hart-ip://", "no host"},
+      {"hart-ip://:5094", "no host"},
+      {"hart-ip://host:", "the port is empty"},
+      {"hart-ip://host:0", "the port \"0\" is not 1 to 65535"},
+      {"hart-ip://host:65536", "is not 1 to 65535"},
+      {"hart-ip://host:50x", "the port \"50x\" is not 1 to 65535"},
+      {"hart-ip://::1", "an IPv6 address goes in brackets"},
+      {"hart-ip://[::1", "the address in brackets is not closed"},
+      {"hart-ip://[::1]x", "only \":PORT\" may follow"},
+      {"hart-ip://host/path", "no path"},
+      {"hart-ip://host?tcp", "takes the option \"udp\" alone, not \"tcp\""},
+      {"hart-ip://host?udp&udp", "the option \"udp\" is given twice"},
+      {"hart-ip://host?udp=1", "not \"udp=1\""},
+      {"serial:", "no port"},
+      {"serial:?rts", "no port"},
+      {"serial:/dev/ttyS0?address=64", "the polling address \"64\" is not 0 to 63"},
+      {"serial:/dev/ttyS0?address=", "the polling address \"\" is not 0 to 63"},
+      {"serial:/dev/ttyS0?address=-1", "is not 0 to 63"},
+      {"serial:/dev/ttyS0?baud=9600", "takes the options \"rts\" and \"address=N\", not \"baud=9600\""},
+      {"serial:/dev/ttyS0?rts&", "an empty option"},
+  };
+  for (const auto& [text, why] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      links::parse_url(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const links::UrlError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("--link ") + text + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(LinkFactory, SimulatedTransmitterLinkOwnsItsDeviceAndKeepsItsFile) {
+  TempDir dir;
+  const auto file = (dir.path / "device.state").string();
+  auto link = links::make_link("sim:" + file);
+  EXPECT_EQ(link->describe(), "simulated transmitter (" + file + ")");
+  EXPECT_FALSE(link->is_open());
+  EXPECT_TRUE(link->carries_preambles());
+  EXPECT_EQ(link->request_preambles(), 5u);
+  const auto deadline = hart::deadline_in(std::chrono::milliseconds(100));
+  // Closed: nothing goes over it.
+  const auto request = hart::encode({.address = hart::Address::polling_address(0)}, link->request_preambles());
+  try {
+    link->transfer(request, deadline);
+    ADD_FAILURE() << "a closed link transferred";
+  } catch (const hart::LinkError& e) {
+    EXPECT_EQ(e.kind(), hart::LinkError::Kind::Closed);
+  }
+  link->open(deadline);
+  const auto bytes = link->transfer(request, deadline);
+  auto reply = hart::decode(bytes);
+  EXPECT_EQ(reply.command, 0);
+  EXPECT_EQ(reply.data[0], 254);
+  // A request for another device: silence, which is a timeout.
+  try {
+    link->transfer(hart::encode({.address = hart::Address::polling_address(9)}, 5), deadline);
+    ADD_FAILURE() << "another device answered";
+  } catch (const hart::LinkError& e) {
+    EXPECT_EQ(e.kind(), hart::LinkError::Kind::Timeout);
+    EXPECT_STREQ(e.what(), ("the simulated transmitter (" + file + ") did not answer").c_str());
+  }
+  link->set_request_preambles(3);
+  EXPECT_EQ(link->request_preambles(), 5u) << "never fewer than 5";
+  link->set_request_preambles(40);
+  EXPECT_EQ(link->request_preambles(), 20u) << "never more than 20";
+  link->close();
+  link->close();
+  EXPECT_FALSE(link->is_open());
+  EXPECT_EQ(links::make_link("sim:")->describe(), "simulated transmitter (factory state)");
+}
+
+TEST(LinkFactory, TransportsNotBuiltAreRefusedByName) {
+  for (const char* url : {"hart-ip://127.0.0.1", "serial:/dev/ttyS0"}) {
+    try {
+      links::make_link(url);
+    } catch (const hart::LinkError& e) {
+      EXPECT_EQ(e.kind(), hart::LinkError::Kind::Refused);
+      EXPECT_NE(std::string(e.what()).find("not available"), std::string::npos) << e.what();
+      continue;
+    } catch (...) {
+      // a transport of this build may fail otherwise (nothing listens there): that is its own test's business
+    }
+  }
+}
+
+TEST(LinkFactory, DamagedStateFileIsRefusedNotReplaced) {
+  TempDir dir;
+  const auto file = (dir.path / "device.state").string();
+  { std::ofstream(file) << "not a state\n"; }
+  EXPECT_THROW(links::make_link("sim:" + file), simdevice::StateFileError);
+}
+
+}  // namespace
