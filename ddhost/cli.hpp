@@ -7,27 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/variant.hpp"
+#include "usage.hpp"
 
 namespace ddhost {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the component, the library or a host call failed
-inline constexpr int kExitUsage = 2;    // the command line itself is wrong
-
-// The longest value any option or positional takes; a longer one is refused (paths are no
-// longer either: PATH_MAX).
-inline constexpr std::size_t kLongestValue = 4096;
-
-// A mistake on the command line: unknown option or name, malformed value.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One command of ddhost: its CLI11 subcommand, and what runs it once the whole command line is
 // parsed, with the component's path. Each command's file has
@@ -38,23 +23,6 @@ struct Command {
   CLI::App* app;
   std::function<int(const std::string& library)> run;
 };
-
-struct Setting {
-  std::string name;
-  platform::Variant value;
-};
-// "NAME=VALUE" with VALUE as 958, 4.5 or typed (i32:958, f64:4.5, u8:3, text:abc); `option`
-// names the option in the message of a malformed one.
-Setting parse_setting(const std::string& text, const std::string& option = "--set");
-std::int32_t parse_kind(const std::string& text);  // a kind code or word
-std::string kind_word(std::int32_t kind);
-
-// One of the languages the description's texts carry: en, de, fr, es, it, nl.
-bool is_language(const std::string& tag);
-inline constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
-
-// A text the user typed, quoted for a message; an overlong one is cut.
-std::string in_quotes(const std::string& text);
 
 // Checks of values, for CLI::Option::check (or transform, where they rewrite the value). Their
 // messages follow the option's name: "--abort-at: must be a whole number from 1 to 100000, ...".
@@ -87,8 +55,6 @@ CLI::Option* add_frames(CLI::App& command, bool& out);
 std::string usage_message(const CLI::App& ddhost, const CLI::ParseError& error);
 // Words CLI11 left over: an unknown command or option, or an argument too many. Throws UsageError.
 void refuse_leftovers(const CLI::App& ddhost);
-// The registered name nearest to `word` by edit distance, if near enough to be a misspelling.
-std::string nearest(const std::string& word, const std::vector<std::string>& names);
 
 // Help in ddhost's own layout: a usage line made from the declared options, the command's
 // explanation (its footer), the options with their help.

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "commands.hpp"
 #include "links/factory.hpp"
 #include "platform/errors.hpp"
 #include "refhost/language.hpp"
+#include "usage.hpp"
 #include "variable_view.hpp"
 
 namespace ddhost {

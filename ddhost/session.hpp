@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "loader.hpp"
 #include "refhost/host.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "host/item_model.hpp"
 
 namespace ddhost {

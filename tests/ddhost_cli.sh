@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # ddhost as a user runs it: commands, their output, and the exit status of bad input.
-# Usage: ddhost_cli.sh DDHOST TRACE_DIR
+# Usage: ddhost_cli.sh DDHOST TRACE_DIR [PART]: every part, or only the one named. Each part begins
+# at a line "# === part NAME" and runs on its own, so that ctest runs the parts side by side.
 set -uo pipefail
 ddhost="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"  # some checks run elsewhere
-traces="$2"
+traces="$(cd "$2" && pwd)"
+self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 passed=0
 failed=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"  # parts running side by side write nothing in a shared directory
 
 # expect NAME STATUS PATTERN -- ARGS...: exit status and a line of output (grep -E) to find. A
 # wrong command line (status 2) writes nothing on standard output.
@@ -28,6 +31,94 @@ expect() {
   echo "ok   $name"; passed=$((passed + 1))
 }
 
+# refuse NAME PATTERN -- ARGS...: a wrong command line, refused before anything runs: exit status 2
+# within seconds, one line on standard error, "ddhost: " PATTERN (grep -E) ... "(see ddhost --help)",
+# nothing on standard output, no file written (ddhost runs in an empty directory, and the files
+# and directories the rows name are relative to it).
+refuse() {
+  local name="$1" pattern="$2"
+  shift 3
+  rm -rf "$tmp/cwd" && mkdir "$tmp/cwd"
+  (cd "$tmp/cwd" && timeout 20 "$ddhost" "$@") >"$tmp/out" 2>"$tmp/err"
+  local got=$? why=""
+  if [ "$got" -ne 2 ]; then why="exit $got, want 2"
+  elif [ -s "$tmp/out" ]; then why="wrote on standard output"
+  elif [ "$(wc -l <"$tmp/err")" -ne 1 ]; then why="$(wc -l <"$tmp/err") lines on standard error, want 1"
+  elif ! grep -qE -- "^ddhost: $pattern.* \(see ddhost --help\)$" "$tmp/err"; then why="no /ddhost: $pattern/"
+  elif [ -n "$(ls -A "$tmp/cwd")" ]; then why="wrote $(ls -A "$tmp/cwd" | head -3 | tr '\n' ' ')"
+  fi
+  if [ -n "$why" ]; then
+    echo "FAIL refuse $name: $why"; head -c 600 "$tmp/err"; head -5 "$tmp/out"; failed=$((failed + 1))
+  else
+    echo "ok   refuse $name"; passed=$((passed + 1))
+  fi
+}
+long=$(printf '%*s' 100000 '' | tr ' ' x)  # an overlong value: 100,000 characters
+
+completes() {  # NAME EXPECTED -- LINE: the words offered, sorted, space-separated
+  local name="$1" want="$2" line="$4" got
+  got=$(cd "$tmp/comp" && bash -c 'source "$1" && COMP_LINE=$2 && COMP_POINT=${#2} && _ddhost && printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$tmp/ddhost.bash" "$line" 2>&1 | sort | tr '\n' ' ')
+  if [ "$got" = "$want " ]; then echo "ok   completes $name"; passed=$((passed + 1))
+  else echo "FAIL completes $name: \"$got\", want \"$want\""; failed=$((failed + 1)); fi
+}
+
+# run_summary ARGS...: "ddhost run ARGS --json" as one line. Each exchange is command/transaction
+# ("!" where it raised the abort), each save "|" followed by its values (name=type:value), an
+# abort run "abort[methods]", a question "question:answer", a response shown "display". The
+# table view's StatusCallback_StdLin and ProgressCallback_StdLin are S and P.
+run_summary() {
+  "$ddhost" run "$@" --json 2>"$tmp/err" | awk '
+# The JSON of "ddhost run --json" as one line: each exchange as command/transaction ("!" where
+# it raised the abort), each save as "|" with its values, abort runs with their methods,
+# questions with their answers, displays.
+/^  "/ { ev = ""; next }
+/^      "event": / { ev = $2; gsub(/[",]/, "", ev)
+  if (ev == "save") printf " |"; else if (ev == "abort") { printf " abort["; sep = "" }; next }
+ev == "exchange" && /^      "command": / { c = $2; sub(/,$/, "", c); next }
+ev == "exchange" && /^      "transaction": / { t = $2; sub(/,$/, "", t); printf " %s/%s", c, t; next }
+ev == "exchange" && /^      "abortRequested": true/ { printf "!"; next }
+ev == "save" && /^        "[^"]+": \{/ { n = $1; gsub(/[":]/, "", n); next }
+ev == "save" && /^          "type": / { ty = $2; gsub(/[",]/, "", ty); next }
+ev == "save" && /^          "value": / { v = $0; sub(/^ *"value": /, "", v); sub(/,$/, "", v); if (n == "StatusCallback_StdLin") n = "S"; else if (n == "ProgressCallback_StdLin") n = "P"
+  printf " %s=%s:%s", n, ty, v; next }
+ev == "abort" && /^      "methods": \[\]/ { printf "]"; next }
+ev == "abort" && /^        "/ { m = $1; gsub(/[",]/, "", m); printf "%s%s", sep, m; sep = " "; next }
+ev == "abort" && /^      \]/ { printf "]"; next }
+ev == "question" && /^      "answer": / { a = $2; gsub(/[",]/, "", a); printf " question:%s", a; next }
+ev == "display" && /^      "text": / { printf " display"; next }
+END { printf "\n" }
+  '
+}
+# expect_run NAME PATTERN -- ARGS...: the run's summary matches PATTERN (grep -E).
+expect_run() {
+  local name="$1" pattern="$2"
+  shift 3
+  local got
+  got=$(run_summary "$@")
+  if grep -qE -- "$pattern" <<<"$got"; then
+    echo "ok   run $name"; passed=$((passed + 1))
+  else
+    echo "FAIL run $name: /$pattern/ does not match"; echo "$got" | cut -c1-600; cat "$tmp/err" | head -5
+    failed=$((failed + 1))
+  fi
+}
+n='[0-9.e+-]+'
+
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+# One part: the lines of this file from its "# === part" line to the next.
+if [ -n "${3:-}" ]; then
+  part=$(awk -v want="$3" '/^# === part / { on = ($4 == want) } on' "$self")
+  if [ -z "$part" ]; then echo "no part $3 in $self"; exit 2; fi
+  eval "$part"
+  finish
+fi
+
+# === part offline
 expect "info identity" 0 '^Device name +"Sondara M / QTR 40 / V2.00"' -- info
 expect "info version keeps its space" 0 '^Local version +" 1.4.188.39"' -- info
 expect "info menu 12" 0 '^ +12 +__ZEK__connection_menu$' -- info
@@ -78,30 +169,7 @@ expect "library cannot load" 1 'cannot load /nonexistent/lib.so' -- --library /n
 echo 'not a library' >"$tmp/bad.so"
 expect "not a library" 1 'cannot load' -- --library "$tmp/bad.so" items
 
-# refuse NAME PATTERN -- ARGS...: a wrong command line, refused before anything runs: exit status 2
-# within seconds, one line on standard error, "ddhost: " PATTERN (grep -E) ... "(see ddhost --help)",
-# nothing on standard output, no file written (ddhost runs in an empty directory, and the files
-# and directories the rows name are relative to it).
-refuse() {
-  local name="$1" pattern="$2"
-  shift 3
-  rm -rf "$tmp/cwd" && mkdir "$tmp/cwd"
-  (cd "$tmp/cwd" && timeout 20 "$ddhost" "$@") >"$tmp/out" 2>"$tmp/err"
-  local got=$? why=""
-  if [ "$got" -ne 2 ]; then why="exit $got, want 2"
-  elif [ -s "$tmp/out" ]; then why="wrote on standard output"
-  elif [ "$(wc -l <"$tmp/err")" -ne 1 ]; then why="$(wc -l <"$tmp/err") lines on standard error, want 1"
-  elif ! grep -qE -- "^ddhost: $pattern.* \(see ddhost --help\)$" "$tmp/err"; then why="no /ddhost: $pattern/"
-  elif [ -n "$(ls -A "$tmp/cwd")" ]; then why="wrote $(ls -A "$tmp/cwd" | head -3 | tr '\n' ' ')"
-  fi
-  if [ -n "$why" ]; then
-    echo "FAIL refuse $name: $why"; head -c 600 "$tmp/err"; head -5 "$tmp/out"; failed=$((failed + 1))
-  else
-    echo "ok   refuse $name"; passed=$((passed + 1))
-  fi
-}
-long=$(printf '%*s' 100000 '' | tr ' ' x)  # an overlong value: 100,000 characters
-
+# === part refusals
 # Every option: malformed, empty, overlong, repeated, out of range, without its value.
 refuse "--library empty" '--library: needs a path' -- --library "" info
 refuse "--library= empty" '--library: needs a path' -- --library= info
@@ -190,6 +258,7 @@ refuse "unknown option of ddhost" 'unknown option --libary; did you mean --libra
 refuse "unknown short option" 'unknown option -x for items' -- items -x
 refuse "completion for another shell" "completion: unknown shell \"zsh\": use bash" -- completion zsh
 
+# === part help
 # Help: the commands, and each command's usage made from its options, with their help.
 expect "help lists the commands" 0 '^  describe +attributes of items as the host holds them$' -- --help
 if "$ddhost" -h | grep -q '^  completion'; then
@@ -206,13 +275,6 @@ expect "help after options" 0 '^usage: ddhost read NAME\.\.\. ' -- read tag --fr
 "$ddhost" completion bash >"$tmp/ddhost.bash"
 mkdir -p "$tmp/comp/icons.d"
 : >"$tmp/comp/dev.state"
-completes() {  # NAME EXPECTED -- LINE: the words offered, sorted, space-separated
-  local name="$1" want="$2" line="$4" got
-  got=$(cd "$tmp/comp" && bash -c 'source "$1" && COMP_LINE=$2 && COMP_POINT=${#2} && _ddhost && printf "%s\n" "${COMPREPLY[@]}"' \
-    _ "$tmp/ddhost.bash" "$line" 2>&1 | sort | tr '\n' ' ')
-  if [ "$got" = "$want " ]; then echo "ok   completes $name"; passed=$((passed + 1))
-  else echo "FAIL completes $name: \"$got\", want \"$want\""; failed=$((failed + 1)); fi
-}
 completes "the commands --help lists" "$("$ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort | tr '\n' ' ' | sed 's/ $//')" -- "ddhost "
 completes "a command" "describe" -- "ddhost desc"
 completes "after --library" "read" -- "ddhost --library x.so re"
@@ -234,6 +296,7 @@ for c in $("$ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/
   else echo "FAIL completes the options of $c: \"$got\", help names \"$want\""; failed=$((failed + 1)); fi
 done
 
+# === part online
 # Online, on the simulated transmitter kept in a state file.
 dev="$tmp/device.state"
 expect "read live values" 0 '^tag  "Tag"$' -- read parMeasuredValue parCustomerUnit tag --device "$dev"
@@ -282,48 +345,7 @@ else
   echo "FAIL full disk: $(cat "$tmp/err")"; failed=$((failed + 1))
 fi
 
-# run_summary ARGS...: "ddhost run ARGS --json" as one line. Each exchange is command/transaction
-# ("!" where it raised the abort), each save "|" followed by its values (name=type:value), an
-# abort run "abort[methods]", a question "question:answer", a response shown "display". The
-# table view's StatusCallback_StdLin and ProgressCallback_StdLin are S and P.
-run_summary() {
-  "$ddhost" run "$@" --json 2>"$tmp/err" | awk '
-# The JSON of "ddhost run --json" as one line: each exchange as command/transaction ("!" where
-# it raised the abort), each save as "|" with its values, abort runs with their methods,
-# questions with their answers, displays.
-/^  "/ { ev = ""; next }
-/^      "event": / { ev = $2; gsub(/[",]/, "", ev)
-  if (ev == "save") printf " |"; else if (ev == "abort") { printf " abort["; sep = "" }; next }
-ev == "exchange" && /^      "command": / { c = $2; sub(/,$/, "", c); next }
-ev == "exchange" && /^      "transaction": / { t = $2; sub(/,$/, "", t); printf " %s/%s", c, t; next }
-ev == "exchange" && /^      "abortRequested": true/ { printf "!"; next }
-ev == "save" && /^        "[^"]+": \{/ { n = $1; gsub(/[":]/, "", n); next }
-ev == "save" && /^          "type": / { ty = $2; gsub(/[",]/, "", ty); next }
-ev == "save" && /^          "value": / { v = $0; sub(/^ *"value": /, "", v); sub(/,$/, "", v); if (n == "StatusCallback_StdLin") n = "S"; else if (n == "ProgressCallback_StdLin") n = "P"
-  printf " %s=%s:%s", n, ty, v; next }
-ev == "abort" && /^      "methods": \[\]/ { printf "]"; next }
-ev == "abort" && /^        "/ { m = $1; gsub(/[",]/, "", m); printf "%s%s", sep, m; sep = " "; next }
-ev == "abort" && /^      \]/ { printf "]"; next }
-ev == "question" && /^      "answer": / { a = $2; gsub(/[",]/, "", a); printf " question:%s", a; next }
-ev == "display" && /^      "text": / { printf " display"; next }
-END { printf "\n" }
-  '
-}
-# expect_run NAME PATTERN -- ARGS...: the run's summary matches PATTERN (grep -E).
-expect_run() {
-  local name="$1" pattern="$2"
-  shift 3
-  local got
-  got=$(run_summary "$@")
-  if grep -qE -- "$pattern" <<<"$got"; then
-    echo "ok   run $name"; passed=$((passed + 1))
-  else
-    echo "FAIL run $name: /$pattern/ does not match"; echo "$got" | cut -c1-600; cat "$tmp/err" | head -5
-    failed=$((failed + 1))
-  fi
-}
-n='[0-9.e+-]+'
-
+# === part methods
 # Every body, in the states its edge cases name.
 expect_run "process properties 7: nothing but the save" '^ \|$' -- syncParProcessPropertiesToParOutputDamping --scripted --set parProcessProperties=7
 expect_run "process properties 2: damping 10" '^ \| parOutputDamping=f32:10$' -- syncParProcessPropertiesToParOutputDamping --scripted --set parProcessProperties=2
@@ -364,6 +386,7 @@ expect_run "table read aborted at row 220" '^ \| Lin2index=i16:212 P=i32:0 S=i32
 expect_run "table write in mode 3" '^ \| Lin2index=i16:212 parCustomerUnit_BUFFER=u8:45 S=i16:0 P=i16:0 \| S=i16:9 \| variable_array_index=i16:126 174/1 \| parLevelUllageMode=i16:2 variable_array_index=i16:126 175/1 \| parLinearisation=i16:241 variable_array_index=i16:55 175/1 174/1 \| parCustomerUnit=u8:45 variable_array_index=i16:26 175/1( 175/10 \| Lin2index=i16:[0-9]+ P=i16:[0-9]+){32} \| S=i32:19 \| parLinearisation=i16:4 variable_array_index=i16:55 175/1 \| S=i32:20 \| S=i32:10 \| P=i32:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=958 --device-set parLevelUllageMode=3
 expect_run "table write on a locked device aborts" ' 175/1! abort\[abort_WriteTableToDevice_StdLin\] \| S=i16:21 P=i16:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=0
 
+# === part dataset
 # The data set as a user meets it: upload, compare with the device, edit offline, download, and
 # files that are refused with the device's state file left byte for byte as it was.
 ds="$tmp/ds"
@@ -404,6 +427,7 @@ else
   echo "FAIL refused files leave the device's state file as it was"; failed=$((failed + 1))
 fi
 
+# === part traces
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
 # changed trace shows up as a diff to review.
 for file in "$traces"/*.trace; do
@@ -417,5 +441,4 @@ for file in "$traces"/*.trace; do
   fi
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "dataset/offline_edit.hpp"
 #include "dataset/transfer.hpp"
 #include "online.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "dataset/transfer.hpp"
 #include "refhost/device_link.hpp"
 
