@@ -1,0 +1,34 @@
+#pragma once
+// The HART-IP client link (version 1, plain), over TCP or UDP: a session initiated as primary
+// master with an inactivity close timer, kept alive while it is idle, token-passing PDUs that carry
+// one frame each (no preambles), and a session close at the end. Every wait ends at a deadline.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hart/link.hpp"
+#include "hart/pcap.hpp"
+
+namespace links {
+
+struct HartIpSettings {
+  std::string host;
+  std::uint16_t port = 5094;
+  bool udp = false;
+  // The inactivity close timer asked of the server; the server may set another.
+  std::chrono::milliseconds inactivity_timer{60000};
+  // Keep-alive messages while the session is idle (at half the timer the server accepted).
+  bool keep_alive = true;
+  // How long the session close at the end waits for the server's answer.
+  std::chrono::milliseconds close_timeout{1000};
+  // Where the traffic is recorded, as it went (may be empty).
+  std::shared_ptr<hart::pcap::Capture> capture = {};
+  // What the server changed or warned about, and the keep-alives that failed (shown with -v).
+  std::function<void(const std::string&)> notice = {};
+};
+
+std::unique_ptr<hart::FrameLink> make_hart_ip_link(HartIpSettings settings);
+
+}  // namespace links

@@ -1,0 +1,84 @@
+#pragma once
+// The server side of the links: a device (anything that answers a request frame) served over
+// HART-IP, TCP and UDP together, and on a serial line or a pseudo-terminal. One loop runs every
+// server of a process on one thread, so each request is served whole before the next.
+//
+// The HART-IP server keeps sessions as a gateway does: a session initiate opens one (up to a
+// maximum; the inactivity timer asked for is kept within the server's bounds), keep-alives and
+// requests keep it, a session close or its timer ends it. Whatever a peer sends, it serves on:
+//   - a TCP stream whose header cannot frame a message (byte count below 8 or above the
+//     longest message) is closed; nothing else closes a connection but the session's end;
+//   - a header of another version: an error message, status 14 (version not supported);
+//   - an unknown message type: an error message, status 2 (invalid selection);
+//   - an unknown message id: an error message, status 64 (not implemented);
+//   - a UDP datagram shorter than its byte count: an error message, status 5;
+//   - a request other than a session initiate without a session: a NAK message;
+//   - a session initiate on a session: status 16 (session already established); past the
+//     maximum: status 15 (all sessions in use), and a TCP connection is then closed;
+//   - a session initiate with a short body: status 5; with a host type other than 0 or 1: status 2;
+//   - a token-passing PDU without a frame: status 5; a frame the device does not answer: silence,
+//     as on the wire;
+//   - responses, publishes and errors sent to it, and datagrams shorter than a header: ignored.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace links {
+
+// A device: the reply to a request frame (with or without preambles; nothing when it is silent).
+using Responder = std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t> request)>;
+// Where a server tells what it does (sessions opened and closed, refusals, malformed input).
+using ServerLog = std::function<void(const std::string&)>;
+
+class ServerLoop {
+ public:
+  ServerLoop();
+  ~ServerLoop();
+  ServerLoop(const ServerLoop&) = delete;
+  ServerLoop& operator=(const ServerLoop&) = delete;
+
+  // Serves until stop(), or until SIGINT or SIGTERM once stop_on_signals() was called.
+  void run();
+  void stop();  // from any thread
+  // SIGINT and SIGTERM stop the loop; `on_signal` is called first, on the loop's thread.
+  void stop_on_signals(std::function<void(int)> on_signal);
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+struct HartIpServerSettings {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 5094;  // 0: a free port (the ports are told by tcp_port and udp_port)
+  bool tcp = true, udp = true;
+  std::size_t max_sessions = 8;
+  // The inactivity close timers the server accepts; one asked outside is set to the nearest.
+  std::chrono::milliseconds min_timer{1000}, max_timer{600000};
+  // How long a TCP connection may stay without a session before it is closed.
+  std::chrono::milliseconds initiate_timeout{10000};
+  ServerLog log = {};
+};
+
+class HartIpServer {
+ public:
+  // Binds now: an address in use or not to be had raises std::runtime_error naming it.
+  HartIpServer(ServerLoop& loop, HartIpServerSettings settings, Responder device);
+  ~HartIpServer();
+  std::uint16_t tcp_port() const;
+  std::uint16_t udp_port() const;
+  std::size_t sessions() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace links

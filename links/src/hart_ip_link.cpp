@@ -1,0 +1,417 @@
+// hart-ip://HOST[:PORT][?udp] — the HART-IP client on Asio. One io_context, run by whichever
+// thread holds the link's lock: the master's thread for a transfer, the keep-alive thread while
+// the session is idle. Every operation is asynchronous and run until its deadline, so no wait
+// outlasts the deadline the caller gave.
+#include "links/hart_ip_link.hpp"
+
+#include <asio.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "hart/frame.hpp"
+#include "hart/hart_ip.hpp"
+
+namespace links {
+
+namespace {
+
+namespace ip = hart::ip;
+using hart::LinkError;
+using K = LinkError::Kind;
+using Clock = hart::LinkClock;
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+std::string millis(Clock::duration d) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+}
+
+template <class Endpoint>
+hart::pcap::Endpoint capture_endpoint(const Endpoint& e) {
+  hart::pcap::Endpoint out;
+  out.port = e.port();
+  if (e.address().is_v4()) {
+    auto b = e.address().to_v4().to_bytes();
+    std::copy(b.begin(), b.end(), out.address.begin());
+  } else {
+    out.v6 = true;
+    auto b = e.address().to_v6().to_bytes();
+    std::copy(b.begin(), b.end(), out.address.begin());
+  }
+  return out;
+}
+
+// "token-passing PDU (command 3)" for messages; the frame as far as it can be read.
+std::string pdu_text(std::span<const std::uint8_t> frame) {
+  try {
+    return "token-passing PDU (command " + std::to_string(hart::decode(frame).command) + ")";
+  } catch (const hart::FrameError&) {
+    return "token-passing PDU";
+  }
+}
+
+class HartIpLink final : public hart::FrameLink {
+ public:
+  explicit HartIpLink(HartIpSettings s) : s_(std::move(s)), tcp_(io_), udp_(io_) {
+    const bool v6 = s_.host.find(':') != std::string::npos;
+    where_ = "hart-ip://" + (v6 ? "[" + s_.host + "]" : s_.host) + ":" + std::to_string(s_.port) + (s_.udp ? " (UDP)" : " (TCP)");
+  }
+  ~HartIpLink() override { close(); }
+
+  void open(hart::Deadline deadline) override {
+    if (open_) return;
+    stop_keep_alive();
+    std::unique_lock lock(mutex_);
+    opening_ = true;
+    try {
+      connect(deadline);
+      initiate(deadline);
+    } catch (...) {
+      opening_ = false;
+      drop(true);
+      throw;
+    }
+    opening_ = false;
+    open_ = true;
+    udp_timeouts_ = 0;
+    if (s_.keep_alive && period_ > Clock::duration::zero()) {
+      stop_ = false;
+      keep_alive_ = std::thread([this] { keep_alive_loop(); });
+    }
+  }
+
+  void close() noexcept override {
+    stop_keep_alive();
+    std::unique_lock lock(mutex_);
+    if (open_) {
+      try {
+        exchange(ip::MessageId::SessionClose, {}, Clock::now() + s_.close_timeout, "session close", false);
+      } catch (...) {
+        // The session ends with the connection all the same.
+      }
+    }
+    drop(true);
+  }
+
+  bool is_open() const override { return open_; }
+
+  Bytes transfer(std::span<const std::uint8_t> request, hart::Deadline deadline) override {
+    std::unique_lock lock(mutex_);
+    if (!open_) throw LinkError(K::Closed, where_ + ": the session is not open");
+    std::size_t skip = 0;  // HART-IP carries frames without preambles
+    while (skip < request.size() && request[skip] == hart::kPreamble) ++skip;
+    const auto frame = request.subspan(skip);
+    const auto what = pdu_text(frame);
+    auto reply = exchange(ip::MessageId::TokenPassingPdu, frame, deadline, what, true);
+    if (reply.body.empty())
+      throw LinkError(K::Timeout, where_ + ": the server answered the " + what + " with status " +
+                                      ip::status_text(reply.header.status) + " and no frame: the device did not answer");
+    if (reply.header.status != ip::status::kSuccess)
+      notify("the server answered the " + what + " with status " + ip::status_text(reply.header.status));
+    return std::move(reply.body);
+  }
+
+  Bytes receive(hart::Deadline deadline) override {
+    std::unique_lock lock(mutex_);
+    if (!open_) throw LinkError(K::Closed, where_ + ": the session is not open");
+    for (;;) {
+      auto m = read_message(deadline, "a published frame", Clock::now());
+      if (m.header.id == ip::MessageId::TokenPassingPdu && !m.body.empty()) return std::move(m.body);
+    }
+  }
+
+  std::string describe() const override { return where_; }
+
+ private:
+  struct Message {
+    ip::Header header;
+    Bytes body;
+  };
+
+  void notify(const std::string& text) {
+    if (s_.notice) s_.notice(where_ + ": " + text);
+  }
+
+  // Runs the io_context until the operation's handler has run or the deadline has passed; on
+  // the deadline the operation is cancelled and nothing comes back.
+  template <class Start>
+  std::optional<std::error_code> run_until(hart::Deadline deadline, Start start) {
+    std::optional<std::error_code> result;
+    start(result);
+    io_.restart();
+    while (!result && io_.run_one_until(deadline) > 0) {
+    }
+    if (result) return result;
+    std::error_code ignored;
+    tcp_.cancel(ignored);
+    udp_.cancel(ignored);
+    io_.restart();
+    io_.run();
+    return std::nullopt;
+  }
+
+  void connect(hart::Deadline deadline) {
+    const auto started = Clock::now();
+    const auto service = std::to_string(s_.port);
+    std::error_code ec;
+    auto fail = [&](K kind, const std::string& why) { throw LinkError(kind, where_ + ": " + why); };
+    if (s_.udp) {
+      asio::ip::udp::resolver resolver(io_);
+      asio::ip::udp::resolver::results_type found;
+      auto r = run_until(deadline, [&](auto& result) {
+        resolver.async_resolve(s_.host, service, [&](const std::error_code& e, auto results) { result = e; found = results; });
+      });
+      if (!r) fail(K::Timeout, "the host name was not resolved within " + millis(deadline - started));
+      if (*r) fail(K::Refused, "the host is not found (" + r->message() + ")");
+      const auto remote = found.begin()->endpoint();
+      udp_.open(remote.protocol(), ec);
+      if (!ec) udp_.connect(remote, ec);
+      if (ec) fail(K::Refused, "no UDP socket to it (" + ec.message() + ")");
+      local_ = capture_endpoint(udp_.local_endpoint(ec));
+      remote_ = capture_endpoint(remote);
+    } else {
+      asio::ip::tcp::resolver resolver(io_);
+      asio::ip::tcp::resolver::results_type found;
+      auto r = run_until(deadline, [&](auto& result) {
+        resolver.async_resolve(s_.host, service, [&](const std::error_code& e, auto results) { result = e; found = results; });
+      });
+      if (!r) fail(K::Timeout, "the host name was not resolved within " + millis(deadline - started));
+      if (*r) fail(K::Refused, "the host is not found (" + r->message() + ")");
+      asio::ip::tcp::endpoint remote;
+      auto c = run_until(deadline, [&](auto& result) {
+        asio::async_connect(tcp_, found, [&](const std::error_code& e, const asio::ip::tcp::endpoint& to) { result = e; remote = to; });
+      });
+      if (!c) {
+        tcp_.close(ec);
+        fail(K::Timeout, "no connection within " + millis(deadline - started) + " (nothing answered the connection request)");
+      }
+      if (*c) {
+        tcp_.close(ec);
+        fail(K::Refused, "no connection (" + c->message() + ")");
+      }
+      tcp_.set_option(asio::ip::tcp::no_delay(true), ec);
+      local_ = capture_endpoint(tcp_.local_endpoint(ec));
+      remote_ = capture_endpoint(remote);
+      if (s_.capture) s_.capture->tcp_open(local_, remote_);
+      rx_.clear();
+    }
+  }
+
+  void initiate(hart::Deadline deadline) {
+    const ip::SessionInitiate asked{.master_type = ip::kPrimaryMaster,
+                                    .inactivity_timer_ms = static_cast<std::uint32_t>(s_.inactivity_timer.count())};
+    const auto body = ip::encode_session_initiate(asked);
+    auto reply = exchange(ip::MessageId::SessionInitiate, body, deadline, "session initiate", false);
+    const auto st = reply.header.status;
+    if (st != ip::status::kSuccess && st != ip::status::kSetToNearest)
+      throw LinkError(K::Refused, where_ + ": the server refused the session: status " + ip::status_text(st) + refusal_hint(st));
+    std::uint32_t timer = asked.inactivity_timer_ms;
+    if (reply.body.size() >= ip::kSessionInitiateSize) {
+      timer = ip::decode_session_initiate(reply.body).inactivity_timer_ms;
+      if (timer != asked.inactivity_timer_ms)
+        notify("the server set the inactivity close timer to " + std::to_string(timer) + " ms (asked " +
+               std::to_string(asked.inactivity_timer_ms) + " ms)");
+    } else if (st == ip::status::kSuccess) {
+      notify("the server's answer to the session initiate carries no timer; keeping " +
+             std::to_string(asked.inactivity_timer_ms) + " ms");
+    }
+    if (st == ip::status::kSetToNearest) notify("the server accepted the session with a warning: status " + ip::status_text(st));
+    period_ = std::chrono::milliseconds(timer / 2);
+    last_ = Clock::now();
+  }
+
+  static std::string refusal_hint(std::uint8_t status) {
+    switch (status) {
+      case ip::status::kAllSessionsInUse: return "; try again when another host has closed its session";
+      case ip::status::kSessionAlreadyEstablished: return "; this host already holds a session there";
+      case ip::status::kVersionNotSupported: return "; this host speaks HART-IP version 1 only";
+      default: return "; the server may require a secured session (HART-IP version 2), which this host does not speak";
+    }
+  }
+
+  // One request and its response. Answers to earlier requests (another sequence number) and
+  // published frames are passed over; the wait goes on until the deadline.
+  Message exchange(ip::MessageId id, std::span<const std::uint8_t> body, hart::Deadline deadline, const std::string& what,
+                   bool counts_as_use) {
+    const auto started = Clock::now();
+    const auto sequence = sequence_++;
+    const auto bytes = ip::encode({.type = ip::MessageType::Request, .id = id, .sequence = sequence}, body);
+    const auto request_text = "the " + what + " request (sequence " + std::to_string(sequence) + ")";
+    send(bytes, deadline, request_text, started);
+    for (;;) {
+      auto m = read_message(deadline, request_text, started);
+      if (m.header.sequence != sequence || m.header.type == ip::MessageType::Publish ||
+          m.header.type == ip::MessageType::Request)
+        continue;
+      if (m.header.type == ip::MessageType::Error || m.header.type == ip::MessageType::Nak) {
+        const auto text = "the server answered " + request_text + " with an " + ip::type_name(m.header.type) +
+                          " message, status " + ip::status_text(m.header.status);
+        if (id == ip::MessageId::SessionInitiate || opening_) throw LinkError(K::Refused, where_ + ": " + text + refusal_hint(m.header.status));
+        drop(true);
+        throw LinkError(K::Closed, where_ + ": " + text + "; the session is closed");
+      }
+      if (m.header.id != id) {
+        if (!s_.udp) drop(true);
+        throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " is a " + ip::id_name(m.header.id) + " message");
+      }
+      if (m.header.version != ip::kVersion)
+        throw LinkError(K::Refused, where_ + ": the server speaks HART-IP version " + std::to_string(m.header.version) +
+                                        "; this host speaks version 1 only");
+      last_ = Clock::now();
+      if (counts_as_use) udp_timeouts_ = 0;
+      return m;
+    }
+  }
+
+  void send(const Bytes& bytes, hart::Deadline deadline, const std::string& request_text, Clock::time_point started) {
+    std::size_t written = 0;
+    auto r = run_until(deadline, [&](auto& result) {
+      auto done = [&](const std::error_code& e, std::size_t n) { result = e; written = n; };
+      if (s_.udp) udp_.async_send(asio::buffer(bytes), done);
+      else asio::async_write(tcp_, asio::buffer(bytes), done);
+    });
+    if (!r) {
+      drop(false);
+      throw LinkError(K::Timeout, where_ + ": " + request_text + " could not be sent within " + millis(deadline - started));
+    }
+    if (*r) {
+      const bool refused = *r == asio::error::connection_refused;
+      drop(false);
+      throw LinkError(opening_ && refused ? K::Refused : K::Closed, where_ + ": " + request_text + " could not be sent (" + r->message() + ")");
+    }
+    if (s_.capture) {
+      if (s_.udp) s_.capture->udp(local_, remote_, bytes);
+      else s_.capture->tcp_data(true, bytes);
+    }
+  }
+
+  Message read_message(hart::Deadline deadline, const std::string& request_text, Clock::time_point started) {
+    auto timeout = [&]() -> LinkError {
+      const auto text = where_ + ": no answer to " + request_text + " within " + millis(deadline - started);
+      if (!s_.udp || ++udp_timeouts_ >= 2) drop(false);  // over UDP a second timeout in a row ends the session too
+      return LinkError(K::Timeout, text);
+    };
+    auto broken = [&](const std::error_code& e) -> LinkError {
+      const bool eof = e == asio::error::eof || e == asio::error::connection_reset;
+      const bool refused = e == asio::error::connection_refused;
+      if (eof && s_.capture && s_.capture->tcp_is_open()) s_.capture->tcp_close(false);
+      drop(false);
+      if (refused && opening_) return LinkError(K::Refused, where_ + ": nothing answers there (" + e.message() + ")");
+      return LinkError(K::Closed, where_ + ": " + (eof ? std::string("the server closed the connection") : e.message()) +
+                                      " while waiting for the answer to " + request_text);
+    };
+    if (s_.udp) {
+      Bytes datagram(ip::kMaxMessage + 512);
+      std::size_t n = 0;
+      auto r = run_until(deadline, [&](auto& result) {
+        udp_.async_receive(asio::buffer(datagram), [&](const std::error_code& e, std::size_t len) { result = e; n = len; });
+      });
+      if (!r) throw timeout();
+      if (*r) throw broken(*r);
+      datagram.resize(n);
+      if (s_.capture) s_.capture->udp(remote_, local_, datagram);
+      try {
+        auto m = ip::decode(datagram);
+        return {m.header, Bytes(m.body.begin(), m.body.end())};
+      } catch (const ip::MessageError& e) {
+        throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " is no sound HART-IP message: " + e.what());
+      }
+    }
+    // TCP: the header's byte count frames the message on the stream.
+    auto fill = [&](std::size_t needed) {
+      while (rx_.size() < needed) {
+        std::array<std::uint8_t, 2048> chunk;
+        std::size_t n = 0;
+        auto r = run_until(deadline, [&](auto& result) {
+          tcp_.async_read_some(asio::buffer(chunk), [&](const std::error_code& e, std::size_t len) { result = e; n = len; });
+        });
+        if (!r) throw timeout();
+        if (*r) throw broken(*r);
+        rx_.insert(rx_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+      }
+    };
+    fill(ip::kHeaderSize);
+    const auto header = ip::read_header(rx_);
+    if (auto fault = ip::header_fault(header)) {
+      if (s_.capture) s_.capture->tcp_data(false, rx_);
+      drop(true);
+      throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " cannot be framed (" + fault->what() +
+                                        "); the connection is closed");
+    }
+    fill(header.byte_count);
+    Bytes message(rx_.begin(), rx_.begin() + header.byte_count);
+    rx_.erase(rx_.begin(), rx_.begin() + header.byte_count);
+    if (s_.capture) s_.capture->tcp_data(false, message);
+    return {header, Bytes(message.begin() + ip::kHeaderSize, message.end())};
+  }
+
+  // Ends the connection without a session close (it failed, or the close was sent already).
+  void drop(bool by_client) {
+    std::error_code ignored;
+    if (tcp_.is_open()) {
+      if (s_.capture && s_.capture->tcp_is_open()) s_.capture->tcp_close(by_client);
+      tcp_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+      tcp_.close(ignored);
+    }
+    if (udp_.is_open()) udp_.close(ignored);
+    rx_.clear();
+    open_ = false;
+    cv_.notify_all();
+  }
+
+  void keep_alive_loop() {
+    std::unique_lock lock(mutex_);
+    while (!stop_ && open_) {
+      const auto due = last_ + period_;
+      if (cv_.wait_until(lock, due, [&] { return stop_ || !open_; })) break;
+      if (Clock::now() < last_ + period_) continue;  // a transfer came meanwhile
+      try {
+        exchange(ip::MessageId::KeepAlive, {}, Clock::now() + std::min<Clock::duration>(period_, 2s), "keep-alive", false);
+      } catch (const LinkError& e) {
+        notify(std::string("the keep-alive failed (") + e.what() + "); the next request opens a new session");
+        drop(true);
+        break;
+      }
+    }
+  }
+
+  void stop_keep_alive() {
+    {
+      std::unique_lock lock(mutex_);
+      stop_ = true;
+      cv_.notify_all();
+    }
+    if (keep_alive_.joinable()) keep_alive_.join();
+  }
+
+  HartIpSettings s_;
+  std::string where_;
+  asio::io_context io_;
+  asio::ip::tcp::socket tcp_;
+  asio::ip::udp::socket udp_;
+  hart::pcap::Endpoint local_, remote_;
+  Bytes rx_;
+  std::uint16_t sequence_ = 1;
+  std::atomic<bool> open_ = false;
+  bool opening_ = false;
+  int udp_timeouts_ = 0;
+  Clock::duration period_{};
+  Clock::time_point last_{};
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::thread keep_alive_;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<hart::FrameLink> make_hart_ip_link(HartIpSettings settings) {
+  return std::make_unique<HartIpLink>(std::move(settings));
+}
+
+}  // namespace links

@@ -1,0 +1,355 @@
+// The HART-IP server on Asio: TCP sessions (one per connection) and UDP sessions (one per peer
+// endpoint), all on the loop's one thread. See server.hpp for what it answers to what.
+#include <asio.hpp>
+
+#include <atomic>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "hart/frame.hpp"
+#include "hart/hart_ip.hpp"
+#include "links/server.hpp"
+#include "server_loop.hpp"
+
+namespace links {
+
+namespace {
+
+namespace ip = hart::ip;
+using Bytes = std::vector<std::uint8_t>;
+
+// What one session holds, over either transport.
+struct SessionState {
+  bool initiated = false;
+  std::chrono::milliseconds timer{0};
+};
+
+// The answer to one message, and what becomes of the session.
+struct Outcome {
+  std::optional<Bytes> reply;
+  bool close = false;  // the connection (TCP) or the session (UDP) ends after the reply
+};
+
+std::string endpoint_text(const auto& e) {
+  const auto a = e.address().to_string();
+  return (e.address().is_v6() ? "[" + a + "]" : a) + ":" + std::to_string(e.port());
+}
+
+}  // namespace
+
+struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
+  Impl(ServerLoop& loop, HartIpServerSettings s, Responder d)
+      : io(loop.impl().io), settings(std::move(s)), device(std::move(d)), acceptor(io), udp(io) {}
+
+  asio::io_context& io;
+  HartIpServerSettings settings;
+  Responder device;
+  asio::ip::tcp::acceptor acceptor;
+  asio::ip::udp::socket udp;
+  std::atomic<std::size_t> sessions = 0;  // established, over both transports
+  bool stopped = false;
+  struct TcpSession;
+  std::vector<std::weak_ptr<TcpSession>> connections;
+
+  struct UdpSession {
+    SessionState state;
+    std::unique_ptr<asio::steady_timer> timer;
+  };
+  std::map<asio::ip::udp::endpoint, UdpSession> udp_sessions;
+  asio::ip::udp::endpoint udp_peer;
+  Bytes datagram = Bytes(ip::kMaxMessage + 512);
+
+  void log(const std::string& text) const {
+    if (settings.log) settings.log(text);
+  }
+
+  static Bytes message(ip::MessageType type, ip::MessageId id, std::uint8_t status, std::uint16_t sequence,
+                       std::span<const std::uint8_t> body = {}) {
+    return ip::encode({.type = type, .id = id, .status = status, .sequence = sequence}, body);
+  }
+  // An error message answers a header the server cannot take; it repeats the id as it came.
+  static Bytes error(const ip::Header& h, std::uint8_t status) {
+    Bytes out(ip::kHeaderSize);
+    ip::write_header({.type = ip::MessageType::Error, .id = h.id, .status = status, .sequence = h.sequence,
+                      .byte_count = static_cast<std::uint16_t>(ip::kHeaderSize)},
+                     out);
+    return out;
+  }
+
+  // The answer to one message whose byte count framed it.
+  Outcome handle(SessionState& s, const ip::Header& h, std::span<const std::uint8_t> body, const std::string& peer) {
+    using K = ip::MessageError::Kind;
+    if (auto fault = ip::header_fault(h)) {
+      log(peer + ": " + fault->what());
+      switch (fault->kind()) {
+        case K::Version: return {error(h, ip::status::kVersionNotSupported)};
+        case K::Type: return {error(h, ip::status::kInvalidSelection)};
+        case K::Id: return {error(h, ip::status::kNotImplemented)};
+        default: return {error(h, ip::status::kTooFewBytes)};
+      }
+    }
+    if (h.type != ip::MessageType::Request) {
+      log(peer + ": a " + ip::type_name(h.type) + " message sent to the server is ignored");
+      return {};
+    }
+    const auto R = ip::MessageType::Response;
+    if (h.id == ip::MessageId::SessionInitiate) {
+      if (s.initiated) {
+        log(peer + ": a second session initiate on its session: refused, status 16");
+        const auto b = ip::encode_session_initiate({ip::kPrimaryMaster, static_cast<std::uint32_t>(s.timer.count())});
+        return {message(R, h.id, ip::status::kSessionAlreadyEstablished, h.sequence, b)};
+      }
+      if (body.size() < ip::kSessionInitiateSize) return {message(R, h.id, ip::status::kTooFewBytes, h.sequence)};
+      auto asked = ip::decode_session_initiate(body);
+      if (asked.master_type > ip::kPrimaryMaster) return {message(R, h.id, ip::status::kInvalidSelection, h.sequence)};
+      if (sessions >= settings.max_sessions) {
+        log(peer + ": session refused, all " + std::to_string(settings.max_sessions) + " sessions in use (status 15)");
+        return {message(R, h.id, ip::status::kAllSessionsInUse, h.sequence, body.first(ip::kSessionInitiateSize)), true};
+      }
+      auto timer = std::chrono::milliseconds(asked.inactivity_timer_ms);
+      const auto accepted = std::clamp(timer, settings.min_timer, settings.max_timer);
+      const auto st = accepted == timer ? ip::status::kSuccess : ip::status::kSetToNearest;
+      s.initiated = true;
+      s.timer = accepted;
+      ++sessions;
+      log(peer + ": session opened (" + (asked.master_type == ip::kPrimaryMaster ? "primary" : "secondary") +
+          " master, inactivity timer " + std::to_string(accepted.count()) + " ms" +
+          (st == ip::status::kSuccess ? "" : ", asked " + std::to_string(timer.count()) + " ms") + ")");
+      const auto b = ip::encode_session_initiate({asked.master_type, static_cast<std::uint32_t>(accepted.count())});
+      return {message(R, h.id, st, h.sequence, b)};
+    }
+    if (!s.initiated) {
+      log(peer + ": a " + ip::id_name(h.id) + " without a session: NAK");
+      return {message(ip::MessageType::Nak, h.id, ip::status::kSuccess, h.sequence)};
+    }
+    switch (h.id) {
+      case ip::MessageId::SessionClose:
+        end_session(s, peer, "closed by the client");
+        return {message(R, h.id, ip::status::kSuccess, h.sequence), true};
+      case ip::MessageId::KeepAlive: return {message(R, h.id, ip::status::kSuccess, h.sequence)};
+      case ip::MessageId::TokenPassingPdu: {
+        if (body.empty()) return {message(R, h.id, ip::status::kTooFewBytes, h.sequence)};
+        Bytes reply;
+        try {
+          reply = device(body);
+        } catch (const std::exception& e) {
+          log(peer + ": the device failed on a request: " + e.what());
+          return {};
+        }
+        if (reply.empty()) return {};  // the device is silent, as on the wire
+        std::size_t skip = 0;
+        while (skip < reply.size() && reply[skip] == hart::kPreamble) ++skip;
+        return {message(R, h.id, ip::status::kSuccess, h.sequence, std::span(reply).subspan(skip))};
+      }
+      default: return {};
+    }
+  }
+
+  void end_session(SessionState& s, const std::string& peer, const std::string& why) {
+    if (!s.initiated) return;
+    s.initiated = false;
+    --sessions;
+    log(peer + ": session " + why);
+  }
+
+  // ---- TCP ----
+
+  struct TcpSession : std::enable_shared_from_this<TcpSession> {
+    TcpSession(std::shared_ptr<Impl> server, asio::ip::tcp::socket socket)
+        : server(std::move(server)), socket(std::move(socket)), timer(this->socket.get_executor()) {
+      std::error_code ec;
+      peer = "tcp " + endpoint_text(this->socket.remote_endpoint(ec));
+    }
+    std::shared_ptr<Impl> server;
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    std::string peer;
+    SessionState state;
+    std::array<std::uint8_t, ip::kHeaderSize> head{};
+    Bytes message;
+    Bytes reply;
+    bool closed = false;
+
+    void arm() {
+      timer.expires_after(state.initiated ? state.timer : server->settings.initiate_timeout);
+      timer.async_wait([self = shared_from_this()](const std::error_code& e) {
+        if (e || self->closed) return;
+        self->close(self->state.initiated ? "ended by its inactivity timer" : "closed: no session initiate came");
+      });
+    }
+
+    void start() {
+      server->log(peer + ": connected");
+      arm();
+      read_header();
+    }
+
+    void read_header() {
+      asio::async_read(socket, asio::buffer(head), [self = shared_from_this()](const std::error_code& e, std::size_t) {
+        if (e) return self->close(e == asio::error::eof ? "closed by the client" : "broken (" + e.message() + ")");
+        const auto h = ip::read_header(self->head);
+        if (h.byte_count < ip::kHeaderSize || h.byte_count > ip::kMaxMessage) {
+          return self->close("closed: byte count " + std::to_string(h.byte_count) + " cannot frame a message");
+        }
+        self->message.assign(self->head.begin(), self->head.end());
+        self->message.resize(h.byte_count);
+        asio::async_read(self->socket, asio::buffer(self->message.data() + ip::kHeaderSize, h.byte_count - ip::kHeaderSize),
+                         [self](const std::error_code& e2, std::size_t) {
+                           if (e2) return self->close(e2 == asio::error::eof ? "closed by the client within a message" : "broken (" + e2.message() + ")");
+                           self->serve();
+                         });
+      });
+    }
+
+    void serve() {
+      if (server->stopped) return;
+      const auto h = ip::read_header(message);
+      auto outcome = server->handle(state, h, std::span(message).subspan(ip::kHeaderSize), peer);
+      arm();  // every message restarts the timer, with the session's own once it has one
+      if (!outcome.reply) {
+        if (outcome.close) return close("closed");
+        return read_header();
+      }
+      reply = std::move(*outcome.reply);
+      asio::async_write(socket, asio::buffer(reply), [self = shared_from_this(), close_after = outcome.close](const std::error_code& e, std::size_t) {
+        if (e) return self->close("broken (" + e.message() + ")");
+        if (close_after) return self->close("connection closed");
+        self->read_header();
+      });
+    }
+
+    void close(const std::string& why) {
+      if (closed) return;
+      closed = true;
+      if (state.initiated) server->end_session(state, peer, why);
+      else server->log(peer + ": " + why);
+      std::error_code ec;
+      timer.cancel();
+      socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+      socket.close(ec);
+    }
+  };
+
+  void accept() {
+    acceptor.async_accept([self = shared_from_this()](const std::error_code& e, asio::ip::tcp::socket socket) {
+      if (self->stopped || e == asio::error::operation_aborted) return;
+      if (!e) {
+        auto session = std::make_shared<TcpSession>(self, std::move(socket));
+        std::erase_if(self->connections, [](const auto& c) { return c.expired(); });
+        self->connections.push_back(session);
+        session->start();
+      }
+      self->accept();
+    });
+  }
+
+  // ---- UDP ----
+
+  void receive() {
+    udp.async_receive_from(asio::buffer(datagram), udp_peer, [self = shared_from_this()](const std::error_code& e, std::size_t n) {
+      if (self->stopped || e == asio::error::operation_aborted) return;
+      if (!e) self->serve_datagram(n);
+      self->receive();
+    });
+  }
+
+  void serve_datagram(std::size_t n) {
+    const auto peer = "udp " + endpoint_text(udp_peer);
+    if (n < ip::kHeaderSize) {
+      log(peer + ": a datagram of " + std::to_string(n) + " bytes, shorter than a header, is ignored");
+      return;
+    }
+    const auto bytes = std::span<const std::uint8_t>(datagram.data(), n);
+    const auto h = ip::read_header(bytes);
+    auto found = udp_sessions.find(udp_peer);
+    SessionState none;
+    SessionState& state = found != udp_sessions.end() ? found->second.state : none;
+    Outcome outcome;
+    if (h.byte_count < ip::kHeaderSize || h.byte_count > n) {
+      log(peer + ": byte count " + std::to_string(h.byte_count) + " in a datagram of " + std::to_string(n) + " bytes");
+      outcome = {error(h, ip::status::kTooFewBytes)};
+    } else {
+      outcome = handle(state, h, bytes.subspan(ip::kHeaderSize, h.byte_count - ip::kHeaderSize), peer);
+    }
+    if (outcome.reply) {
+      std::error_code ec;
+      udp.send_to(asio::buffer(*outcome.reply), udp_peer, 0, ec);
+    }
+    if (found == udp_sessions.end() && none.initiated) {
+      auto& session = udp_sessions[udp_peer];
+      session.state = none;
+      session.timer = std::make_unique<asio::steady_timer>(io);
+      found = udp_sessions.find(udp_peer);
+    }
+    if (found == udp_sessions.end()) return;
+    if (!found->second.state.initiated) {
+      udp_sessions.erase(found);
+      return;
+    }
+    // Every message from the peer restarts its session's timer.
+    auto endpoint = udp_peer;
+    found->second.timer->expires_after(found->second.state.timer);
+    found->second.timer->async_wait([self = shared_from_this(), endpoint](const std::error_code& e) {
+      if (e || self->stopped) return;
+      auto it = self->udp_sessions.find(endpoint);
+      if (it == self->udp_sessions.end()) return;
+      self->end_session(it->second.state, "udp " + endpoint_text(endpoint), "ended by its inactivity timer");
+      self->udp_sessions.erase(it);
+    });
+  }
+
+  void start() {
+    std::error_code ec;
+    const auto address = asio::ip::make_address(settings.address, ec);
+    if (ec) throw std::runtime_error("HART-IP server: \"" + settings.address + "\" is not an IP address");
+    if (settings.tcp) {
+      asio::ip::tcp::endpoint at(address, settings.port);
+      acceptor.open(at.protocol(), ec);
+      if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+      if (!ec) acceptor.bind(at, ec);
+      if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+      if (ec) throw std::runtime_error("HART-IP server: TCP " + endpoint_text(at) + ": " + ec.message());
+      accept();
+    }
+    if (settings.udp) {
+      // UDP on the same port as TCP when the port was left to the system.
+      const auto port = settings.tcp ? acceptor.local_endpoint().port() : settings.port;
+      asio::ip::udp::endpoint at(address, port);
+      udp.open(at.protocol(), ec);
+      if (!ec) udp.bind(at, ec);
+      if (ec) throw std::runtime_error("HART-IP server: UDP " + endpoint_text(at) + ": " + ec.message());
+      receive();
+    }
+  }
+
+  void stop() {
+    stopped = true;
+    std::error_code ec;
+    acceptor.close(ec);
+    udp.close(ec);
+    udp_sessions.clear();
+    for (auto& c : connections)
+      if (auto session = c.lock()) session->close("closed: the server stops");
+    connections.clear();
+  }
+};
+
+HartIpServer::HartIpServer(ServerLoop& loop, HartIpServerSettings settings, Responder device)
+    : impl_(std::make_shared<Impl>(loop, std::move(settings), std::move(device))) {
+  impl_->start();
+}
+
+HartIpServer::~HartIpServer() { impl_->stop(); }
+
+std::uint16_t HartIpServer::tcp_port() const {
+  std::error_code ec;
+  return impl_->acceptor.is_open() ? impl_->acceptor.local_endpoint(ec).port() : 0;
+}
+std::uint16_t HartIpServer::udp_port() const {
+  std::error_code ec;
+  return impl_->udp.is_open() ? impl_->udp.local_endpoint(ec).port() : 0;
+}
+std::size_t HartIpServer::sessions() const { return impl_->sessions; }
+
+}  // namespace links
