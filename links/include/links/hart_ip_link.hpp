@@ -14,7 +14,7 @@
 namespace links {
 
 struct HartIpSettings {
-  std::string host;
+  std::string host = {};
   std::uint16_t port = 5094;
   bool udp = false;
   // The inactivity close timer asked of the server; the server may set another.

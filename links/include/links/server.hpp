@@ -81,4 +81,29 @@ class HartIpServer {
   std::shared_ptr<Impl> impl_;
 };
 
+// The devices of a multidrop line on a serial port, or on a pseudo-terminal that the server makes
+// (its other side's path is the port a client opens). Each frame goes to every device; the one
+// it addresses answers. Noise before the preambles, frames that break off (a gap longer than the
+// gap timeout) and bytes that start no frame are dropped, as a device on the line drops them.
+struct SerialServerSettings {
+  std::string path = {};  // a serial port; empty with pty
+  bool pty = false;
+  std::chrono::milliseconds gap_timeout{60};
+  ServerLog log = {};
+};
+
+class SerialServer {
+ public:
+  // Opens the port or makes the pseudo-terminal now; raises std::runtime_error saying why not.
+  SerialServer(ServerLoop& loop, SerialServerSettings settings, std::vector<Responder> devices);
+  ~SerialServer();
+  // The port a client opens: the one given, or the pseudo-terminal's other side.
+  std::string path() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
 }  // namespace links
