@@ -53,7 +53,7 @@ class Served {
       log_.push_back(line);
     };
     if (!responder) {
-      device_ = std::make_unique<simdevice::Device>(kernel::settings::parse_access_codes("", "defaults"));
+      device_ = std::make_unique<simdevice::Device>(settings::parse_access_codes("", "defaults"));
       responder = [this](std::span<const std::uint8_t> r) {
         ++requests;
         return device_->answer(r);
@@ -195,7 +195,7 @@ TEST_P(HartIpClient, SessionsPastTheMaximumAreRefusedNamingTheStatus) {
 // answered (over UDP on the same session).
 TEST_P(HartIpClient, LostReplyTimesOutAndTheRetryIsAnswered) {
   std::atomic<int> n = 0;
-  auto device = std::make_shared<simdevice::Device>(kernel::settings::parse_access_codes("", "defaults"));
+  auto device = std::make_shared<simdevice::Device>(settings::parse_access_codes("", "defaults"));
   Served served({}, [&](std::span<const std::uint8_t> r) { return n++ == 0 ? Bytes{} : device->answer(r); });
   auto link = links::make_hart_ip_link(served.client(udp()));
   link->open(hart::deadline_in(1s));
@@ -263,7 +263,7 @@ class ScriptedPeer {
       answer(h, 0, Bytes(message.begin() + 8, message.end()));
     }
   }
-  simdevice::Device device{kernel::settings::parse_access_codes("", "defaults")};
+  simdevice::Device device{settings::parse_access_codes("", "defaults")};
   std::atomic<int> messages = 0;
 
  private:

@@ -35,7 +35,7 @@ Bytes request(std::uint8_t command, std::size_t preambles = 5) {
 
 TEST(SerialLink, CarriesFramesToTheSimulatedTransmitterOnAPseudoTerminal) {
   links::ServerLoop loop;
-  simdevice::Device device(kernel::settings::parse_access_codes("", "defaults"));
+  simdevice::Device device(settings::parse_access_codes("", "defaults"));
   links::SerialServer server(loop, {.pty = true}, {[&](std::span<const std::uint8_t> r) { return device.answer(r); }});
   std::jthread thread([&] { loop.run(); });
   struct Stop {
@@ -156,7 +156,7 @@ Bytes delivered(const Bytes& frame, std::optional<std::size_t> bad = {}) {
 }
 
 Bytes reply_to_command_0() {
-  simdevice::Device device(kernel::settings::parse_access_codes("", "defaults"));
+  simdevice::Device device(settings::parse_access_codes("", "defaults"));
   return device.answer(request(0));
 }
 

@@ -205,12 +205,20 @@ void Capture::tcp_close(bool by_client) {
   tcp_open_ = false;
 }
 
+namespace {
+std::span<const std::uint8_t> without_preambles(std::span<const std::uint8_t> b) {
+  std::size_t i = 0;
+  while (i < b.size() && b[i] == 0xFF) ++i;
+  return b.subspan(i);
+}
+}  // namespace
+
+void FrameCapture::unsolicited(std::span<const std::uint8_t> frame) {
+  ip::Header h{.type = ip::MessageType::Publish, .id = ip::MessageId::TokenPassingPdu, .sequence = sequence_++};
+  capture_.udp(gateway_, host_, ip::encode(h, without_preambles(frame)));
+}
+
 void FrameCapture::exchange(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply) {
-  auto without_preambles = [](std::span<const std::uint8_t> b) {
-    std::size_t i = 0;
-    while (i < b.size() && b[i] == 0xFF) ++i;
-    return b.subspan(i);
-  };
   const auto sequence = sequence_++;
   ip::Header h{.type = ip::MessageType::Request, .id = ip::MessageId::TokenPassingPdu, .sequence = sequence};
   capture_.udp(host_, gateway_, ip::encode(h, without_preambles(request)));

@@ -67,6 +67,8 @@ class FrameCapture {
       : capture_(capture), host_(host), gateway_(gateway) {}
   // A request and its reply (empty when none came).
   void exchange(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply);
+  // A frame that came without a request (a burst): a publish message.
+  void unsolicited(std::span<const std::uint8_t> frame);
 
  private:
   Capture& capture_;

@@ -1,0 +1,179 @@
+// Round trips of command 3 over HART-IP on loopback, TCP and UDP, each against a plain echo of the
+// same message bytes on the same kind of socket: what the HART-IP client and server (sessions,
+// framing, deadlines, the simulated transmitter's answer) cost beyond the socket itself. Prints
+// the ratios, measured in one run.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "hart/frame.hpp"
+#include "hart/hart_ip.hpp"
+#include "links/hart_ip_link.hpp"
+#include "links/server.hpp"
+#include "settings/access_codes.hpp"
+#include "simdevice/device.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+Bytes command_3() {
+  const hart::UniqueId id{simdevice::kIdentity.manufacturer, simdevice::kIdentity.device_type, simdevice::kIdentity.device_id};
+  return hart::encode({.type = hart::FrameType::Request, .address = hart::Address::long_address(id), .command = 3});
+}
+
+// The simulated transmitter served over HART-IP on free loopback ports.
+struct Served {
+  Served() {
+    server = std::make_unique<links::HartIpServer>(loop, links::HartIpServerSettings{.port = 0},
+                                                   [this](std::span<const std::uint8_t> r) { return device.answer(r); });
+    thread = std::thread([this] { loop.run(); });
+  }
+  ~Served() {
+    loop.stop();
+    thread.join();
+  }
+  simdevice::Device device{settings::parse_access_codes("", "defaults")};
+  links::ServerLoop loop;
+  std::unique_ptr<links::HartIpServer> server;
+  std::thread thread;
+};
+
+void round_trips(benchmark::State& state, bool udp) {
+  Served served;
+  auto link = links::make_hart_ip_link({.host = "127.0.0.1", .port = served.server->tcp_port(), .udp = udp});
+  link->open(hart::deadline_in(2s));
+  const auto request = command_3();
+  for (auto _ : state) benchmark::DoNotOptimize(link->transfer(request, hart::deadline_in(2s)));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Command3_HartIp_Tcp(benchmark::State& state) { round_trips(state, false); }
+void BM_Command3_HartIp_Udp(benchmark::State& state) { round_trips(state, true); }
+
+// A plain echo server on a loopback socket: it sends back what it gets, nothing more.
+struct Echo {
+  explicit Echo(bool udp) : udp(udp) {
+    fd = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    if (!udp) ::listen(fd, 1);
+    thread = std::thread([this] { serve(); });
+  }
+  ~Echo() {
+    stop = true;
+    thread.join();
+    ::close(fd);
+  }
+  void serve() {
+    int conn = -1;
+    std::uint8_t buffer[2048];
+    while (!stop) {
+      pollfd p{conn >= 0 ? conn : fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      if (!udp && conn < 0) {
+        conn = ::accept(fd, nullptr, nullptr);
+        int one = 1;
+        ::setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        continue;
+      }
+      if (udp) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        auto n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n > 0) ::sendto(fd, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), len);
+      } else {
+        auto n = ::recv(conn, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        ::send(conn, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+      }
+    }
+    if (conn >= 0) ::close(conn);
+  }
+  bool udp;
+  int fd = -1;
+  std::uint16_t port = 0;
+  std::atomic<bool> stop = false;
+  std::thread thread;
+};
+
+void echoes(benchmark::State& state, bool udp) {
+  Echo echo(udp);
+  const int fd = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(echo.port);
+  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  int one = 1;
+  if (!udp) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // The bytes of the HART-IP request that carries command 3.
+  const auto message = hart::ip::encode({.type = hart::ip::MessageType::Request, .id = hart::ip::MessageId::TokenPassingPdu}, command_3());
+  std::uint8_t back[2048];
+  for (auto _ : state) {
+    ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+    std::size_t got = 0;
+    while (got < message.size()) {
+      auto n = ::recv(fd, back + got, sizeof back - got, 0);
+      if (n <= 0) {
+        state.SkipWithError("the echo failed");
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Echo_Tcp(benchmark::State& state) { echoes(state, false); }
+void BM_Echo_Udp(benchmark::State& state) { echoes(state, true); }
+
+BENCHMARK(BM_Command3_HartIp_Tcp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Echo_Tcp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Command3_HartIp_Udp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Echo_Udp)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const char* what, const char* a, const char* b) {
+    const auto x = reporter.times.find(a), y = reporter.times.find(b);
+    if (x != reporter.times.end() && y != reporter.times.end() && y->second > 0)
+      std::cout << what << ": " << x->second / y->second << " (round trips per second: " << 1e6 / x->second << " against "
+                << 1e6 / y->second << ")\n";
+  };
+  ratio("command 3 over HART-IP / plain echo, TCP", "BM_Command3_HartIp_Tcp", "BM_Echo_Tcp");
+  ratio("command 3 over HART-IP / plain echo, UDP", "BM_Command3_HartIp_Udp", "BM_Echo_Udp");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,265 @@
+// ddhost simulate: the simulated transmitter served over HART-IP (TCP and UDP) and on a serial
+// line or a pseudo-terminal, until SIGINT or SIGTERM.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "commands.hpp"
+#include "hart/codec.hpp"
+#include "hart/frame.hpp"
+#include "links/server.hpp"
+#include "online.hpp"
+#include "simdevice/state_file.hpp"
+
+namespace ddhost {
+
+namespace {
+
+struct SimulateOptions {
+  std::string hart_ip;        // ADDRESS[:PORT]
+  bool pty = false;
+  std::string serial;         // a serial port
+  std::string device;         // the state file of the transmitter
+  std::vector<std::string> multidrop;  // N[=FILE]
+  std::size_t max_sessions = 8;
+  bool other_device = false;
+  bool verbose = false;
+};
+
+// One writer of a state file at a time: an advisory lock on ".NAME.lock" beside it (the file
+// itself is replaced by a rename on every save, and its lock would go with it). The lock is
+// held for as long as the server runs; another command that keeps the same file waits for it.
+class StateLock {
+ public:
+  explicit StateLock(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string lock = folder + "/." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw OnlineError(path + ": cannot be locked (" + lock + ": " + std::strerror(errno) + ")");
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      throw OnlineError(path + ": in use by another command; the simulator keeps its state file to itself while it runs");
+    }
+    const auto pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
+  }
+  ~StateLock() { ::close(fd_); }
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A transmitter on the line: its device, where its state is kept, and the lock on that file.
+struct Transmitter {
+  std::shared_ptr<simdevice::Device> device;
+  std::string file;
+  std::unique_ptr<StateLock> lock;
+  std::uint8_t address = 0;
+};
+
+Transmitter make_transmitter(const settings::AccessCodes& codes, const std::string& file, std::optional<std::uint8_t> address,
+                             std::uint32_t device_id) {
+  Transmitter t;
+  t.file = file;
+  if (!file.empty()) t.lock = std::make_unique<StateLock>(file);
+  auto state = file.empty() ? simdevice::State::factory() : simdevice::load_state(file);
+  if (address) {
+    state.parameters[simdevice::number::kCommAddress] = static_cast<double>(*address);
+    state.parameters[simdevice::number::kDeviceIdNumber] = static_cast<double>(device_id);
+  }
+  t.device = std::make_shared<simdevice::Device>(codes, std::move(state));
+  t.device->set_device_id(device_id);
+  const auto polling = t.device->value(simdevice::number::kCommAddress);
+  t.address = static_cast<std::uint8_t>(std::holds_alternative<double>(polling) ? std::get<double>(polling) : 0);
+  if (!file.empty()) {
+    t.device->on_change = [file](const simdevice::State& s) { simdevice::save_state(file, s); };
+    if (address) simdevice::save_state(file, t.device->state());
+  }
+  return t;
+}
+
+// A device of another maker (universal revision 7) that this component does not describe: it
+// tells who it is (commands 0 and 13) and answers every other command "not implemented".
+links::Responder other_maker_device() {
+  const hart::UniqueId id{.manufacturer = 41 & 0x3F, .device_type = 0x4D, .device_id = 0x0B0C0D};
+  return [id](std::span<const std::uint8_t> request) -> std::vector<std::uint8_t> {
+    hart::FrameView f;
+    try {
+      f = hart::decode(request);
+    } catch (const hart::FrameError&) {
+      return {};
+    }
+    if (f.type != hart::FrameType::Request) return {};
+    const bool for_me = f.address.is_long ? f.address.same_device(hart::Address::long_address(id))
+                                          : (f.command == 0 && f.address.polling == 0);
+    if (!for_me) return {};
+    hart::Frame reply{.type = hart::FrameType::Reply, .address = f.address, .command = f.command};
+    reply.address.burst = false;
+    if (f.command == 0) {
+      reply.data = {254, 0xE0, 0x4D,  // expanded device type 0xE04D
+                    5, 7, 3, 1, (2 << 3) | 0, 0x00, 0x0B, 0x0C, 0x0D,
+                    5, 4, 0x00, 0x07,  // response preambles, highest device variable, configuration change counter
+                    0x00,              // extended device status
+                    0x00, 41,          // manufacturer 41
+                    0x00, 41,          // private label distributor
+                    1};                // device profile: process automation
+    } else if (f.command == 13) {
+      reply.data.resize(21);
+      hart::codec::pack_ascii(std::span(reply.data).first(6), "OTHER 01");
+      hart::codec::pack_ascii(std::span(reply.data).subspan(6, 12), "NOT DESCRIBED");
+      hart::codec::put_date(std::span(reply.data).subspan(18, 3), {.day = 1, .month = 6, .year = 2024});
+    } else {
+      reply.response_code = 64;  // command not implemented
+    }
+    return hart::encode(reply, 5);
+  };
+}
+
+// "ADDRESS[:PORT]" or "[ADDRESS]:PORT"; the port 5094 when none is given.
+std::pair<std::string, std::uint16_t> listen_address(const std::string& text) {
+  std::string host = text, port;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos) throw UsageError("--hart-ip " + text + ": the bracketed address is not closed");
+    host = text.substr(1, close - 1);
+    if (close + 1 < text.size()) {
+      if (text[close + 1] != ':') throw UsageError("--hart-ip " + text + ": only :PORT may follow the address");
+      port = text.substr(close + 2);
+    }
+  } else if (const auto colon = text.rfind(':'); colon != std::string::npos && text.find(':') == colon) {
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  if (host.empty()) host = "127.0.0.1";
+  if (port.empty()) return {host, 5094};
+  if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 || std::stoul(port) > 65535)
+    throw UsageError("--hart-ip " + text + ": the port \"" + port + "\" is not 0 to 65535");
+  return {host, static_cast<std::uint16_t>(std::stoul(port))};
+}
+
+int run_simulate(const std::string& library, const SimulateOptions& o) {
+  const bool serve_hart_ip = !o.hart_ip.empty() || (!o.pty && o.serial.empty());
+  const bool serve_serial = o.pty || !o.serial.empty();
+  if (o.pty && !o.serial.empty()) throw UsageError("--pty and --serial: one serial line at a time");
+  if (!o.multidrop.empty() && !serve_serial) throw UsageError("--multidrop: needs a serial line (--pty or --serial PATH)");
+  if (o.other_device && (!o.device.empty() || !o.multidrop.empty()))
+    throw UsageError("--other-device: serves that device alone; it takes no --device or --multidrop");
+
+  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << std::endl; };
+  std::vector<Transmitter> transmitters;
+  std::vector<links::Responder> devices;
+  if (o.other_device) {
+    devices.push_back(other_maker_device());
+  } else {
+    const auto codes = simulator_access_codes(library);
+    transmitters.push_back(make_transmitter(codes, o.device, std::nullopt, simdevice::kIdentity.device_id));
+    for (const auto& drop : o.multidrop) {
+      const auto eq = drop.find('=');
+      const auto number = drop.substr(0, eq);
+      if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) > 63)
+        throw UsageError("--multidrop " + drop + ": the polling address \"" + number + "\" is not 0 to 63");
+      const auto address = static_cast<std::uint8_t>(std::stoi(number));
+      const auto file = eq == std::string::npos ? std::string() : drop.substr(eq + 1);
+      for (const auto& t : transmitters) {
+        if (!file.empty() && t.file == file) throw UsageError("--multidrop " + drop + ": " + file + " keeps another transmitter already");
+      }
+      transmitters.push_back(make_transmitter(codes, file, address, simdevice::kIdentity.device_id + address + 1));
+    }
+    for (std::size_t i = 0; i < transmitters.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (transmitters[i].address == transmitters[j].address)
+          throw UsageError("--multidrop: two transmitters at polling address " + std::to_string(transmitters[i].address));
+    for (const auto& t : transmitters) {
+      auto device = t.device;
+      devices.push_back([device, verbose = o.verbose, log](std::span<const std::uint8_t> request) {
+        auto reply = device->answer(request);
+        if (verbose && !reply.empty()) log("> " + hart::hex(request) + "\n                  < " + hart::hex(reply));
+        return reply;
+      });
+    }
+  }
+
+  links::ServerLoop loop;
+  std::unique_ptr<links::HartIpServer> hart_ip;
+  std::unique_ptr<links::SerialServer> serial;
+  try {
+    if (serve_hart_ip) {
+      auto [host, port] = listen_address(o.hart_ip);
+      hart_ip = std::make_unique<links::HartIpServer>(
+          loop, links::HartIpServerSettings{.address = host, .port = port, .max_sessions = o.max_sessions, .log = log},
+          [devices](std::span<const std::uint8_t> request) {
+            for (const auto& d : devices)
+              if (auto reply = d(request); !reply.empty()) return reply;
+            return std::vector<std::uint8_t>{};
+          });
+      const bool v6 = host.find(':') != std::string::npos;
+      std::cout << "HART-IP: " << (v6 ? "[" + host + "]" : host) << ":" << hart_ip->tcp_port() << " (TCP and UDP)\n";
+    }
+    if (serve_serial) {
+      serial = std::make_unique<links::SerialServer>(loop, links::SerialServerSettings{.path = o.serial, .pty = o.pty, .log = log}, devices);
+      std::cout << "serial line: " << serial->path() << "\n";
+    }
+  } catch (const std::runtime_error& e) {
+    throw OnlineError(e.what());
+  }
+  for (const auto& t : transmitters)
+    std::cout << "transmitter at polling address " << static_cast<int>(t.address) << ", state "
+              << (t.file.empty() ? std::string("in memory (factory)") : "in " + t.file) << "\n";
+  if (o.other_device) std::cout << "a device of another maker (universal revision 7) at polling address 0\n";
+  std::cout << "stop it with Ctrl-C (SIGINT) or SIGTERM" << std::endl;
+
+  loop.stop_on_signals([&](int signal) { log(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": stopping"); });
+  loop.run();
+  hart_ip.reset();
+  serial.reset();
+  for (const auto& t : transmitters)
+    if (!t.file.empty()) simdevice::save_state(t.file, t.device->state());
+  log("stopped" + std::string(transmitters.size() > 0 && !transmitters.front().file.empty() ? ", state saved" : ""));
+  return kExitOk;
+}
+
+}  // namespace
+
+Command add_simulate(CLI::App& ddhost) {
+  auto o = std::make_shared<SimulateOptions>();
+  auto* cmd = ddhost.add_subcommand("simulate", "serve the simulated transmitter over HART-IP and on a serial line");
+  cmd->footer(
+      "Serves the simulated transmitter until SIGINT (Ctrl-C) or SIGTERM: over HART-IP, TCP and UDP\n"
+      "on the same port (127.0.0.1:5094 unless --hart-ip says otherwise), and on a serial line:\n"
+      "a pseudo-terminal it makes (--pty; it prints the path to give as --link serial:PATH) or a\n"
+      "serial port. Without --pty or --serial it serves HART-IP alone. With --device FILE the\n"
+      "transmitter's state is kept in FILE, locked while the simulator runs and saved at every change\n"
+      "and at the end. --multidrop N[=FILE] puts one more transmitter on the serial line at polling\n"
+      "address N, with its own state (and its own device id), so that scan finds several.\n"
+      "--other-device serves a device of another maker instead (universal revision 7, commands 0\n"
+      "and 13 only), to try identify and the refusals of commands that need this transmitter.\n"
+      "It tells what it serves on standard output and its sessions on standard error.\n");
+  cmd->add_option("--hart-ip", o->hart_ip, "serves HART-IP on ADDRESS:PORT (port 5094 if left out; port 0: any free one)")
+      ->type_name("ADDRESS[:PORT]")
+      ->check(path_value());
+  cmd->add_flag("--pty", o->pty, "serves the serial line on a pseudo-terminal it makes, and prints its path");
+  cmd->add_option("--serial", o->serial, "serves the serial line on the serial port PATH (1200 bit/s, 8O1)")
+      ->type_name("PATH")
+      ->check(path_value());
+  add_device(*cmd, o->device, "keeps the transmitter's state in FILE (locked while it runs)");
+  cmd->add_option("--multidrop", o->multidrop, "one more transmitter on the serial line at polling address N, its state in FILE")
+      ->type_name("N[=FILE]")
+      ->check(path_value());
+  cmd->add_option("--max-sessions", o->max_sessions, "HART-IP sessions served at once; one more is refused (status 15)")
+      ->type_name("N")
+      ->check(whole_number(1, 64));
+  cmd->add_flag("--other-device", o->other_device, "serves a device of another maker (universal revision 7) instead");
+  cmd->add_flag("-v,--verbose", o->verbose, "logs every request and reply frame on standard error");
+  return {cmd, [o](const std::string& library) { return run_simulate(library, *o); }};
+}
+
+}  // namespace ddhost
