@@ -18,5 +18,6 @@ Command add_download(CLI::App& ddhost);
 Command add_diff(CLI::App& ddhost);
 Command add_set(CLI::App& ddhost);
 Command add_sheet(CLI::App& ddhost);
+Command add_simulate(CLI::App& ddhost);
 
 }  // namespace ddhost

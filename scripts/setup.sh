@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the project needs to build and test, with apt-get, idempotently.
 set -euo pipefail
-packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache)
+# libasio-dev: the HART-IP and serial links (standalone Asio, header only). tshark: the test that
+# decodes ddhost's capture files with a decoder that is not ours.
+packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev tshark)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -9,6 +11,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  # tshark's package asks whether non-root users may capture; the answer is given beforehand.
+  echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -178,7 +178,7 @@ Device::Reply Device::identity() const {
   r.data = {254, id.manufacturer, id.device_type, id.request_preambles, id.universal_revision, id.transmitter_revision,
             id.software_revision,
             static_cast<std::uint8_t>((id.hardware_revision << 3) | (id.physical_signaling_code & 0x07)), id.device_flags};
-  put_u(r.data, id.device_id, 3);
+  put_u(r.data, device_id_, 3);
   return r;
 }
 
@@ -421,7 +421,7 @@ Device::Reply Device::handle(std::uint8_t command, std::span<const std::uint8_t>
 
 std::vector<std::uint8_t> Device::answer(std::span<const std::uint8_t> request) {
   const auto me_short = hart::Address::polling_address(static_cast<std::uint8_t>(number(number::kCommAddress)));
-  const auto me_long = hart::Address::long_address({kIdentity.manufacturer, kIdentity.device_type, kIdentity.device_id});
+  const auto me_long = hart::Address::long_address({kIdentity.manufacturer, kIdentity.device_type, device_id_});
   hart::FrameView frame;
   std::vector<std::uint8_t> corrected;
   std::uint8_t comm_error = 0;

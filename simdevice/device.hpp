@@ -81,6 +81,11 @@ class Device {
   const State& state() const { return state_; }
   // The current value of a parameter (live ones measured now).
   Value value(std::uint16_t number) const;
+  // The device id of the unique address and of command 0 (24 bits); kIdentity's unless set, so
+  // that several simulated transmitters can share one line.
+  std::uint32_t device_id() const { return device_id_; }
+  void set_device_id(std::uint32_t id) { device_id_ = id & 0xFFFFFF; }
+
   // Power cycle: volatile parameters back to their factory values, the loop current released,
   // the cold-start flag raised.
   void restart();
@@ -116,6 +121,7 @@ class Device {
   settings::AccessCodes codes_;
   State state_;
   bool restart_pending_ = false;
+  std::uint32_t device_id_ = kIdentity.device_id;
 };
 
 // The in-process link to a simulated device, which it owns (shared with whoever watches the

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "links/capture.hpp"
 #include "transports.hpp"
 
 namespace links {
@@ -110,9 +111,15 @@ LinkUrl parse_url(std::string_view text) {
 
 std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions& options) {
   switch (url.scheme) {
-    case LinkUrl::Scheme::Sim: return detail::make_sim_link(url, options);
-    case LinkUrl::Scheme::HartIp: return detail::make_hart_ip_link(url, options);
-    case LinkUrl::Scheme::Serial: return detail::make_serial_link(url, options);
+    case LinkUrl::Scheme::Sim: {
+      auto link = detail::make_sim_link(url, options);
+      return options.capture ? capture_frames(std::move(link), options.capture) : std::move(link);
+    }
+    case LinkUrl::Scheme::HartIp: return detail::make_hart_ip_link(url, options);  // records its own messages
+    case LinkUrl::Scheme::Serial: {
+      auto link = detail::make_serial_link(url, options);
+      return options.capture ? capture_frames(std::move(link), options.capture) : std::move(link);
+    }
   }
   refuse(url.text, "not a link this program knows");
 }

@@ -14,6 +14,7 @@
 
 #include "hart/frame.hpp"
 #include "hart/hart_ip.hpp"
+#include "transports.hpp"
 
 namespace links {
 
@@ -412,6 +413,11 @@ class HartIpLink final : public hart::FrameLink {
 
 std::unique_ptr<hart::FrameLink> make_hart_ip_link(HartIpSettings settings) {
   return std::make_unique<HartIpLink>(std::move(settings));
+}
+
+std::unique_ptr<hart::FrameLink> detail::make_hart_ip_link(const LinkUrl& url, const LinkOptions& options) {
+  return links::make_hart_ip_link(
+      {.host = url.host, .port = url.port, .udp = url.udp, .capture = options.capture, .notice = options.notice});
 }
 
 }  // namespace links

@@ -13,6 +13,7 @@
 #include "hart/frame.hpp"
 #include "hart/framer.hpp"
 #include "serial_port.hpp"
+#include "transports.hpp"
 
 namespace links {
 
@@ -181,6 +182,10 @@ class SerialLink final : public hart::FrameLink {
 
 std::unique_ptr<hart::FrameLink> make_serial_link(SerialSettings settings) {
   return std::make_unique<SerialLink>(std::move(settings));
+}
+
+std::unique_ptr<hart::FrameLink> detail::make_serial_link(const LinkUrl& url, const LinkOptions&) {
+  return links::make_serial_link({.path = url.path, .rts = url.rts});
 }
 
 }  // namespace links

@@ -10,12 +10,14 @@
 // The link owns what it talks to. It comes back closed: the HART master opens it on its first
 // transfer (or the caller does, to fail early).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "hart/link.hpp"
+#include "hart/pcap.hpp"
 #include "settings/access_codes.hpp"
 
 namespace links {
@@ -47,6 +49,12 @@ LinkUrl parse_url(std::string_view text);
 struct LinkOptions {
   // The access codes the simulated transmitter compares unlock codes with.
   settings::AccessCodes sim_codes = settings::parse_access_codes("", "defaults");
+  // Where the link's traffic is recorded (--pcap): HART-IP as it went, the frames of a link
+  // without IP wrapped as HART-IP messages. Empty: nothing is recorded.
+  std::shared_ptr<hart::pcap::Capture> capture = {};
+  // What a link reports beyond its failures: a server that set another inactivity timer or
+  // answered with a warning, a keep-alive that failed (shown with -v).
+  std::function<void(const std::string&)> notice = {};
 };
 
 // The link a URL names, not yet open. Raises UrlError for a URL that names nothing,
