@@ -235,7 +235,7 @@ Command add_simulate(CLI::App& ddhost) {
   cmd->footer(
       "Serves the simulated transmitter until SIGINT (Ctrl-C) or SIGTERM: over HART-IP, TCP and UDP\n"
       "on the same port (127.0.0.1:5094 unless --hart-ip says otherwise), and on a serial line:\n"
-      "a pseudo-terminal it makes (--pty; it prints the path to give as --link serial:PATH) or a\n"
+      "a pseudo-terminal it makes (--pty; it prints the path, for a link serial:PATH) or a\n"
       "serial port. Without --pty or --serial it serves HART-IP alone. With --device FILE the\n"
       "transmitter's state is kept in FILE, locked while the simulator runs and saved at every change\n"
       "and at the end. --multidrop N[=FILE] puts one more transmitter on the serial line at polling\n"
