@@ -1,4 +1,4 @@
-// The sorted name index answers exactly as an exact, case-sensitive comparison with the lists
+// The name index answers exactly as an exact, case-sensitive comparison with the lists
 // in registration order would.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The command builder: number and operation, the transactions with their request and reply
 // items, and a new response-code list. References to array elements and collection members are
 // resolved through the host at every request.
+#include <algorithm>
 #include <cstdio>
 
 #include "base/host_answers.hpp"
@@ -20,11 +21,13 @@ constexpr auto kRowOf = registry::rows_for_every_item<host::kind::kCommand>(comm
 // The two HART status bytes that begin every reply.
 constexpr Field kStatusBytes[] = {commands::variable("response_code"), commands::variable("device_status")};
 
-// "file: line, col": the line right-aligned in four characters, the column in three.
-std::string location_text(const commands::Location& at) {
-  char numbers[32];
-  std::snprintf(numbers, sizeof numbers, ":%4d,%3d", at.line, at.column);
-  return std::string(at.file) + numbers;
+// "file: line, col: what": the line right-aligned in four characters, the column in three.
+// Written into the caller's buffer (long enough for any location of the tables and any of the
+// messages below), so that a message costs no allocation.
+std::string_view located_message(char (&buffer)[256], const commands::Location& at, std::string_view what) {
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*s:%4d,%3d: %.*s", static_cast<int>(at.file.size()),
+                              at.file.data(), at.line, at.column, static_cast<int>(what.size()), what.data());
+  return {buffer, n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof buffer - 1)};
 }
 
 // array[index] or array[index].member, as the host resolves it now; no reference (and a
@@ -38,7 +41,8 @@ Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDD
           : present(kernel.Variable(named_ref(f.index_variable, host::kind::kVariable)), f.index_variable)->Value();
   auto element = kernel.ArrayElement(present(array->AsArray(), f.variable), index);
   auto report = [&](std::string_view what) {
-    model.Diagnostics()->AddMessage(location_text(f.location) + ": " + std::string(what));
+    char buffer[256];
+    model.Diagnostics()->AddMessage(located_message(buffer, f.location, what));
     return Ptr<host::IDDItemRef>();
   };
   if (!element) return report("reference evaluates to Nothing");

@@ -1,7 +1,8 @@
 #pragma once
-// One sorted index of every item name, built at compile time. A look-up gives the item's kind
+// Every item name, indexed at compile time by a perfect hash. A look-up gives the item's kind
 // and its position in the dispatch list of that kind (registration order), which is exactly the
-// result of comparing the name, case-sensitively, with each name of that list in order.
+// result of comparing the name, case-sensitively, with each name of that list in order (checked
+// below for every name, at compile time).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "host/item_model.hpp"
 #include "registry/item_names.hpp"
+#include "registry/perfect_hash.hpp"
 
 namespace kernel::registry {
 
@@ -64,13 +66,29 @@ static_assert([] {
   return !kAllItems[kByName[0]].name.empty();
 }(), "item names must be unique and non-empty");
 
-// The item of that exact name; nothing for any other text (the empty string included).
+// The perfect hash over every name: 256 buckets, 1024 slots.
+inline constexpr auto kNameHash = [] {
+  std::array<std::string_view, kItemCount> names{};
+  for (std::size_t i = 0; i < kItemCount; ++i) names[i] = kAllItems[i].name;
+  return build_perfect_hash<kItemCount, 8, 10>(names);
+}();
+
+// The item of that exact name; nothing for any other text (the empty string included). One hash,
+// one slot, one comparison; nothing allocated.
 constexpr std::optional<IndexedItem> find_item(std::string_view name) {
-  auto it = std::lower_bound(kByName.begin(), kByName.end(), name,
-                             [](std::uint16_t i, std::string_view n) { return kAllItems[i].name < n; });
-  if (it == kByName.end() || kAllItems[*it].name != name) return std::nullopt;
-  return kAllItems[*it];
+  const int i = kNameHash.find(name, [](std::size_t at) { return kAllItems[at].name; });
+  if (i < 0) return std::nullopt;
+  return kAllItems[static_cast<std::size_t>(i)];
 }
+
+// Every name finds itself, and so exactly what the comparison with each name in registration
+// order finds (the names being unique); the empty name finds nothing.
+static_assert([] {
+  for (std::size_t i = 0; i < kItemCount; ++i)
+    if (kNameHash.find(kAllItems[i].name, [](std::size_t at) { return kAllItems[at].name; }) != static_cast<int>(i))
+      return false;
+  return !find_item("").has_value();
+}(), "the name hash must find every name, and only it");
 
 // Position of a name in the dispatch list of a kind, or -1; used by the tables to check, at
 // compile time, that every name they describe is registered with the right kind.

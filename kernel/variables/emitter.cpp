@@ -102,8 +102,9 @@ std::string copied_description(host::IDDKernel& kernel, std::string_view source,
   auto item = present(variable->AsItem(), source);
   auto as_variable = present(item->AsVariable(), source);
   auto type = present(as_variable->TypeDesc(), source);
-  auto what = std::string(source).append(" value ").append(std::to_string(key));
-  return present(type->EnumValue(key), what)->Description();
+  auto value = type->EnumValue(key);
+  if (!value) present(value, std::string(source).append(" value ").append(std::to_string(key)));  // fails, naming it
+  return value->Description();
 }
 
 // One value: a new object, its value, then its description and help (a copied description is
