@@ -1,6 +1,7 @@
 // The reference host itself: the host behaviour the kernel relies on.
 #include <gtest/gtest.h>
 
+#include "refhost/json.hpp"
 #include "support/kernel_host.hpp"
 
 using platform::Variant;
@@ -112,6 +113,64 @@ TEST(ReferenceHost, TheKthCallFailsWithTheGivenError) {
   }
   EXPECT_EQ(k.lines().back(), "IDDItemRef#1.Assign(\"x\", 0) -> fails");
   EXPECT_NO_THROW(ref->Assign("x", 0));  // only that call
+}
+
+// Without a trace the calls are counted all the same: the chosen call fails whether or not its
+// line is kept, and nothing is recorded.
+TEST(ReferenceHost, TheKthCallFailsAlikeWithoutATrace) {
+  KernelHost k;
+  k.host.recorder().recording = false;
+  k.host.recorder().fail_at(2, platform::status::kOverflow, "full");
+  auto ref = platform::create<host::IDDItemRef>();  // call 1
+  EXPECT_THROW(ref->Assign("x", 0), platform::HostError);  // call 2
+  EXPECT_NO_THROW(ref->Assign("x", 0));
+  EXPECT_TRUE(k.lines().empty());
+  EXPECT_EQ(k.host.recorder().calls(), 3u);
+  // An object's label is the same whether or not it was traced when made.
+  k.host.recorder().recording = true;
+  ref->Assign("y", 0);
+  EXPECT_EQ(k.lines().back(), "IDDItemRef#1.Assign(\"y\", 0)");
+}
+
+// A variable's attributes are asked of the component again only when a value its description
+// read has changed: parOutputDamping's write handling reads the access code.
+TEST(ReferenceHost, AVariableIsDescribedAgainOnlyWhenAValueItsDescriptionReadChanged) {
+  KernelHost k;
+  auto requests = [&] {
+    std::size_t n = 0;
+    for (const auto& l : k.lines()) n += l == "> ComputeVarAttrs parOutputDamping";
+    return n;
+  };
+  k.host.set_value("parOperationCode", Variant::i32(0));
+  EXPECT_FALSE(k.host.current_variable("parOutputDamping")->write_.value_or(true));
+  EXPECT_FALSE(k.host.current_variable("parOutputDamping")->write_.value_or(true));
+  EXPECT_EQ(requests(), 1u);
+  k.host.set_value("tag", Variant::text("other"));  // not read by its description
+  k.host.current_variable("parOutputDamping");
+  EXPECT_EQ(requests(), 1u);
+  k.host.set_value("parOperationCode", Variant::i32(958));
+  EXPECT_TRUE(k.host.current_variable("parOutputDamping")->write_.value_or(false));
+  EXPECT_EQ(requests(), 2u);
+  k.host.compute_variable("parOutputDamping");  // a request of its own keeps what it read
+  k.host.current_variable("parOutputDamping");
+  EXPECT_EQ(requests(), 3u);
+}
+
+TEST(ReferenceHost, JsonTextsAreQuotedWithTheirEscapes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\"\""},
+      {"plain text", "\"plain text\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"line\nnext\r\ttab", "\"line\\nnext\\r\\ttab\""},
+      {std::string("nul\0bell\x07", 9), "\"nul\\u0000bell\\u0007\""},
+      {"caf\xC3\xA9 \x7f", "\"caf\xC3\xA9 \x7f\""},  // other bytes as they are
+  };
+  for (const auto& [text, quoted] : cases) {
+    EXPECT_EQ(refhost::json_quote(text), quoted);
+    std::string out = "[";
+    refhost::json_quote_into(out, text);
+    EXPECT_EQ(out, "[" + quoted);
+  }
 }
 
 }  // namespace

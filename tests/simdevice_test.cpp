@@ -193,6 +193,32 @@ TEST(HartMaster, FindsTheDeviceThenSendsLongFrames) {
   EXPECT_EQ(frames[2], frames[1]);
 }
 
+// The master keeps each command's layout with the values its description read: the same read
+// again asks the component nothing (the command's transactions stay the host's objects of the
+// first description), another parameter number asks again and carries that parameter; a second
+// master of the same host (the next upload of a session) starts from what the first learnt.
+TEST(HartMaster, ALayoutIsDescribedAgainOnlyWhenAValueItsDescriptionReadChanged) {
+  Bench b;
+  b.k.host.set_value("variable_array_index", Variant::i16(42));
+  ASSERT_FALSE(b.send(174, 1).failed);
+  host::Ptr<refhost::RefCommand> command;
+  for (const auto& item : b.k.host.items().all())
+    if (auto c = std::dynamic_pointer_cast<refhost::RefCommand>(item); c && c->number_ == 174) command = c;
+  ASSERT_TRUE(command);
+  const auto* described = command->transactions_.get();
+  EXPECT_EQ(b.send(174, 1).reply.back().name, "parOutputDamping");
+  EXPECT_EQ(command->transactions_.get(), described) << "described again though nothing it read changed";
+  b.k.host.set_value("variable_array_index", Variant::i16(41));
+  auto other = b.send(174, 1);
+  EXPECT_NE(command->transactions_.get(), described) << "the index variable changed: described anew";
+  ASSERT_FALSE(other.failed) << other.error;
+  EXPECT_NE(other.reply.back().name, "parOutputDamping");
+  described = command->transactions_.get();
+  refhost::HartMaster second(b.k.host, std::make_unique<simdevice::InProcessLink>(b.device));
+  EXPECT_FALSE(second.transfer(174, 1).failed);
+  EXPECT_EQ(command->transactions_.get(), described);
+}
+
 // ---- writes and status ----
 
 TEST(SimulatedDevice, LockedWriteIsRefusedAndChangesNothing) {

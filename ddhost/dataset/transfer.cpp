@@ -214,10 +214,12 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
   progress.begin("upload", static_cast<int>(list.size()));
   std::set<std::string> acted;
   for (const auto& e : list) {
+    // What the hook read, or a reply of this loop already brought (online.received), is not read again.
     if (!read.count(e.name) && !online.received.count(e.name) && online.readable(e.name)) online.read(e.name);
-    for (const auto& f : online.received) read.insert(f);
+    // The post-read actions as the component describes them now: asked again only when a value
+    // it read to describe them has changed.
     if (acted.insert(e.name).second)
-      for (const auto& m : action_names(s.host.compute_variable(e.name)->post_read_)) run_method(s, m);
+      for (const auto& m : action_names(s.host.current_variable(e.name)->post_read_)) run_method(s, m);
     progress.step(e.name);
   }
   run_method(s, "__ZEK__post_upload");

@@ -8,8 +8,9 @@
 namespace platform {
 
 namespace {
-std::map<std::string, ObjectFactory::Maker, std::less<>>& makers() {
-  static std::map<std::string, ObjectFactory::Maker, std::less<>> m;
+// The slots by interface name. A node-based map: a slot stays where it is while others are added.
+std::map<std::string, ObjectFactory::Slot, std::less<>>& slots() {
+  static std::map<std::string, ObjectFactory::Slot, std::less<>> m;
   return m;
 }
 
@@ -24,20 +25,41 @@ int hex(char c) {
 constexpr int kTextOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 }  // namespace
 
-void ObjectFactory::install(std::string_view interface_name, Maker maker) {
-  if (maker)
-    makers()[std::string(interface_name)] = std::move(maker);
-  else if (auto it = makers().find(interface_name); it != makers().end())
-    makers().erase(it);
+ObjectFactory::Slot& ObjectFactory::slot(std::string_view interface_name) {
+  auto& m = slots();
+  if (auto it = m.find(interface_name); it != m.end()) return it->second;
+  return m.emplace(std::string(interface_name), Slot{}).first->second;
 }
 
-void ObjectFactory::clear() { makers().clear(); }
+void ObjectFactory::install(std::string_view interface_name, Maker maker) {
+  if (!maker && slots().find(interface_name) == slots().end()) return;
+  auto& s = slot(interface_name);
+  s = Slot{};
+  s.maker = std::move(maker);
+}
+
+void ObjectFactory::install(std::string_view interface_name, MakerFn fn, void* context) {
+  if (fn == nullptr && slots().find(interface_name) == slots().end()) return;
+  auto& s = slot(interface_name);
+  s = Slot{};
+  s.fn = fn;
+  s.context = context;
+}
+
+void ObjectFactory::clear() {
+  for (auto& [name, s] : slots()) s = Slot{};
+}
 
 std::shared_ptr<void> ObjectFactory::create(std::string_view interface_name) {
-  auto it = makers().find(interface_name);
-  if (it == makers().end())
-    throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
-  return it->second();
+  auto it = slots().find(interface_name);
+  if (it == slots().end()) throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
+  return create(it->second, interface_name);
+}
+
+std::shared_ptr<void> ObjectFactory::create(const Slot& slot, std::string_view interface_name) {
+  if (slot.fn != nullptr) return slot.fn(slot.context);
+  if (slot.maker) return slot.maker();
+  throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
 }
 
 std::string Guid::to_string() const {

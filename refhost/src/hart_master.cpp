@@ -113,10 +113,14 @@ void encode_value(const WireType& t, const Variant& value, std::span<std::uint8_
 
 // ---- the master ----
 
-HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), link_(std::move(link)) {}
+HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), link_(std::move(link)) {
+  if (!host.master_memory) host.master_memory = std::make_shared<MasterMemory>();
+  memory_ = host.master_memory;
+}
 
 std::string HartMaster::command_name(std::int32_t number) {
-  if (commands_.empty()) {
+  auto& commands = memory_->commands;
+  if (commands.empty()) {
     // Learning the numbers is the host's own business: what the component logs meanwhile (an
     // index variable without a value) is not kept.
     const auto logged = host_.messages().size();
@@ -128,11 +132,11 @@ std::string HartMaster::command_name(std::int32_t number) {
     for (const auto& item : host_.items().all()) {
       if (item->kind() != host::kind::kCommand) continue;
       auto cmd = host_.compute_command_afresh(item->name());
-      if (cmd->number_) commands_.emplace(*cmd->number_, item->name());
+      if (cmd->number_) commands.emplace(*cmd->number_, item->name());
     }
   }
-  auto it = commands_.find(number);
-  if (it == commands_.end()) throw Unsound{"the description has no command " + std::to_string(number)};
+  auto it = commands.find(number);
+  if (it == commands.end()) throw Unsound{"the description has no command " + std::to_string(number)};
   return it->second;
 }
 
@@ -162,9 +166,22 @@ std::vector<Field> fields_of(const Ptr<host::IDDDataItemList>& list) {
 }  // namespace
 
 // The layout as the component describes it now: the references follow the index variables'
-// current values.
-HartMaster::Layout HartMaster::layout(std::int32_t command, std::int32_t transaction) {
+// current values. What the component described last is kept with the values it read then, and
+// stands while they are all still the host's.
+const HartMaster::Layout& HartMaster::layout(std::int32_t command, std::int32_t transaction) {
+  const auto key = std::make_pair(command, transaction);
+  auto& layouts = memory_->layouts;
+  if (auto it = layouts.find(key); it != layouts.end() && host_.still_current(it->second.reads))
+    return it->second.layout;
   auto name = command_name(command);
+  Layout fresh;
+  auto reads = host_.reading([&] { fresh = layout_afresh(name, command, transaction); });
+  auto& known = layouts[key];
+  known = {std::move(fresh), std::move(reads)};
+  return known.layout;
+}
+
+HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32_t command, std::int32_t transaction) {
   auto cmd = host_.compute_command_afresh(name);
   auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
   std::string numbers;
@@ -377,7 +394,7 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
         throw Unsound{"no device identifies itself at polling address " + std::to_string(polling_address) +
                       (id.error.empty() ? "" : ": " + id.error)};
     }
-    auto l = layout(command, transaction);
+    const auto& l = layout(command, transaction);
     t.transaction = l.transaction;
     auto data = build_request(t, l, value_of);
     const auto address = device_ ? hart::Address::long_address(*device_) : hart::Address::polling_address(polling_address);

@@ -48,15 +48,23 @@ std::string RefHost::next_label(std::string_view interface_name) {
 
 template <class I, class T>
 void RefHost::install_class(std::string_view prefix) {
-  std::string name(prefix);
-  platform::install<I>([this, name]() -> Ptr<I> {
-    auto label = next_label(name);
-    recorder_.created(label);
-    if constexpr (std::is_constructible_v<T, RefHost&, std::string>)
-      return std::make_shared<T>(*this, label);
+  auto counter = counters_.try_emplace(std::string(prefix), 0).first;
+  makers_.push_back(std::make_unique<ClassMaker>(ClassMaker{this, &counter->first, &counter->second}));
+  platform::ObjectFactory::install(I::kInterfaceName, [](void* context) -> std::shared_ptr<void> {
+    auto& maker = *static_cast<ClassMaker*>(context);
+    NumberedLabel label{maker.prefix, ++*maker.counter};
+    maker.host->recorder_.created_lazily(label);
+    std::shared_ptr<I> made;
+    if constexpr (std::is_constructible_v<T, RefHost&, NumberedLabel>)
+      made = std::make_shared<T>(*maker.host, label);
+    else if constexpr (std::is_constructible_v<T, Recorder&, NumberedLabel>)
+      made = std::make_shared<T>(maker.host->recorder_, label);
+    else if constexpr (std::is_constructible_v<T, RefHost&, std::string>)
+      made = std::make_shared<T>(*maker.host, label());
     else
-      return std::make_shared<T>(recorder_, label);
-  });
+      made = std::make_shared<T>(maker.host->recorder_, label());
+    return made;
+  }, makers_.back().get());
 }
 
 void RefHost::install_classes() {
@@ -147,6 +155,18 @@ Ptr<T> require(const RefHost& host, std::string_view name, std::int32_t kind) {
 }
 }  // namespace
 
+bool RefHost::still_current(const Reads& reads) const {
+  for (const auto& [name, was] : reads)
+    if (!(value(name) == was)) return false;
+  return true;
+}
+
+Variant RefHost::value_read(std::string_view name) {
+  auto v = value(name);
+  if (watching_ > 0) read_log_.emplace_back(std::string(name), v);
+  return v;
+}
+
 // Each request hands the component the host's object as Obj, and keeps the object it returns.
 Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
   auto var = require<RefVariable>(*this, name, host::kind::kVariable);
@@ -154,23 +174,33 @@ Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
   Ptr<host::IDDVariable> obj = var;
   Ptr<host::IDDKernel> k = kernel_;
   Ptr<host::IDDHostModel> m = model_;
-  recorder_.note("> ComputeVarAttrs " + std::string(name));
+  note_request("ComputeVarAttrs", name);
   var->computed = true;
-  data_model_->ComputeVarAttrs(k, m, var->name(), obj);
+  auto reads = reading([&] { data_model_->ComputeVarAttrs(k, m, var->name(), obj); });
+  auto slot = variable_reads_.find(name);
+  if (slot == variable_reads_.end()) slot = variable_reads_.emplace(std::string(name), Reads{}).first;
+  slot->second = std::move(reads);
   return var;
+}
+
+Ptr<RefVariable> RefHost::current_variable(std::string_view name) {
+  auto var = require<RefVariable>(*this, name, host::kind::kVariable);
+  if (var->computed)
+    if (auto it = variable_reads_.find(name); it != variable_reads_.end() && still_current(it->second)) return var;
+  return compute_variable(name);
 }
 
 VBool RefHost::variable_validity(std::string_view name) {
   auto var = require<RefVariable>(*this, name, host::kind::kVariable);
   Ptr<host::IDDVariable> obj = var;
-  recorder_.note("> ComputeVarValidity " + std::string(name));
+  note_request("ComputeVarValidity", name);
   return data_model_->ComputeVarValidity(kernel_, model_, var->name(), obj);
 }
 
 Ptr<RefMethod> RefHost::compute_method(std::string_view name) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
-  recorder_.note("> ComputeMethodAttrs " + std::string(name));
+  note_request("ComputeMethodAttrs", name);
   method->computed = true;
   data_model_->ComputeMethodAttrs(kernel_, model_, method->name(), obj);
   return method;
@@ -179,14 +209,14 @@ Ptr<RefMethod> RefHost::compute_method(std::string_view name) {
 VBool RefHost::method_validity(std::string_view name) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
-  recorder_.note("> ComputeMethodValidity " + std::string(name));
+  note_request("ComputeMethodValidity", name);
   return data_model_->ComputeMethodValidity(kernel_, model_, method->name(), obj);
 }
 
 Ptr<RefCommand> RefHost::compute_command(std::string_view name) {
   auto cmd = require<RefCommand>(*this, name, host::kind::kCommand);
   Ptr<host::IDDHartCommand> obj = cmd;
-  recorder_.note("> ComputeCmdAttrs " + std::string(name));
+  note_request("ComputeCmdAttrs", name);
   cmd->computed = true;
   data_model_->ComputeCmdAttrs(kernel_, model_, cmd->name(), obj);
   return cmd;
@@ -201,7 +231,7 @@ Ptr<RefCommand> RefHost::compute_command_afresh(std::string_view name) {
 Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {
   auto menu = require<RefMenu>(*this, name, host::kind::kMenu);
   Ptr<host::IDDMenu> obj = menu;
-  recorder_.note("> ComputeMenuAttrs " + std::string(name));
+  note_request("ComputeMenuAttrs", name);
   menu->computed = true;
   data_model_->ComputeMenuAttrs(kernel_, model_, menu->name(), obj);
   return menu;
@@ -210,7 +240,7 @@ Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {
 Ptr<RefArray> RefHost::compute_array(std::string_view name) {
   auto array = require<RefArray>(*this, name, host::kind::kArray);
   Ptr<host::IDDArray> obj = array;
-  recorder_.note("> ComputeArrayAttrs " + std::string(name));
+  note_request("ComputeArrayAttrs", name);
   array->computed = true;
   data_model_->ComputeArrayAttrs(kernel_, model_, array->name(), obj);
   return array;
@@ -219,7 +249,7 @@ Ptr<RefArray> RefHost::compute_array(std::string_view name) {
 Ptr<RefCollection> RefHost::compute_collection(std::string_view name) {
   auto coll = require<RefCollection>(*this, name, host::kind::kCollection);
   Ptr<host::IDDItemCollection> obj = coll;
-  recorder_.note("> ComputeCollectionAttrs " + std::string(name));
+  note_request("ComputeCollectionAttrs", name);
   coll->computed = true;
   data_model_->ComputeCollectionAttrs(kernel_, model_, coll->name(), obj);
   return coll;
@@ -228,7 +258,7 @@ Ptr<RefCollection> RefHost::compute_collection(std::string_view name) {
 Ptr<RefRefreshRelation> RefHost::compute_refresh(std::string_view name) {
   auto rel = require<RefRefreshRelation>(*this, name, host::kind::kRefreshRelation);
   Ptr<host::IDDRefreshRelation> obj = rel;
-  recorder_.note("> ComputeRefreshSpecifier " + std::string(name));
+  note_request("ComputeRefreshSpecifier", name);
   rel->computed = true;
   data_model_->ComputeRefreshSpecifier(kernel_, model_, rel->name(), obj);
   return rel;
@@ -237,7 +267,7 @@ Ptr<RefRefreshRelation> RefHost::compute_refresh(std::string_view name) {
 Ptr<RefUnitRelation> RefHost::compute_unit(std::string_view name) {
   auto rel = require<RefUnitRelation>(*this, name, host::kind::kUnitRelation);
   Ptr<host::IDDUnitRelation> obj = rel;
-  recorder_.note("> ComputeUnitSpecifier " + std::string(name));
+  note_request("ComputeUnitSpecifier", name);
   rel->computed = true;
   data_model_->ComputeUnitSpecifier(kernel_, model_, rel->name(), obj);
   return rel;
@@ -260,7 +290,7 @@ void RefHost::compute(RefItem& item) {
 void RefHost::execute_method(std::string_view name, VBool in_abort) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
-  recorder_.note("> ExecuteMethodBody " + std::string(name));
+  note_request("ExecuteMethodBody", name);
   services_in_run_ = 0;
   data_model_->ExecuteMethodBody(kernel_, model_, method->name(), obj, in_abort);
 }

@@ -38,7 +38,7 @@ Ptr<host::IDDTypeDesc> RefVariable::TypeDesc() {
   return ret(line, type_desc_);
 }
 
-Variant RefVariable::Value() { return ret(rec("Value"), host_.value(name())); }
+Variant RefVariable::Value() { return ret(rec("Value"), host_.value_read(name())); }
 
 RefCommand::RefCommand(RefHost& host, std::string label) : RefItem(host, std::move(label)) {
   transactions_ = part<RefTransactionList>(".Transactions");

@@ -23,26 +23,37 @@ const Json* Json::get(std::string_view key) const {
   return nullptr;
 }
 
-std::string json_quote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
+void json_quote_into(std::string& out, std::string_view s) {
+  out += '"';
+  // Runs of characters that need no escape are appended whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out += buf;
+      }
     }
   }
-  return out + "\"";
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
+
+std::string json_quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  json_quote_into(out, s);
+  return out;
 }
 
 std::string Json::dump(int indent) const {
@@ -65,14 +76,14 @@ void Json::write(std::string& out, int indent, int depth) const {
     out += std::to_string(*i);
   } else if (auto d = std::get_if<double>(&v_)) {
     if (!std::isfinite(*d)) {
-      out += json_quote(std::isnan(*d) ? "NaN" : (*d < 0 ? "-Infinity" : "Infinity"));
+      json_quote_into(out, std::isnan(*d) ? "NaN" : (*d < 0 ? "-Infinity" : "Infinity"));
     } else {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, *d);
       out.append(buf, r.ptr);
     }
   } else if (auto s = std::get_if<std::string>(&v_)) {
-    out += json_quote(*s);
+    json_quote_into(out, *s);
   } else if (auto a = std::get_if<Array>(&v_)) {
     if (a->empty()) {
       out += "[]";
@@ -95,7 +106,7 @@ void Json::write(std::string& out, int indent, int depth) const {
     for (std::size_t k = 0; k < o->size(); ++k) {
       if (k) out += ',';
       newline(depth + 1);
-      out += json_quote((*o)[k].first);
+      json_quote_into(out, (*o)[k].first);
       out += indent > 0 ? ": " : ":";
       (*o)[k].second.write(out, indent, depth + 1);
     }

@@ -11,15 +11,25 @@ std::size_t Recorder::call(std::string_view object, std::string_view op, std::st
 
 void Recorder::created(std::string_view label) { commit("new " + std::string(label)); }
 
+std::size_t Recorder::count_call() {
+  if (aside_ > 0) return kNoLine;
+  ++calls_;
+  if (fail_call_ && calls_ == *fail_call_) {
+    fail_call_.reset();
+    throw platform::HostError(fail_code_, fail_description_);
+  }
+  return kNoLine;
+}
+
 std::size_t Recorder::commit(std::string line) {
-  if (aside_ > 0) return static_cast<std::size_t>(-1);
+  if (aside_ > 0) return kNoLine;
   ++calls_;
   if (fail_call_ && calls_ == *fail_call_) {
     fail_call_.reset();
     if (recording) lines_.push_back(line + " -> fails");
     throw platform::HostError(fail_code_, fail_description_);
   }
-  if (!recording) return static_cast<std::size_t>(-1);
+  if (!recording) return kNoLine;
   lines_.push_back(std::move(line));
   return lines_.size() - 1;
 }

@@ -49,19 +49,36 @@ consteval Guid guid(std::string_view text) {
 
 // Creation of host objects by interface. The host installs one maker per interface it offers;
 // the component asks for a new object of an interface and never names the host's class.
+//
+// Each interface has one slot, found by name once and kept for the life of the process (slots are
+// never freed, only emptied), so that creating an object is one indirect call: no look-up by name
+// and no std::function per object.
 class ObjectFactory {
  public:
   using Maker = std::function<std::shared_ptr<void>()>;
+  // A maker as a plain function of a context the host keeps alive while it is installed.
+  using MakerFn = std::shared_ptr<void> (*)(void* context);
+  struct Slot {
+    MakerFn fn = nullptr;
+    void* context = nullptr;
+    Maker maker;  // the general form, when installed through it
+  };
+  // The slot of an interface (made empty on the first ask).
+  static Slot& slot(std::string_view interface_name);
   // Installs (or, with an empty maker, removes) the maker of an interface.
   static void install(std::string_view interface_name, Maker maker);
+  static void install(std::string_view interface_name, MakerFn fn, void* context);
   static void clear();
   // A new object of the interface; raises a HostError when no class offers it.
   static std::shared_ptr<void> create(std::string_view interface_name);
+  static std::shared_ptr<void> create(const Slot& slot, std::string_view interface_name);
 };
 
 template <class I>
 std::shared_ptr<I> create() {
-  return std::static_pointer_cast<I>(ObjectFactory::create(I::kInterfaceName));
+  // The slot is looked up by name on the first creation only.
+  static ObjectFactory::Slot& slot = ObjectFactory::slot(I::kInterfaceName);
+  return std::static_pointer_cast<I>(ObjectFactory::create(slot, I::kInterfaceName));
 }
 
 template <class I, class Make>

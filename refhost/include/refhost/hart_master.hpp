@@ -58,6 +58,8 @@ struct FrameRecord {
   bool identification = false;  // the master's own command 0 that finds the device
 };
 
+struct MasterMemory;
+
 class HartMaster {
  public:
   using ValueOf = std::function<Variant(std::string_view name)>;
@@ -78,6 +80,7 @@ class HartMaster {
   hart::FrameLink& link() { return *link_; }
 
  private:
+  friend struct MasterMemory;
   struct Field {
     bool constant = false;
     std::uint8_t value = 0;  // a constant's byte
@@ -89,7 +92,9 @@ class HartMaster {
     std::vector<Field> request, reply;
   };
   std::string command_name(std::int32_t number);
-  Layout layout(std::int32_t command, std::int32_t transaction);
+  // The layout, described afresh only when a value the last description read has changed.
+  const Layout& layout(std::int32_t command, std::int32_t transaction);
+  Layout layout_afresh(const std::string& name, std::int32_t command, std::int32_t transaction);
   WireType wire_type(const std::string& variable, std::int32_t command);
   std::vector<std::uint8_t> build_request(Transfer& t, const Layout& l, const ValueOf& value_of);
   void decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply);
@@ -100,7 +105,19 @@ class HartMaster {
   RefHost& host_;
   std::unique_ptr<hart::FrameLink> link_;
   std::optional<hart::UniqueId> device_;
-  std::map<std::int32_t, std::string> commands_;  // by number, learnt from the component
+  std::shared_ptr<MasterMemory> memory_;  // the host's, shared by every master of the session
+};
+
+// What the masters of one host learnt of the component: the command numbers, and each command's
+// layout with the values its description read. It lives as long as the host (a session), so
+// that a second upload asks the component only what may have changed.
+struct MasterMemory {
+  std::map<std::int32_t, std::string> commands;  // by number
+  struct KnownLayout {
+    HartMaster::Layout layout;
+    std::vector<std::pair<std::string, Variant>> reads;
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, KnownLayout> layouts;  // by command and transaction asked
 };
 
 // The services' device link through a HART master: the exchanges of running methods go over

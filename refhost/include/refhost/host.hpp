@@ -20,6 +20,7 @@ class RefItemList;
 class RefHostModel;
 class RefKernel;
 class RefBuiltins;
+struct MasterMemory;
 
 // One saved value, in the order of saving.
 struct SavedValue {
@@ -57,7 +58,9 @@ class RefHost {
   Recorder& recorder_for_items() { return recorder_; }
   std::string next_label(std::string_view interface_name);
   // Numbers new objects from 1 again (after registration, so that a request's trace reads alone).
-  void restart_numbering() { counters_.clear(); }
+  void restart_numbering() {
+    for (auto& [name, n] : counters_) n = 0;
+  }
 
   // The component's data model that this host drives.
   void attach(Ptr<host::IDDDataModel> model) { data_model_ = std::move(model); }
@@ -79,8 +82,32 @@ class RefHost {
     return std::dynamic_pointer_cast<T>(find(name));
   }
 
+  // The host values a request read (through IDDVariable::Value), in the order it read them, with
+  // the value each had then: while they are all still the host's, the request's answer is too.
+  using Reads = std::vector<std::pair<std::string, Variant>>;
+  bool still_current(const Reads& reads) const;
+  // Runs `request` and gives the values it read (requests it made in turn included).
+  template <class F>
+  Reads reading(F&& request) {
+    struct Watch {
+      RefHost& h;
+      std::size_t from;
+      ~Watch() {
+        if (--h.watching_ == 0) h.read_log_.clear();
+      }
+    } watch{*this, read_log_.size()};
+    ++watching_;
+    request();
+    return Reads(read_log_.begin() + static_cast<std::ptrdiff_t>(watch.from), read_log_.end());
+  }
+  // A value read by the component: noted while a request is watched.
+  Variant value_read(std::string_view name);
+
   // Requests of the host, made of the component for a registered item.
   Ptr<RefVariable> compute_variable(std::string_view name);
+  // The variable's attributes as computed last, computed again only when a value that
+  // computation read has changed since (or it was never computed).
+  Ptr<RefVariable> current_variable(std::string_view name);
   VBool variable_validity(std::string_view name);
   Ptr<RefMethod> compute_method(std::string_view name);
   VBool method_validity(std::string_view name);
@@ -106,6 +133,9 @@ class RefHost {
   const std::vector<SavedValue>& saved() const { return saved_; }
   void record_saved(std::string name, Variant value);
 
+  // What the host's HART masters learnt of the component (see hart_master.hpp).
+  std::shared_ptr<MasterMemory> master_memory;
+
   // Method services: the device link, the user's answers to Acknowledge (true: cancel) and the
   // transcript of what the user was shown.
   void set_link(std::unique_ptr<DeviceLink> link) { link_ = std::move(link); }
@@ -127,8 +157,20 @@ class RefHost {
 
  private:
   void install_classes();
+  // The host's own line for a request it makes (kept only while a trace is).
+  void note_request(std::string_view op, std::string_view name) {
+    if (recorder_.keeps_lines()) recorder_.note(std::string("> ").append(op).append(" ").append(name));
+  }
   template <class I, class T>
   void install_class(std::string_view label_prefix);
+  // What the object factory calls to make one object of a class: the host, and the class's
+  // label prefix with its counter (a node of counters_, which never moves).
+  struct ClassMaker {
+    RefHost* host;
+    const std::string* prefix;
+    std::uint64_t* counter;
+  };
+  std::vector<std::unique_ptr<ClassMaker>> makers_;
 
   Recorder recorder_;
   std::map<std::string, std::uint64_t, std::less<>> counters_;
@@ -140,6 +182,9 @@ class RefHost {
   std::vector<SavedValue> saved_;
   std::unique_ptr<DeviceLink> link_;
   int services_in_run_ = 0;
+  int watching_ = 0;
+  Reads read_log_;
+  std::map<std::string, Reads, std::less<>> variable_reads_;  // of each variable's last computation
 };
 
 class RefItemList final : public host::IDDItemList, public Traced {

@@ -47,5 +47,7 @@ class Json {
 };
 
 std::string json_quote(std::string_view s);
+// The same, appended to `out`.
+void json_quote_into(std::string& out, std::string_view s);
 
 }  // namespace refhost

@@ -19,8 +19,21 @@ class Recorder {
   // Counts one call; fails it when it is the one chosen with fail_at; records its line.
   // Returns the line's number so that the result can be added to it.
   std::size_t call(std::string_view object, std::string_view op, std::string_view args);
+  // Whether a call's line would be kept: only then is it worth formatting.
+  bool keeps_lines() const { return recording && aside_ == 0; }
+  // Counts one call (and fails it when chosen) without a line: nothing is recorded now.
+  std::size_t count_call();
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
   // Counts the creation of a host object by the component, as one call.
   void created(std::string_view label);
+  // The same, for an object whose label is formatted only when a line is kept.
+  template <class Label>
+  void created_lazily(const Label& label) {
+    if (keeps_lines())
+      created(label());
+    else
+      count_call();
+  }
   void result(std::size_t line, std::string_view text);
   // A line of the host's own (a request it makes of the component), not counted.
   void note(std::string text);
@@ -57,24 +70,50 @@ class Recorder {
   std::string fail_description_;
 };
 
+// A label "Prefix#number" that is formatted the first time it is read: most objects are never
+// named in a trace. The prefix lives as long as the host that numbers its objects.
+struct NumberedLabel {
+  const std::string* prefix = nullptr;
+  std::uint64_t number = 0;
+  std::string operator()() const {
+    std::string out;
+    out.reserve(prefix->size() + 21);
+    out.append(*prefix).append("#").append(std::to_string(number));
+    return out;
+  }
+};
+
 // A host object that records the calls made on it under a deterministic label.
 class Traced {
  public:
   Traced(Recorder& recorder, std::string label) : recorder_(recorder), label_(std::move(label)) {}
+  Traced(Recorder& recorder, NumberedLabel label) : recorder_(recorder), numbered_(label) {}
   virtual ~Traced() = default;
-  const std::string& label() const { return label_; }
-  void set_label(std::string label) { label_ = std::move(label); }
+  const std::string& label() const {
+    if (numbered_.prefix != nullptr) {
+      label_ = numbered_();
+      numbered_.prefix = nullptr;
+    }
+    return label_;
+  }
+  void set_label(std::string label) {
+    label_ = std::move(label);
+    numbered_.prefix = nullptr;
+  }
 
  protected:
+  // A call's line is formatted only when the recorder keeps it; the call is counted either way
+  // (so that an injected failure hits the same call whether or not a trace is kept).
   template <class... A>
   std::size_t rec(std::string_view op, const A&... args) const {
+    if (!recorder_.keeps_lines()) return recorder_.count_call();
     std::string text;
     ((text += (text.empty() ? "" : ", "), text += format_arg(args)), ...);
-    return recorder_.call(label_, op, text);
+    return recorder_.call(label(), op, text);
   }
   template <class R>
   const R& ret(std::size_t line, const R& value) const {
-    recorder_.result(line, format_arg(value));
+    if (line != Recorder::kNoLine) recorder_.result(line, format_arg(value));
     return value;
   }
   Recorder& recorder() const { return recorder_; }
@@ -100,7 +139,8 @@ class Traced {
 
  private:
   Recorder& recorder_;
-  std::string label_;
+  mutable std::string label_;
+  mutable NumberedLabel numbered_;
 };
 
 }  // namespace refhost

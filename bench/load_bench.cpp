@@ -1,0 +1,95 @@
+// Loading the component (dlopen and registration, as a host does before its first request)
+// against loading an empty library, each in a fresh process: a library is loaded once per
+// process, so the runs alternate, A B A B ..., in child processes, and the medians are compared.
+//
+//   load_bench [RUNS]                  paired runs (default 41), prints both medians and the ratio
+//   load_bench --probe LIBRARY [--register]   one load in this process; prints nanoseconds
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/errors.hpp"
+
+namespace {
+
+int probe(const char* library, bool register_it) {
+  const auto start = std::chrono::steady_clock::now();
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", library, dlerror());
+    return 1;
+  }
+  if (register_it) {
+    auto* fn = reinterpret_cast<platform::RegisterServerFn*>(dlsym(handle, platform::kRegisterServerSymbol));
+    if (fn == nullptr || fn() != platform::status::kOk) {
+      std::fprintf(stderr, "%s: registration failed\n", library);
+      return 1;
+    }
+  }
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%lld\n", static_cast<long long>(ns));
+  return 0;
+}
+
+// One probe in a child process; its nanoseconds.
+long long run_child(const char* self, const char* library, bool register_it) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (register_it)
+      execl(self, self, "--probe", library, "--register", static_cast<char*>(nullptr));
+    else
+      execl(self, self, "--probe", library, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[64] = {};
+  ssize_t n = read(fds[0], buf, sizeof buf - 1);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atoll(buf);
+}
+
+double median(std::vector<long long> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : static_cast<double>(v[v.size() / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0)
+    return probe(argv[2], argc >= 4 && std::strcmp(argv[3], "--register") == 0);
+  const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 41;
+  std::vector<long long> component, empty;
+  for (int i = 0; i < runs; ++i) {
+    auto e = run_child(argv[0], DDBENCH_EMPTY_LIBRARY, false);
+    auto c = run_child(argv[0], DDBENCH_COMPONENT_LIBRARY, true);
+    if (e < 0 || c < 0) {
+      std::fprintf(stderr, "a probe failed\n");
+      return 1;
+    }
+    empty.push_back(e);
+    component.push_back(c);
+  }
+  const double mc = median(component), me = median(empty);
+  std::printf("dlopen + registration of the component: median %.0f ns over %d fresh processes\n", mc, runs);
+  std::printf("dlopen of an empty library:              median %.0f ns\n", me);
+  std::printf("component / empty library: %.2f\n", me > 0 ? mc / me : 0.0);
+  return 0;
+}

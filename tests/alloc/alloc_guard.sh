@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The component allocates nothing on the heap of its own, in `ddhost describe --json` of every
+# item and in the run of every method: each runs with the preloaded counter, which tells the
+# component's allocations from the host's, and those of loading (registration, the class objects)
+# from those of requests.
+#   alloc_guard.sh COUNTER.so DDHOST COMPONENT.so
+set -uo pipefail
+counter="$1" ddhost="$2" lib="$3"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export DDALLOC_COMPONENT
+DDALLOC_COMPONENT=$(basename "$lib")
+fail=0 total=0
+
+# Runs one ddhost command line under the counter; adds its component allocations to the total.
+count() {
+  local name="$1"; shift
+  local report="$work/report"
+  rm -f "$report"
+  if ! timeout 120 env DDALLOC_REPORT="$report" LD_PRELOAD="$counter" "$ddhost" --library "$lib" "$@" >"$work/out" 2>"$work/err"; then
+    # A method may end in failure on purpose (an abort); only a missing report is the guard's trouble.
+    :
+  fi
+  if [ ! -s "$report" ]; then
+    echo "FAIL $name: no report from the counter"; cat "$work/err"; fail=1; return
+  fi
+  local n; n=$(awk '/^component/ {print $2}' "$report")
+  total=$((total + n))
+  if [ "$n" != 0 ]; then
+    echo "FAIL $name: the component made $n heap allocations; where (count: the component's frames, innermost first):"
+    awk '/^site/' "$report" | sort -k2 -nr | head -20 | while read -r _ c offsets; do
+      echo "  $c: $(for o in $offsets; do addr2line -f -C -e "$lib" "$o" 2>/dev/null | head -1; done | grep -v '^std::' | paste -sd'<' | cut -c1-300)"
+    done
+    fail=1
+  else
+    echo "ok   $name: 0 allocations by the component in requests ($(awk '/^component/ {print $4}' "$report") in loading, $(awk '/^component/ {print $6}' "$report") by the host)"
+  fi
+}
+
+count "describe --json of every item" describe --json
+methods=$("$ddhost" --library "$lib" items --kind method | awk '{print $NF}')
+[ -n "$methods" ] || { echo "FAIL no methods listed"; exit 1; }
+for m in $methods; do
+  count "run $m" run "$m"
+done
+echo "component allocations in all: $total"
+exit $fail
