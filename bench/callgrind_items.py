@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 KINDS = ["variable", "command", "menu", "method", "refresh", "unit", "array", "collection"]
-# The recorder's routines that each count one host call (the formatted one, the lazy one).
-COUNTERS = re.compile(r"refhost::Recorder::(commit|count_call)\(")
+# The recorder's entry points that each count one host call (a call with its line, an object made, a call without a line).
+COUNTERS = re.compile(r"refhost::Recorder::(call|created|count_call)\(")
 
 
 def callgrind(ddhost, args):

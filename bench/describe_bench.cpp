@@ -33,12 +33,13 @@ void BM_DescribeEveryItem(benchmark::State& state) {
 // Arg 0: no trace kept; 1: every host call formatted into the trace.
 BENCHMARK(BM_DescribeEveryItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Ratios of CPU time: on a loaded machine the wall clock also counts the time other processes ran.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
   }
   std::map<std::string, double> times;
 };

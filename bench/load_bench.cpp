@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +21,16 @@
 
 namespace {
 
+// The process's CPU time (user and system: page faults and relocation included): on a loaded
+// machine the wall clock would also count the time other processes ran.
+long long cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
 int probe(const char* library, bool register_it) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = cpu_ns();
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     std::fprintf(stderr, "cannot load %s: %s\n", library, dlerror());
@@ -35,8 +43,7 @@ int probe(const char* library, bool register_it) {
       return 1;
     }
   }
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%lld\n", static_cast<long long>(ns));
+  std::printf("%lld\n", cpu_ns() - start);
   return 0;
 }
 
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
     component.push_back(c);
   }
   const double mc = median(component), me = median(empty);
-  std::printf("dlopen + registration of the component: median %.0f ns over %d fresh processes\n", mc, runs);
+  std::printf("dlopen + registration of the component: median %.0f ns of CPU time over %d fresh processes\n", mc, runs);
   std::printf("dlopen of an empty library:              median %.0f ns\n", me);
   std::printf("component / empty library: %.2f\n", me > 0 ? mc / me : 0.0);
   return 0;

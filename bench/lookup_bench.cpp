@@ -92,12 +92,13 @@ BENCHMARK_TEMPLATE(BM_Lookup, linear)->Name("linear_chain")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, sorted)->Name("sorted_binary_search")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, unordered)->Name("unordered_map")->Arg(1)->Arg(0);
 
+// Ratios of CPU time: on a loaded machine the wall clock also counts the time other processes ran.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
   }
   std::map<std::string, double> times;
 };

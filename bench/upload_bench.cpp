@@ -70,12 +70,13 @@ void BM_BareFrameExchanges(benchmark::State& state) {
 BENCHMARK(BM_BareFrameExchanges)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration, to print the ratio at the end.
+// Ratios of CPU time: on a loaded machine the wall clock also counts the time other processes ran.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
   }
   std::map<std::string, double> times;
 };

@@ -193,10 +193,11 @@ TEST(HartMaster, FindsTheDeviceThenSendsLongFrames) {
   EXPECT_EQ(frames[2], frames[1]);
 }
 
-// The master keeps each command's layout with the values its description read: the same read
+// The master keeps each command's layouts by the values their descriptions read: the same read
 // again asks the component nothing (the command's transactions stay the host's objects of the
-// first description), another parameter number asks again and carries that parameter; a second
-// master of the same host (the next upload of a session) starts from what the first learnt.
+// last description), another parameter number asks again and carries that parameter, the first
+// number again is known; a second master of the same host (the next upload of a session) starts
+// from what the first learnt.
 TEST(HartMaster, ALayoutIsDescribedAgainOnlyWhenAValueItsDescriptionReadChanged) {
   Bench b;
   b.k.host.set_value("variable_array_index", Variant::i16(42));
@@ -214,8 +215,11 @@ TEST(HartMaster, ALayoutIsDescribedAgainOnlyWhenAValueItsDescriptionReadChanged)
   ASSERT_FALSE(other.failed) << other.error;
   EXPECT_NE(other.reply.back().name, "parOutputDamping");
   described = command->transactions_.get();
-  refhost::HartMaster second(b.k.host, std::make_unique<simdevice::InProcessLink>(b.device));
-  EXPECT_FALSE(second.transfer(174, 1).failed);
+  b.k.host.set_value("variable_array_index", Variant::i16(42));  // described before: kept
+  EXPECT_EQ(b.send(174, 1).reply.back().name, "parOutputDamping");
+  EXPECT_EQ(command->transactions_.get(), described);
+  refhost::HartMaster second(b.k.host, std::make_unique<simdevice::InProcessLink>(b.shared));
+  EXPECT_EQ(second.transfer(174, 1).reply.back().name, "parOutputDamping");
   EXPECT_EQ(command->transactions_.get(), described);
 }
 

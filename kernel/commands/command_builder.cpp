@@ -2,6 +2,10 @@
 // items, and a new response-code list. References to array elements and collection members are
 // resolved through the host at every request.
 #include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <utility>
 #include <cstdio>
 
 #include "base/host_answers.hpp"
@@ -30,6 +34,42 @@ std::string_view located_message(char (&buffer)[256], const commands::Location& 
   return {buffer, n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof buffer - 1)};
 }
 
+// Every member name a command's reference names, once each, at compile time.
+constexpr std::size_t kMostMembers = 64;
+constexpr auto kMembers = [] {
+  std::array<std::string_view, kMostMembers> names{};
+  std::size_t count = 0;
+  auto add = [&](std::span<const Field> fields) {
+    for (const Field& f : fields) {
+      if (f.kind != FieldKind::Reference || f.member.empty()) continue;
+      bool known = false;
+      for (std::size_t i = 0; i < count; ++i) known = known || names[i] == f.member;
+      if (known) continue;
+      if (count == kMostMembers) throw "more member names than kMostMembers";
+      names[count++] = f.member;
+    }
+  };
+  for (const auto& c : commands::kCommands)
+    for (const auto& t : c.transactions) {
+      add(t.request);
+      add(t.reply);
+    }
+  return std::pair{names, count};
+}();
+
+// A member name as the host value CollectionMember takes. A text value owns its characters, so
+// the values are made once, on the first use (the registration primes them), and kept.
+const platform::Variant& member_text(std::string_view member) {
+  static const auto texts = [] {
+    std::array<platform::Variant, kMostMembers> values;
+    for (std::size_t i = 0; i < kMembers.second; ++i) values[i] = platform::Variant::text(std::string(kMembers.first[i]));
+    return values;
+  }();
+  for (std::size_t i = 0; i < kMembers.second; ++i)
+    if (kMembers.first[i] == member) return texts[i];
+  throw platform::ComponentError(platform::status::kInvalidArg, std::string(member), "not a member name of the commands");
+}
+
 // array[index] or array[index].member, as the host resolves it now; no reference (and a
 // message in the host's log) where it does not resolve to a variable.
 Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDDHostModel& model) {
@@ -49,7 +89,7 @@ Ptr<host::IDDItemRef> resolve(const Field& f, host::IDDKernel& kernel, host::IDD
   if (f.member.empty()) return element->ItemRef();
   auto collection = element->AsCollection();
   if (!collection) return report("reference evaluates to Nothing");
-  auto member = kernel.CollectionMember(collection, platform::Variant::text(std::string(f.member)));
+  auto member = kernel.CollectionMember(collection, member_text(f.member));
   if (!member) return report("reference evaluates to Nothing");
   auto ref = present(member->ItemRef(), f.member);
   if (ref->Kind() != host::kind::kVariable) return report("reference must evaluate to variable");
@@ -93,6 +133,10 @@ void add_fields(std::span<const Field> fields, ListOf list_of, host::IDDKernel& 
 }
 
 }  // namespace
+
+void prepare_member_texts() {
+  if (kMembers.second > 0) member_text(kMembers.first[0]);
+}
 
 Ptr<host::IDDHartCommand> build_command(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,
                                         Ptr<host::IDDHartCommand>& obj) {

@@ -1,5 +1,10 @@
 // The actions that write or read one device parameter through the indexed-parameter commands,
 // and the procedures that reset the configuration-changed flag or restart the device.
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
+
 #include "base/live_objects.hpp"
 #include "conditions/expression.hpp"
 #include "methods/method_table.hpp"
@@ -27,14 +32,47 @@ constexpr std::int16_t kParOperationCode = 0, kParActualError = 2, kParReset = 3
 
 constexpr std::int32_t kRecordingContext = 1;
 
-// An empty collection for the prompt; the component's code deletes it, so it counts as one of
+// An empty collection for the prompt; the component's code destroys it, so it counts as one of
 // the component's live objects until the host lets it go.
+struct PromptItems final : platform::KeyedCollection {
+  PromptItems() { live_objects::add(); }
+  ~PromptItems() override { live_objects::remove(); }
+};
+
+// Room for one prompt collection (with its reference count) at a time: a method asks one
+// question at a time, so asking allocates nothing; a second one alive at once goes to the heap.
+struct PromptRoom {
+  alignas(std::max_align_t) unsigned char bytes[256];
+  std::atomic<bool> used{false};
+};
+PromptRoom g_prompt_room;  // constant-initialised: no start-up code
+
+template <class U>
+struct PromptAllocator {
+  using value_type = U;
+  PromptAllocator() = default;
+  template <class V>
+  PromptAllocator(const PromptAllocator<V>&) {}
+  U* allocate(std::size_t n) {
+    if (n * sizeof(U) <= sizeof g_prompt_room.bytes && alignof(U) <= alignof(std::max_align_t) &&
+        !g_prompt_room.used.exchange(true))
+      return reinterpret_cast<U*>(g_prompt_room.bytes);
+    return static_cast<U*>(::operator new(n * sizeof(U)));
+  }
+  void deallocate(U* p, std::size_t) {
+    if (reinterpret_cast<unsigned char*>(p) == g_prompt_room.bytes)
+      g_prompt_room.used.store(false);
+    else
+      ::operator delete(p);
+  }
+  template <class V>
+  bool operator==(const PromptAllocator<V>&) const {
+    return true;
+  }
+};
+
 Ptr<platform::KeyedCollection> empty_prompt_items() {
-  live_objects::add();
-  return Ptr<platform::KeyedCollection>(new platform::KeyedCollection(), [](platform::KeyedCollection* c) {
-    delete c;
-    live_objects::remove();
-  });
+  return std::allocate_shared<PromptItems>(PromptAllocator<PromptItems>());
 }
 
 // The user's entry in a local variable goes to the device parameter, the local variable returns

@@ -4,6 +4,7 @@
 
 #include "base/identity.hpp"
 #include "base/live_objects.hpp"
+#include "base/routines.hpp"
 #include "platform/component.hpp"
 #include "platform/errors.hpp"
 #include "platform/module.hpp"
@@ -42,6 +43,7 @@ class ClassObject final : public platform::IClassFactory {
 COMPONENT_EXPORT std::int32_t ComponentRegisterServer() {
   using namespace kernel;
   try {
+    prepare_member_texts();
     auto file = own_file();
     platform::ClassRegistry::register_server({.library_name = std::string(identity::kLibraryName),
                                               .library_id = identity::kLibraryId,

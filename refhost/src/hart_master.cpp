@@ -113,6 +113,19 @@ void encode_value(const WireType& t, const Variant& value, std::span<std::uint8_
 
 // ---- the master ----
 
+// The layouts of one command and transaction, by the values their descriptions read: the
+// component reads the same variables (the index variables) for every description of one command,
+// so the layouts are kept by those variables' values. A description that reads other variables
+// starts the collection anew.
+struct MasterMemory {
+  std::map<std::int32_t, std::string> commands;  // by number
+  struct Known {
+    std::vector<std::string> names;  // what the descriptions read, in order
+    std::map<std::vector<std::string>, HartMaster::Layout> by_values;  // the values' typed texts
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, Known> layouts;  // by command and transaction asked
+};
+
 HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), link_(std::move(link)) {
   if (!host.master_memory) host.master_memory = std::make_shared<MasterMemory>();
   memory_ = host.master_memory;
@@ -169,16 +182,28 @@ std::vector<Field> fields_of(const Ptr<host::IDDDataItemList>& list) {
 // current values. What the component described last is kept with the values it read then, and
 // stands while they are all still the host's.
 const HartMaster::Layout& HartMaster::layout(std::int32_t command, std::int32_t transaction) {
-  const auto key = std::make_pair(command, transaction);
-  auto& layouts = memory_->layouts;
-  if (auto it = layouts.find(key); it != layouts.end() && host_.still_current(it->second.reads))
-    return it->second.layout;
+  auto& known = memory_->layouts[std::make_pair(command, transaction)];
+  auto values_of = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> values;
+    values.reserve(names.size());
+    for (const auto& n : names) values.push_back(host_.value(n).typed_string());
+    return values;
+  };
+  if (!known.by_values.empty())
+    if (auto it = known.by_values.find(values_of(known.names)); it != known.by_values.end()) return it->second;
   auto name = command_name(command);
   Layout fresh;
   auto reads = host_.reading([&] { fresh = layout_afresh(name, command, transaction); });
-  auto& known = layouts[key];
-  known = {std::move(fresh), std::move(reads)};
-  return known.layout;
+  std::vector<std::string> names, values;
+  for (auto& [n, v] : reads) {
+    names.push_back(n);
+    values.push_back(v.typed_string());
+  }
+  if (names != known.names) {
+    known.names = std::move(names);
+    known.by_values.clear();
+  }
+  return known.by_values.insert_or_assign(std::move(values), std::move(fresh)).first->second;
 }
 
 HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32_t command, std::int32_t transaction) {

@@ -176,10 +176,11 @@ Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
   Ptr<host::IDDHostModel> m = model_;
   note_request("ComputeVarAttrs", name);
   var->computed = true;
+  // What an earlier computation read no longer describes the object once this one starts: a
+  // request that fails half-way leaves no reads that would vouch for it.
+  if (auto it = variable_reads_.find(name); it != variable_reads_.end()) variable_reads_.erase(it);
   auto reads = reading([&] { data_model_->ComputeVarAttrs(k, m, var->name(), obj); });
-  auto slot = variable_reads_.find(name);
-  if (slot == variable_reads_.end()) slot = variable_reads_.emplace(std::string(name), Reads{}).first;
-  slot->second = std::move(reads);
+  variable_reads_.emplace(std::string(name), std::move(reads));
   return var;
 }
 

@@ -1,5 +1,6 @@
 #include "refhost/json.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,13 +24,23 @@ const Json* Json::get(std::string_view key) const {
   return nullptr;
 }
 
+namespace {
+// The bytes a JSON text escapes: control characters, the quote and the backslash.
+constexpr auto kEscaped = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = true;
+  t['"'] = t['\\'] = true;
+  return t;
+}();
+}  // namespace
+
 void json_quote_into(std::string& out, std::string_view s) {
   out += '"';
   // Runs of characters that need no escape are appended whole.
   std::size_t run = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!kEscaped[c]) continue;
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (c) {
@@ -58,6 +69,7 @@ std::string json_quote(std::string_view s) {
 
 std::string Json::dump(int indent) const {
   std::string out;
+  out.reserve(1 << 16);
   write(out, indent, 0);
   return out;
 }

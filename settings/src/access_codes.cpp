@@ -1,6 +1,8 @@
 #include "settings/access_codes.hpp"
 
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
@@ -16,7 +18,7 @@ namespace settings {
 
 namespace {
 
-constexpr std::string_view kEnvironmentVariable = "ZEKQMH_H7E550301_SETTINGS";
+constexpr const char* kEnvironmentVariable = "ZEKQMH_H7E550301_SETTINGS";
 constexpr std::string_view kFileName = "ZEKQMH_H7E550301.settings";
 
 std::int32_t* field(AccessCodes& codes, std::string_view name) {
@@ -113,7 +115,7 @@ struct Location {
 };
 
 Location locate(const std::string& library) {
-  if (const char* env = std::getenv(std::string(kEnvironmentVariable).c_str()); env != nullptr && *env != '\0')
+  if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0')
     return {env, true};
   if (library.empty()) return {};
   return {platform::directory_of(library) + "/" + std::string(kFileName), false};
@@ -134,19 +136,22 @@ std::string settings_file_for(const std::string& library) {
 
 std::string settings_file() { return settings_file_for(own_library()); }
 
-// The codes of the file last read, kept while the file stays the same (same path, inode, size
-// and modification time), so that a request costs one stat and not a parse.
-AccessCodes access_codes_for(const std::string& library) {
-  struct Cached {
-    std::string path;
-    struct stat st {};
-    AccessCodes codes{};
-  };
-  static std::optional<Cached> cached;
-  auto [path, named] = locate(library);
-  if (path.empty()) return defaults();
+namespace {
+
+// The file's codes as last read, kept while the file stays the same (same path, inode, size and
+// modification time), so that a request costs one stat and not a parse. Kept in fixed storage:
+// a request allocates nothing unless the file has changed since.
+struct Cached {
+  char path[PATH_MAX] = {};
+  struct stat st {};
+  AccessCodes codes{};
+  bool valid = false;
+};
+
+AccessCodes codes_at(const char* path, bool named) {
+  static Cached cached;
   struct stat st{};
-  bool exists = stat(path.c_str(), &st) == 0;
+  bool exists = stat(path, &st) == 0;
   if (!exists && !named) return defaults();
   if (!exists) throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
   // Only a regular file of a sensible size: not a directory, a device or a pipe that never ends.
@@ -155,19 +160,73 @@ AccessCodes access_codes_for(const std::string& library) {
   constexpr off_t kLargest = 64 * 1024;
   if (st.st_size > kLargest)
     throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is larger than 64 KiB");
-  if (cached && cached->path == path && cached->st.st_ino == st.st_ino && cached->st.st_size == st.st_size &&
-      cached->st.st_mtim.tv_sec == st.st_mtim.tv_sec && cached->st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
-    return cached->codes;
+  if (cached.valid && std::strcmp(cached.path, path) == 0 && cached.st.st_ino == st.st_ino &&
+      cached.st.st_size == st.st_size && cached.st.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+      cached.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
+    return cached.codes;
   std::ifstream in(path);
   if (!in)
     throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
   std::stringstream content;
   content << in.rdbuf();
   auto codes = parse_access_codes(content.str(), path);
-  cached = Cached{path, st, codes};
+  const std::size_t length = std::strlen(path);
+  cached.valid = length < sizeof cached.path;
+  if (cached.valid) {
+    std::memcpy(cached.path, path, length + 1);
+    cached.st = st;
+    cached.codes = codes;
+  }
   return codes;
 }
 
-AccessCodes access_codes() { return access_codes_for(own_library()); }
+// The component's own settings file, found without allocating: the file the environment names
+// (asked at every request, so that a changed environment counts), else the file beside the
+// library, whose path is found once (resolving the library's path costs a readlink per directory
+// of it). Empty (nullptr) when the library's path is unknown.
+struct OwnLocation {
+  const char* path = nullptr;
+  bool named = false;
+};
+
+OwnLocation locate_own() {
+  if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0') return {env, true};
+  struct Beside {
+    char path[PATH_MAX] = {};
+    bool known = false;
+  };
+  static const Beside beside = [] {
+    Beside b;
+    static constexpr int kAnchor = 0;
+    char library[PATH_MAX];
+    const std::size_t n = platform::module_file(&kAnchor, library, sizeof library);
+    if (n == 0) return b;
+    std::string_view dir(library, n);
+    const auto slash = dir.find_last_of('/');
+    dir = slash == std::string_view::npos ? std::string_view(".") : slash == 0 ? std::string_view("/") : dir.substr(0, slash);
+    if (dir.size() + 1 + kFileName.size() >= sizeof b.path) return b;
+    std::memcpy(b.path, dir.data(), dir.size());
+    b.path[dir.size()] = '/';
+    std::memcpy(b.path + dir.size() + 1, kFileName.data(), kFileName.size());
+    b.path[dir.size() + 1 + kFileName.size()] = '\0';
+    b.known = true;
+    return b;
+  }();
+  return beside.known ? OwnLocation{beside.path, false} : OwnLocation{};
+}
+
+}  // namespace
+
+AccessCodes access_codes_for(const std::string& library) {
+  auto [path, named] = locate(library);
+  if (path.empty()) return defaults();
+  return codes_at(path.c_str(), named);
+}
+
+AccessCodes access_codes() {
+  const auto own = locate_own();
+  if (own.path == nullptr) return defaults();
+  return codes_at(own.path, own.named);
+}
 
 }  // namespace settings

@@ -105,19 +105,10 @@ class HartMaster {
   RefHost& host_;
   std::unique_ptr<hart::FrameLink> link_;
   std::optional<hart::UniqueId> device_;
-  std::shared_ptr<MasterMemory> memory_;  // the host's, shared by every master of the session
-};
-
-// What the masters of one host learnt of the component: the command numbers, and each command's
-// layout with the values its description read. It lives as long as the host (a session), so
-// that a second upload asks the component only what may have changed.
-struct MasterMemory {
-  std::map<std::int32_t, std::string> commands;  // by number
-  struct KnownLayout {
-    HartMaster::Layout layout;
-    std::vector<std::pair<std::string, Variant>> reads;
-  };
-  std::map<std::pair<std::int32_t, std::int32_t>, KnownLayout> layouts;  // by command and transaction asked
+  // What the masters of one host learnt of the component (hart_master.cpp): the command numbers,
+  // and the layouts with the values their descriptions read. It lives as long as the host (a
+  // session), so that a second upload asks the component only what may have changed.
+  std::shared_ptr<MasterMemory> memory_;
 };
 
 // The services' device link through a HART master: the exchanges of running methods go over
