@@ -186,33 +186,33 @@ __attribute__((destructor)) void finish() {
 
 extern "C" {
 
-void* malloc(size_t n) {
+void* malloc(size_t n) noexcept {
   attribute();
   return __libc_malloc(n);
 }
-void* calloc(size_t n, size_t size) {
+void* calloc(size_t n, size_t size) noexcept {
   attribute();
   return __libc_calloc(n, size);
 }
-void* realloc(void* p, size_t n) {
+void* realloc(void* p, size_t n) noexcept {
   attribute();
   return __libc_realloc(p, n);
 }
-void* memalign(size_t alignment, size_t n) {
+void* memalign(size_t alignment, size_t n) noexcept {
   attribute();
   return __libc_memalign(alignment, n);
 }
-void* aligned_alloc(size_t alignment, size_t n) {
+void* aligned_alloc(size_t alignment, size_t n) noexcept {
   attribute();
   return __libc_memalign(alignment, n);
 }
-int posix_memalign(void** out, size_t alignment, size_t n) {
+int posix_memalign(void** out, size_t alignment, size_t n) noexcept {
   attribute();
   void* p = __libc_memalign(alignment, n);
   if (p == nullptr) return 12;  // ENOMEM
   *out = p;
   return 0;
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) noexcept { __libc_free(p); }
 
 }  // extern "C"
