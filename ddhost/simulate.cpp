@@ -239,7 +239,7 @@ Command add_simulate(CLI::App& ddhost) {
       "serial port. Without --pty or --serial it serves HART-IP alone. With --device FILE the\n"
       "transmitter's state is kept in FILE, locked while the simulator runs and saved at every change\n"
       "and at the end. --multidrop N[=FILE] puts one more transmitter on the serial line at polling\n"
-      "address N, with its own state (and its own device id), so that scan finds several.\n"
+      "address N, with its own state (and its own device id), so that polling finds several.\n"
       "--other-device serves a device of another maker instead (universal revision 7, commands 0\n"
       "and 13 only), to try identify and the refusals of commands that need this transmitter.\n"
       "It tells what it serves on standard output and its sessions on standard error.\n");
