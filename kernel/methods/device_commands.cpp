@@ -42,10 +42,10 @@ struct PromptItems final : platform::KeyedCollection {
 // Room for one prompt collection (with its reference count) at a time: a method asks one
 // question at a time, so asking allocates nothing; a second one alive at once goes to the heap.
 struct PromptRoom {
-  alignas(std::max_align_t) unsigned char bytes[256];
+  alignas(std::max_align_t) unsigned char bytes[256] = {};
   std::atomic<bool> used{false};
 };
-PromptRoom g_prompt_room;  // constant-initialised: no start-up code
+constinit PromptRoom g_prompt_room;  // initialised at compile time: no start-up code
 
 template <class U>
 struct PromptAllocator {

@@ -7,8 +7,8 @@
 set -uo pipefail
 lib="$1" bound="$2"
 n=$(readelf -rW "$lib" | grep -c 'R_X86_64_RELATIVE')
-data_rel_ro=$(readelf -SW "$lib" | awk '$2==".data.rel.ro" {print strtonum("0x" $6)}')
-echo "relative relocations: $n (bound $bound); .data.rel.ro: ${data_rel_ro:-0} bytes"
+size_hex=$(readelf -SW "$lib" | awk '$2==".data.rel.ro" {print $6}')
+echo "relative relocations: $n (bound $bound); .data.rel.ro: $((16#${size_hex:-0})) bytes"
 if [ "$n" -gt "$bound" ]; then
   echo "FAIL more relative relocations than the bound; the largest pointer tables:"
   nm -S --size-sort -C "$lib" | grep -E ' [dDrR] ' | tail -15
