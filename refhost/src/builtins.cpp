@@ -48,6 +48,8 @@ std::int32_t RefBuiltins::Acknowledge(std::string_view prompt, std::int32_t ids)
   if (!host_.cancel_acknowledge.empty()) {
     cancel = host_.cancel_acknowledge.front();
     host_.cancel_acknowledge.pop_front();
+  } else if (host_.ask) {
+    cancel = host_.ask(prompt);
   }
   host_.transcript.push_back("acknowledge \"" + std::string(prompt) + "\": " + (cancel ? "cancelled" : "confirmed"));
   host_.add_event({.kind = RunEvent::Kind::Question, .text = std::string(prompt), .cancelled = cancel});

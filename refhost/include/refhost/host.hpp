@@ -142,6 +142,9 @@ class RefHost {
   DeviceLink& link() { return *link_; }
   std::unique_ptr<DeviceLink> take_link() { return std::move(link_); }
   std::deque<bool> cancel_acknowledge;
+  // Asked for an answer when `cancel_acknowledge` holds none (true: cancel); without it, a
+  // question is confirmed. An interactive host shows the prompt and waits for the user here.
+  std::function<bool(std::string_view prompt)> ask;
   std::vector<std::string> transcript;
   std::int32_t context_code = 0;
   // Called with every new services object before the body gets it (a test seam: preload
