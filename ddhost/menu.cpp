@@ -3,6 +3,7 @@
 #include <set>
 
 #include "commands.hpp"
+#include "menu_tree.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 #include "session.hpp"
@@ -11,7 +12,7 @@ namespace ddhost {
 
 namespace {
 
-struct TreeWriter {
+struct TreeBuilder {
   Session& session;
   std::string language;
   std::vector<std::string> path;  // the menus above, against cycles
@@ -20,16 +21,13 @@ struct TreeWriter {
     return label ? refhost::pick_language(*label, language) : std::string();
   }
 
-  void menu(const std::string& name, int depth, bool read_only) {
+  MenuNode menu(const std::string& name, bool read_only) {
     auto m = session.host.compute_menu(name);
-    std::string pad(static_cast<std::size_t>(depth * 2), ' ');
-    auto label = label_of(m->label_);
-    std::cout << pad << "[menu] " << (label.empty() ? name : label + "  (" + name + ")")
-              << (read_only ? "  [read-only]" : "") << "\n";
+    MenuNode node{MenuNode::Kind::Menu, name, label_of(m->label_), read_only, false, {}};
     for (const auto& p : path)
       if (p == name) {
-        std::cout << pad << "  (shown above)\n";
-        return;
+        node.repeated = true;
+        return node;
       }
     path.push_back(name);
     auto list = std::dynamic_pointer_cast<refhost::RefMenuItemList>(m->items_);
@@ -41,25 +39,46 @@ struct TreeWriter {
       const auto ref = refhost::ref_name_of(item->ref_);
       const auto kind = refhost::ref_kind(item->ref_);
       if (kind == host::kind::kMenu) {
-        menu(ref, depth + 1, ro);
+        node.entries.push_back(menu(ref, ro));
         continue;
       }
-      std::string text;
+      MenuNode e;
+      e.name = ref;
+      e.read_only = ro;
       if (kind == host::kind::kMethod) {
-        auto method = session.host.compute_method(ref);
-        auto l = label_of(method->label_);
-        text = "[method] " + (l.empty() ? ref : l + "  (" + ref + ")");
+        e.kind = MenuNode::Kind::Method;
+        e.label = label_of(session.host.compute_method(ref)->label_);
       } else {
         auto var = session.host.find_as<refhost::RefVariable>(ref);
         if (var && !var->computed) session.host.compute_variable(ref);
-        auto l = var ? label_of(var->label_) : std::string();
-        text = l.empty() ? ref : l + "  (" + ref + ")";
+        e.kind = var ? MenuNode::Kind::Variable : MenuNode::Kind::Other;
+        e.label = var ? label_of(var->label_) : std::string();
       }
-      std::cout << pad << "  " << text << (ro ? "  [read-only]" : "") << "\n";
+      node.entries.push_back(std::move(e));
     }
     path.pop_back();
+    return node;
   }
 };
+
+void print_tree(const MenuNode& node, int depth) {
+  std::string pad(static_cast<std::size_t>(depth * 2), ' ');
+  std::cout << pad << "[menu] " << (node.label.empty() ? node.name : node.label + "  (" + node.name + ")")
+            << (node.read_only ? "  [read-only]" : "") << "\n";
+  if (node.repeated) {
+    std::cout << pad << "  (shown above)\n";
+    return;
+  }
+  for (const auto& e : node.entries) {
+    if (e.kind == MenuNode::Kind::Menu) {
+      print_tree(e, depth + 1);
+      continue;
+    }
+    std::string text = e.label.empty() ? e.name : e.label + "  (" + e.name + ")";
+    if (e.kind == MenuNode::Kind::Method) text = "[method] " + text;
+    std::cout << pad << "  " << text << (e.read_only ? "  [read-only]" : "") << "\n";
+  }
+}
 
 struct MenuOptions {
   std::string name;  // empty: root_menu, or offline_root_menu
@@ -74,12 +93,16 @@ int run_menu(const std::string& library, const MenuOptions& o) {
   std::string root = !o.name.empty() ? o.name : o.offline ? "offline_root_menu" : "root_menu";
   s.require(root, host::kind::kMenu);
   s.host.recorder().recording = false;
-  TreeWriter writer{s, o.language, {}};
-  writer.menu(root, 0, false);
+  print_tree(menu_tree(s, root, o.language), 0);
   return kExitOk;
 }
 
 }  // namespace
+
+MenuNode menu_tree(Session& session, const std::string& root, const std::string& language) {
+  TreeBuilder builder{session, language, {}};
+  return builder.menu(root, false);
+}
 
 Command add_menu(CLI::App& ddhost) {
   auto o = std::make_shared<MenuOptions>();

@@ -14,6 +14,7 @@
 #include "online.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
+#include "run.hpp"
 #include "run_view.hpp"
 #include "session.hpp"
 #include "simdevice/state_file.hpp"
@@ -80,9 +81,9 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
   }
 }
 
-// Reads the device's parameters and table rows into the host before the run, as a frame does
-// when it connects: the values a method sends are then the device's own.
-void upload(Session& s, Online& online) {
+}  // namespace
+
+void read_device_values(Session& s, Online& online) {
   auto& host = s.host;
   auto& master = online.master();
   auto frames = std::move(master.on_frames);
@@ -103,6 +104,8 @@ void upload(Session& s, Online& online) {
   }
   master.on_frames = std::move(frames);
 }
+
+namespace {
 
 // A run has some thousands of exchanges at most (a table transfer: about seventy).
 constexpr std::int64_t kLastAbortAt = 100000;
@@ -155,7 +158,7 @@ int run_method(const std::string& library, const RunOptions& o) {
       simdevice::save_state(*state_file, state);
     }
     online = std::make_unique<Online>(s, state_file, frames);
-    upload(s, *online);
+    read_device_values(s, *online);
   }
   s.apply(settings);
   if (o.abort_at > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), o.abort_at));

@@ -241,50 +241,11 @@ void RunView::summary(std::ostream& out) {
 refhost::Json RunView::json() {
   using refhost::Json;
   auto& host = s_.host;
-  auto field_list = [](const std::vector<refhost::FieldValue>& fields) {
-    Json a = Json::array();
-    for (const auto& f : fields)
-      a.push(Json::object().set("name", f.name.empty() ? Json() : Json(f.name)).set("value", refhost::describe_variant(f.value)));
-    return a;
-  };
   Json events = Json::array();
   bool aborted = false;
   for (const auto& e : host.events) {
-    switch (e.kind) {
-      case RunEvent::Kind::Exchange:
-        events.push(Json::object()
-                        .set("event", "exchange")
-                        .set("command", e.command)
-                        .set("transaction", transaction_of(e))
-                        .set("request", field_list(e.answer.request))
-                        .set("reply", field_list(reply_data(e.answer.reply)))
-                        .set("responseCode", int(e.answer.response_code))
-                        .set("deviceStatus", int(e.answer.device_status))
-                        .set("commStatus", int(e.answer.comm_status))
-                        .set("abortRequested", e.abort));
-        break;
-      case RunEvent::Kind::Save: {
-        Json values = Json::object();
-        for (const auto& v : e.values) values.set(v.name, refhost::describe_variant(v.value));
-        events.push(Json::object().set("event", "save").set("values", std::move(values)));
-        break;
-      }
-      case RunEvent::Kind::Question:
-        events.push(Json::object().set("event", "question").set("text", e.text).set("answer", e.cancelled ? "cancel" : "ok"));
-        break;
-      case RunEvent::Kind::Display: {
-        auto text = response_text(e.command, e.code);
-        events.push(Json::object().set("event", "display").set("text", text.empty() ? "response code " + std::to_string(e.code) : text));
-        break;
-      }
-      case RunEvent::Kind::Abort: {
-        aborted = true;
-        Json methods = Json::array();
-        for (const auto& m : e.methods) methods.push(m);
-        events.push(Json::object().set("event", "abort").set("methods", std::move(methods)));
-        break;
-      }
-    }
+    aborted = aborted || e.kind == RunEvent::Kind::Abort;
+    events.push(event_json(e));
   }
   // Every saved value at its last saved value, in the order first saved.
   std::vector<std::string> order;
@@ -305,6 +266,46 @@ refhost::Json RunView::json() {
       .set("saved", std::move(saved))
       .set("aborted", aborted)
       .set("messages", std::move(messages));
+}
+
+refhost::Json RunView::event_json(const RunEvent& e) {
+  using refhost::Json;
+  auto field_list = [](const std::vector<refhost::FieldValue>& fields) {
+    Json a = Json::array();
+    for (const auto& f : fields)
+      a.push(Json::object().set("name", f.name.empty() ? Json() : Json(f.name)).set("value", refhost::describe_variant(f.value)));
+    return a;
+  };
+  switch (e.kind) {
+    case RunEvent::Kind::Exchange:
+      return Json::object()
+          .set("event", "exchange")
+          .set("command", e.command)
+          .set("transaction", transaction_of(e))
+          .set("request", field_list(e.answer.request))
+          .set("reply", field_list(reply_data(e.answer.reply)))
+          .set("responseCode", int(e.answer.response_code))
+          .set("deviceStatus", int(e.answer.device_status))
+          .set("commStatus", int(e.answer.comm_status))
+          .set("abortRequested", e.abort);
+    case RunEvent::Kind::Save: {
+      Json values = Json::object();
+      for (const auto& v : e.values) values.set(v.name, refhost::describe_variant(v.value));
+      return Json::object().set("event", "save").set("values", std::move(values));
+    }
+    case RunEvent::Kind::Question:
+      return Json::object().set("event", "question").set("text", e.text).set("answer", e.cancelled ? "cancel" : "ok");
+    case RunEvent::Kind::Display: {
+      auto text = response_text(e.command, e.code);
+      return Json::object().set("event", "display").set("text", text.empty() ? "response code " + std::to_string(e.code) : text);
+    }
+    case RunEvent::Kind::Abort: {
+      Json methods = Json::array();
+      for (const auto& m : e.methods) methods.push(m);
+      return Json::object().set("event", "abort").set("methods", std::move(methods));
+    }
+  }
+  return Json::object();
 }
 
 }  // namespace ddhost

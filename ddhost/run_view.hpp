@@ -26,6 +26,8 @@ class RunView {
   void summary(std::ostream& out);
   // The run in the schema of "ddhost run --json".
   refhost::Json json();
+  // One event in that schema.
+  refhost::Json event_json(const refhost::RunEvent& e);
 
  private:
   std::string unit_of(const std::string& variable);

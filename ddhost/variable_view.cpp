@@ -148,7 +148,12 @@ std::string value_text(Session& s, const std::string& name, const std::string& l
   return text;
 }
 
-std::string variable_view(Session& s, const std::string& name, const std::string& language, bool unit_names) {
+std::string unit_text(Session& s, const std::string& name, const std::string& language) {
+  auto unit = unit_of(s.host, name, language, nullptr).first;
+  return !unit.empty() && unit.front() == '(' ? std::string() : unit;
+}
+
+VariableFacts variable_facts(Session& s, const std::string& name, const std::string& language, bool unit_names) {
   auto& host = s.host;
   auto var = host.find_as<RefVariable>(name);
   auto pick = [&](const std::optional<std::string>& t) {
@@ -179,17 +184,16 @@ std::string variable_view(Session& s, const std::string& name, const std::string
   auto validity_lines = host.recorder().lines();
   host.recorder().recording = false;
 
+  VariableFacts f;
+  f.name = name;
   auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
-  std::ostringstream out;
-  auto label = pick(var->label_);
-  out << name << (label.empty() ? "" : "  \"" + label + "\"") << "\n";
-
-  std::string unit, unit_source;
-  std::tie(unit, unit_source) = unit_of(host, name, language, full_unit_name);
+  f.type_code = type && type->type_code_ ? *type->type_code_ : -1;
+  f.label = pick(var->label_);
+  std::tie(f.unit, f.unit_source) = unit_of(host, name, language, full_unit_name);
 
   // Value.
   auto value = host.value(name);
-  std::string value_text;
+  f.value = value;
   std::map<std::int32_t, std::string> texts;
   if (type)
     for (const auto& [key, e] : type->enums_)
@@ -198,35 +202,33 @@ std::string variable_view(Session& s, const std::string& name, const std::string
         if (holds_units)
           if (auto full = full_unit_name(key); !full.empty()) texts[key] += "  (" + full + ")";
       }
-  if (type && type->type_code_ && *type->type_code_ == 4 && !value.empty() && value.is_numeric()) {
+  if (f.type_code == 4 && !value.empty() && value.is_numeric()) {
     auto key = static_cast<std::int32_t>(value.to_double());
     auto it = texts.find(key);
-    value_text = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
-  } else if (type && type->type_code_ && *type->type_code_ == 5 && !value.empty() && value.is_numeric()) {
+    f.shown = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
+  } else if (f.type_code == 5 && !value.empty() && value.is_numeric()) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%02x",
                   static_cast<unsigned>(static_cast<std::int64_t>(value.to_double()) & 0xff));
-    value_text = std::to_string(static_cast<std::int64_t>(value.to_double())) + "  (" + hex + ")";
+    f.shown = std::to_string(static_cast<std::int64_t>(value.to_double())) + "  (" + hex + ")";
   } else {
     std::string format = type && type->display_format_ ? *type->display_format_ : "";
-    value_text = formatted(value, format);
-    if (!format.empty() && format != "%G") value_text += "  (format " + format + ")";
+    f.shown = formatted(value, format);
+    if (!format.empty() && format != "%G") f.shown += "  (format " + format + ")";
   }
-  out << "  value:    " << value_text << (unit.empty() || value.empty() ? "" : "  " + unit) << "\n";
-  if (!unit.empty())
-    out << "  unit:     " << unit << (unit_source.empty() ? "" : "  (follows " + unit_source + ")") << "\n";
-  if (type && (type->min() || type->max()))
-    out << "  range:    " << (type->min() ? bound_text(type->min()) : "") << " to "
-        << (type->max() ? bound_text(type->max()) : "") << (unit.empty() || unit.front() == '(' ? "" : "  " + unit)
-        << "\n";
+  if (type && (type->min() || type->max())) {
+    f.has_range = true;
+    if (type->min()) f.min = bound_text(type->min());
+    if (type->max()) f.max = bound_text(type->max());
+  }
 
   // Access, and why.
-  std::string access;
   if (!var->read_ && !var->write_) {
-    access = "as the host decides (the description sets none)";
+    f.access = "as the host decides (the description sets none)";
   } else {
     bool r = var->read_.value_or(false), w = var->write_.value_or(false);
-    access = r && w ? "read-write" : r ? "read-only" : w ? "write-only" : "none";
+    f.writable = w;
+    f.access = r && w ? "read-write" : r ? "read-only" : w ? "write-only" : "none";
     // The handling step reads its condition's operands between switching read off and on.
     std::size_t off = build.size(), on = build.size();
     const std::string self = "IDDVariable<" + name + ">.SetHandling(";
@@ -240,76 +242,106 @@ std::string variable_view(Session& s, const std::string& name, const std::string
     auto reads = values_read(build, off, on, name);
     if (!reads.empty()) {
       bool unlock_only = reads.size() == 1 && reads.front().first == "parOperationCode";
-      access += w ? ": its write condition holds (" : ": its write condition does not hold (";
-      access += list_of(reads) + ")";
-      if (!w && unlock_only) access += "; enter an access code in parOperationCode to write it";
+      f.access += w ? ": its write condition holds (" : ": its write condition does not hold (";
+      f.access += list_of(reads) + ")";
+      if (!w && unlock_only) f.access += "; enter an access code in parOperationCode to write it";
     } else if (r && !w) {
-      access += ": always";
+      f.access += ": always";
     }
   }
-  out << "  access:   " << access << "\n";
 
   // Validity.
-  auto validity_reads = values_read(validity_lines, 0, validity_lines.size(), name);
-  out << "  valid:    " << (valid ? "yes" : "no");
-  if (!validity_reads.empty()) out << "  (by " << list_of(validity_reads) << ")";
-  out << "\n";
+  f.valid = valid;
+  f.valid_by = list_of(values_read(validity_lines, 0, validity_lines.size(), name));
 
-  if (!texts.empty() && type && type->type_code_ && *type->type_code_ == 4) {
-    out << "  values:\n";
-    for (const auto& [key, e] : type->enums_) {
-      char line[32];
-      std::snprintf(line, sizeof line, "    %6d  ", key);
-      out << line << texts[key] << "\n";
-    }
-  }
-  if (type && !type->bits_.empty()) {
-    // Every bit, the set ones marked, each with what it means for the outputs.
-    out << "  bits:\n";
+  if (!texts.empty() && f.type_code == 4)
+    for (const auto& [key, e] : type->enums_) f.choices.push_back({key, texts[key]});
+  if (type)
     for (const auto& [mask, b] : type->bits_) {
       auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
-      bool set = !value.empty() && value.is_numeric() && (static_cast<std::int64_t>(value.to_double()) & mask) != 0;
-      char line[32];
-      std::snprintf(line, sizeof line, "    %s 0x%02x  ", set ? "[x]" : "[ ]", static_cast<unsigned>(mask));
-      out << line << (bit ? pick(bit->description_) : std::string()) << "\n";
+      VariableFacts::Bit fb;
+      fb.mask = mask;
+      fb.set = !value.empty() && value.is_numeric() && (static_cast<std::int64_t>(value.to_double()) & mask) != 0;
+      fb.text = bit ? pick(bit->description_) : std::string();
       auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
-      if (!set || !status) continue;
-      if (auto classes = status->classes_.on(); !classes.empty()) {
-        std::string list;
-        for (auto c : classes) list += (list.empty() ? "" : ", ") + std::to_string(c);
-        out << "          status classes " << list << "\n";
+      if (status) {
+        for (auto c : status->classes_.on()) fb.classes.push_back(c);
+        auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
+        for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
+          auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
+          if (!oc || !oc->kind_) continue;
+          auto state = [&](std::int32_t code) {
+            auto it = oc->states_.switched.find(code);
+            return it == oc->states_.switched.end() ? std::string("-")
+                   : it->second                     ? std::string("on")
+                                                    : std::string("off");
+          };
+          fb.outputs.push_back({*oc->kind_, state(0), state(1)});
+        }
       }
-      auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
-      for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
-        auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
-        if (!oc || !oc->kind_) continue;
-        auto state = [&](std::int32_t code) {
-          auto it = oc->states_.switched.find(code);
-          return it == oc->states_.switched.end() ? std::string("-")
-                 : it->second                     ? std::string("on")
-                                                  : std::string("off");
-        };
-        std::string what = *oc->kind_ == 0   ? "the process value"
-                           : *oc->kind_ == 2 ? "the analog output"
-                                             : "output kind " + std::to_string(*oc->kind_);
-        out << "          affects " << what << " (output class " << *oc->kind_ << ": state 0 " << state(0)
-            << ", state 1 " << state(1) << ")\n";
-      }
+      f.bits.push_back(std::move(fb));
     }
-  }
   auto actions = [&](const char* what, const host::Ptr<host::IDDItemRefList>& l) {
     auto list = std::dynamic_pointer_cast<refhost::RefItemRefList>(l);
     if (!list || list->entries().empty()) return;
     std::string names;
     for (const auto& e : list->entries()) names += (names.empty() ? "" : ", ") + refhost::ref_name_of(e.ref);
-    out << "  " << what << names << "\n";
+    f.actions.emplace_back(what, names);
   };
   actions("before edit:  ", var->pre_edit_);
   actions("after edit:   ", var->post_edit_);
   actions("after read:   ", var->post_read_);
   actions("after write:  ", var->post_write_);
-  auto help = pick(var->help_);
-  if (!help.empty()) out << "  help:     " << help << "\n";
+  f.help = pick(var->help_);
+  return f;
+}
+
+std::string variable_view(Session& s, const std::string& name, const std::string& language, bool unit_names) {
+  const auto f = variable_facts(s, name, language, unit_names);
+  std::ostringstream out;
+  out << name << (f.label.empty() ? "" : "  \"" + f.label + "\"") << "\n";
+  out << "  value:    " << f.shown << (f.unit.empty() || f.value.empty() ? "" : "  " + f.unit) << "\n";
+  if (!f.unit.empty())
+    out << "  unit:     " << f.unit << (f.unit_source.empty() ? "" : "  (follows " + f.unit_source + ")") << "\n";
+  if (f.has_range)
+    out << "  range:    " << f.min.value_or("") << " to " << f.max.value_or("")
+        << (f.unit.empty() || f.unit.front() == '(' ? "" : "  " + f.unit) << "\n";
+  out << "  access:   " << f.access << "\n";
+  out << "  valid:    " << (f.valid ? "yes" : "no");
+  if (!f.valid_by.empty()) out << "  (by " << f.valid_by << ")";
+  out << "\n";
+  if (!f.choices.empty()) {
+    out << "  values:\n";
+    for (const auto& c : f.choices) {
+      char line[32];
+      std::snprintf(line, sizeof line, "    %6d  ", c.value);
+      out << line << c.text << "\n";
+    }
+  }
+  if (!f.bits.empty()) {
+    // Every bit, the set ones marked, each with what it means for the outputs.
+    out << "  bits:\n";
+    for (const auto& b : f.bits) {
+      char line[32];
+      std::snprintf(line, sizeof line, "    %s 0x%02x  ", b.set ? "[x]" : "[ ]", static_cast<unsigned>(b.mask));
+      out << line << b.text << "\n";
+      if (!b.set) continue;
+      if (!b.classes.empty()) {
+        std::string list;
+        for (auto c : b.classes) list += (list.empty() ? "" : ", ") + std::to_string(c);
+        out << "          status classes " << list << "\n";
+      }
+      for (const auto& o : b.outputs) {
+        std::string what = o.kind == 0   ? "the process value"
+                           : o.kind == 2 ? "the analog output"
+                                         : "output kind " + std::to_string(o.kind);
+        out << "          affects " << what << " (output class " << o.kind << ": state 0 " << o.state0
+            << ", state 1 " << o.state1 << ")\n";
+      }
+    }
+  }
+  for (const auto& [what, names] : f.actions) out << "  " << what << names << "\n";
+  if (!f.help.empty()) out << "  help:     " << f.help << "\n";
   return out.str();
 }
 

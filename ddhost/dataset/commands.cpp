@@ -75,6 +75,33 @@ int download_command(const std::string& library, const std::string& file, const 
   return kExitOk;
 }
 
+std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& right, bool all,
+                                const std::string& language) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const auto* set : {&left, &right})
+    for (const auto& [n, v] : set->values)
+      if (seen.insert(n).second) names.push_back(n);
+  std::vector<std::string> differ;
+  for (const auto& n : names) {
+    const auto *l = left.find(n), *r = right.find(n);
+    if (l != nullptr && r != nullptr && *l == *r) continue;
+    if (!all && is_measured(s, n)) continue;
+    differ.push_back(n);
+  }
+  // Each side's value as it reads under that side's own units.
+  auto texts = [&](const DataSet& set) {
+    hold(s, set);
+    std::map<std::string, std::string> out;
+    for (const auto& n : differ) out[n] = set.find(n) == nullptr ? "(not in it)" : value_text(s, n, language);
+    return out;
+  };
+  const auto lt = texts(left), rt = texts(right);
+  std::vector<Difference> out;
+  for (const auto& n : differ) out.push_back({n, label_of(s, n, language), lt.at(n), rt.at(n)});
+  return out;
+}
+
 int diff_command(const std::string& library, const std::string& a, const std::string& b, const DeviceOptions& d,
                  bool all, const std::string& language) {
   try {
@@ -86,32 +113,12 @@ int diff_command(const std::string& library, const std::string& a, const std::st
       return set;
     };
     const auto left = load(a), right = load(b);
-    std::vector<std::string> names;
-    std::set<std::string> seen;
-    for (const auto* set : {&left, &right})
-      for (const auto& [n, v] : set->values)
-        if (seen.insert(n).second) names.push_back(n);
-    std::vector<std::string> differ;
-    for (const auto& n : names) {
-      const auto *l = left.find(n), *r = right.find(n);
-      if (l != nullptr && r != nullptr && *l == *r) continue;
-      if (!all && is_measured(s, n)) continue;
-      differ.push_back(n);
-    }
-    // Each side's value as it reads under that side's own units.
-    auto texts = [&](const DataSet& set) {
-      hold(s, set);
-      std::map<std::string, std::string> out;
-      for (const auto& n : differ) out[n] = set.find(n) == nullptr ? "(not in it)" : value_text(s, n, language);
-      return out;
-    };
-    const auto lt = texts(left), rt = texts(right);
+    const auto differ = compare(s, left, right, all, language);
     const auto width = std::max(a.size(), b.size());
-    for (const auto& n : differ) {
-      auto label = label_of(s, n, language);
-      std::cout << n << (label.empty() ? "" : "  \"" + label + "\"") << "\n"
-                << "  " << a << ":" << std::string(width - a.size() + 2, ' ') << lt.at(n) << "\n"
-                << "  " << b << ":" << std::string(width - b.size() + 2, ' ') << rt.at(n) << "\n";
+    for (const auto& x : differ) {
+      std::cout << x.name << (x.label.empty() ? "" : "  \"" + x.label + "\"") << "\n"
+                << "  " << a << ":" << std::string(width - a.size() + 2, ' ') << x.left << "\n"
+                << "  " << b << ":" << std::string(width - b.size() + 2, ' ') << x.right << "\n";
     }
     if (differ.empty()) return kExitOk;
     std::cout << differ.size() << " parameter" << (differ.size() == 1 ? " differs" : "s differ")

@@ -5,7 +5,20 @@
 #include <utility>
 #include <vector>
 
+#include "dataset/data_set.hpp"
+#include "session.hpp"
+
 namespace ddhost::dataset {
+
+// A parameter whose value differs between two data sets, each side's value as it reads under
+// that side's own units ("(not in it)" where a side lacks it).
+struct Difference {
+  std::string name, label, left, right;
+};
+// The differences in the order of the left set, then the right; measured values only with
+// `all`. The host holds the right set's values afterwards.
+std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& right, bool all,
+                                const std::string& language);
 
 struct DeviceOptions {
   std::optional<std::string> device;  // the simulated device's state file

@@ -33,6 +33,21 @@ std::int32_t integer_value(Session& s, const std::string& name) {
   return v.empty() || !v.is_numeric() ? 0 : static_cast<std::int32_t>(v.to_double());
 }
 
+void check_identity(const Described& d, const Identity& id, const std::string& origin) {
+  const bool maker = id.manufacturer_id == d.manufacturer_id;
+  const bool type = std::find(d.device_types.begin(), d.device_types.end(), id.device_type) != d.device_types.end();
+  if (maker && type) return;
+  std::string types;
+  for (auto t : d.device_types) types += (types.empty() ? "" : ", ") + std::to_string(t);
+  throw DataSetError(origin + " is of maker " + std::to_string(id.manufacturer_id) + ", device type " +
+                     std::to_string(id.device_type) + "; this component describes maker " +
+                     std::to_string(d.manufacturer_id) + " (" + d.manufacturer + "), device type " + types);
+}
+
+std::string shown(const Variant& v) { return v.empty() ? "empty" : v.to_text(); }
+
+}  // namespace
+
 Identity identity_of(Session& s) {
   Identity id;
   id.manufacturer_id = integer_value(s, "manufacturer_id");
@@ -54,21 +69,6 @@ Identity read_identity(Online& online, Session& s) {
   online.read("tag");
   return identity_of(s);
 }
-
-void check_identity(const Described& d, const Identity& id, const std::string& origin) {
-  const bool maker = id.manufacturer_id == d.manufacturer_id;
-  const bool type = std::find(d.device_types.begin(), d.device_types.end(), id.device_type) != d.device_types.end();
-  if (maker && type) return;
-  std::string types;
-  for (auto t : d.device_types) types += (types.empty() ? "" : ", ") + std::to_string(t);
-  throw DataSetError(origin + " is of maker " + std::to_string(id.manufacturer_id) + ", device type " +
-                     std::to_string(id.device_type) + "; this component describes maker " +
-                     std::to_string(d.manufacturer_id) + " (" + d.manufacturer + "), device type " + types);
-}
-
-std::string shown(const Variant& v) { return v.empty() ? "empty" : v.to_text(); }
-
-}  // namespace
 
 std::vector<std::string> action_names(const host::Ptr<host::IDDItemRefList>& list) {
   std::vector<std::string> out;

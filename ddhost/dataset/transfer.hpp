@@ -37,6 +37,11 @@ struct Described {
 };
 Described described_device(Session& s);
 
+// The identity the host holds from the device's replies, and the same read afresh (command 0
+// and the tag).
+Identity identity_of(Session& s);
+Identity read_identity(Online& online, Session& s);
+
 // Values the device measures or reports by itself (classes 1 and 9, status bytes): a copy of
 // them is a snapshot, not a setting.
 bool is_measured(Session& s, const std::string& name);

@@ -1,0 +1,23 @@
+#pragma once
+// The menu tree as the component describes it under the host's current values: labels in one
+// language, sub-menus, methods and variables, read-only marks. The menu command prints it; the
+// web page draws it.
+#include <string>
+#include <vector>
+
+#include "session.hpp"
+
+namespace ddhost {
+
+struct MenuNode {
+  enum class Kind { Menu, Method, Variable, Other };
+  Kind kind = Kind::Other;
+  std::string name, label;  // label: empty when the description gives none
+  bool read_only = false;
+  bool repeated = false;  // a menu already open above it: its entries are not repeated
+  std::vector<MenuNode> entries;
+};
+
+MenuNode menu_tree(Session& session, const std::string& root, const std::string& language);
+
+}  // namespace ddhost
