@@ -19,5 +19,6 @@ Command add_diff(CLI::App& ddhost);
 Command add_set(CLI::App& ddhost);
 Command add_sheet(CLI::App& ddhost);
 Command add_simulate(CLI::App& ddhost);
+Command add_serve(CLI::App& ddhost);
 
 }  // namespace ddhost

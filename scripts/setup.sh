@@ -3,7 +3,8 @@
 set -euo pipefail
 # libasio-dev: the HART-IP and serial links (standalone Asio, header only). tshark: the test that
 # decodes ddhost's capture files with a decoder that is not ours.
-packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev tshark)
+packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev tshark
+  libcpp-httplib-dev chromium nodejs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,4 +16,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# npm (for the browser test's puppeteer-core): Debian's package, unless the installed Node.js
+# brings its own.
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends npm
 fi

@@ -1,0 +1,360 @@
+#include "serve/server.hpp"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "cli.hpp"
+#include "online.hpp"
+#include "platform/errors.hpp"
+#include "serve/assets.hpp"
+#include "serve/service.hpp"
+
+namespace ddhost::serve {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kTokenHeader = "X-Ddhost-Token";
+constexpr std::size_t kQueuedEvents = 512;  // per stream; a page that reads none loses the oldest
+constexpr std::size_t kLargestBody = (4u << 20) + (64u << 10);
+
+bool equal_in_constant_time(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// An IP literal: digits and dots, or an IPv6 address in brackets. A name that is not one can be
+// made to point here by someone else's DNS (rebinding), so names other than localhost are refused.
+bool is_ip_literal(const std::string& host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    return host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+  return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+void send_json(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void send_error(httplib::Response& res, int status, const std::string& message) {
+  send_json(res, status, {{"error", message}});
+}
+
+// The request's JSON object; an ApiError for anything else.
+json body_object(const httplib::Request& req) {
+  json body;
+  try {
+    body = json::parse(req.body);
+  } catch (const json::exception&) {
+    throw ApiError(400, "the request body is not JSON");
+  }
+  if (!body.is_object()) throw ApiError(400, "the request body is not a JSON object");
+  return body;
+}
+
+std::string string_member(const json& body, const char* name, bool required = true) {
+  auto it = body.find(name);
+  if (it == body.end()) {
+    if (required) throw ApiError(400, std::string("\"") + name + "\" is missing");
+    return {};
+  }
+  if (!it->is_string()) throw ApiError(400, std::string("\"") + name + "\" must be a string");
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+std::string random_token() {
+  std::random_device rd;  // the system's random source
+  std::string out;
+  static const char* digits = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) out += digits[rd() & 15u];
+  return out;
+}
+
+bool is_loopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+struct Server::Impl {
+  struct Stream {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> queue;
+    bool closed = false;
+  };
+
+  Service& service;
+  ServerOptions options;
+  httplib::Server http;
+  int port = 0;
+  std::mutex streams_mutex;
+  std::vector<std::shared_ptr<Stream>> streams;
+  std::atomic<bool> stopping{false};
+
+  Impl(Service& s, ServerOptions o) : service(s), options(std::move(o)) {
+    if (options.token.empty()) options.token = random_token();
+    http.new_task_queue = [n = options.most_streams + 8] { return new httplib::ThreadPool(n); };
+    http.set_payload_max_length(kLargestBody);
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+    service.publish = [this](const std::string& event, const json& data) { broadcast(event, data); };
+    routes();
+  }
+
+  void broadcast(const std::string& event, const json& data) {
+    const std::string text = "event: " + event + "\ndata: " + data.dump() + "\n\n";
+    std::lock_guard g(streams_mutex);
+    for (const auto& s : streams) {
+      std::lock_guard sg(s->m);
+      s->queue.push_back(text);
+      while (s->queue.size() > kQueuedEvents) s->queue.pop_front();
+      s->cv.notify_all();
+    }
+  }
+
+  void close_streams() {
+    std::lock_guard g(streams_mutex);
+    for (const auto& s : streams) {
+      std::lock_guard sg(s->m);
+      s->closed = true;
+      s->cv.notify_all();
+    }
+  }
+
+  // The Host the request was sent to, if it is this server's: an IP literal or localhost, with
+  // this server's port.
+  bool host_allowed(const httplib::Request& req) const {
+    const auto host = req.get_header_value("Host");
+    const auto colon = host.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    if (host.substr(colon + 1) != std::to_string(port)) return false;
+    const auto name = host.substr(0, colon);
+    return name == "localhost" || name == options.host || is_ip_literal(name);
+  }
+
+  // A browser names the page that sends a request: only this server's own page may.
+  bool origin_allowed(const httplib::Request& req) const {
+    if (req.has_header("Sec-Fetch-Site")) {
+      const auto site = req.get_header_value("Sec-Fetch-Site");
+      if (site != "same-origin" && site != "none") return false;
+    }
+    if (!req.has_header("Origin")) return true;  // not a browser's cross-site request
+    return req.get_header_value("Origin") == "http://" + req.get_header_value("Host");
+  }
+
+  bool token_given(const httplib::Request& req) const {
+    std::string given = req.get_header_value(kTokenHeader);
+    if (given.empty() && req.has_param("token")) given = req.get_param_value("token");
+    return equal_in_constant_time(given, options.token);
+  }
+
+  std::string language_of(const httplib::Request& req, const json* body = nullptr) const {
+    std::string l = options.language;
+    if (req.has_param("lang")) l = req.get_param_value("lang");
+    if (body != nullptr && body->contains("lang")) l = string_member(*body, "lang");
+    if (!Service::known_language(l)) throw ApiError(400, "unknown language \"" + l + "\" (en, de, fr, es, it, nl)");
+    return l;
+  }
+
+  // Runs a route's work and turns every failure into a JSON message with its status.
+  template <class F>
+  httplib::Server::Handler api(F work) {
+    return [this, work](const httplib::Request& req, httplib::Response& res) {
+      try {
+        work(req, res);
+      } catch (const ApiError& e) {
+        send_error(res, e.status, e.what());
+      } catch (const UsageError& e) {
+        send_error(res, 400, e.what());
+      } catch (const OnlineError& e) {
+        send_error(res, 502, e.what());
+      } catch (const platform::Error& e) {
+        send_error(res, 502, std::string("the request failed: ") + e.what());
+      } catch (const std::exception& e) {
+        send_error(res, 500, e.what());
+      }
+    };
+  }
+
+  void routes() {
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("X-Content-Type-Options", "nosniff");
+      res.set_header("Referrer-Policy", "no-referrer");  // the token is in the page's address
+      res.set_header("X-Frame-Options", "DENY");
+      res.set_header("Content-Security-Policy",
+                     "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+                     "connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+      if (!host_allowed(req)) {
+        send_error(res, 421, "this server answers only to its own address (Host " + req.get_header_value("Host") + ")");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (req.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+      if (!origin_allowed(req)) {
+        send_error(res, 403, "requests from another site are refused");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (!token_given(req)) {
+        send_error(res, 401, "the token is missing or wrong: open the address ddhost serve printed");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    for (const auto& a : page_assets()) {
+      const std::string path = a.path == "/index.html" ? "/" : std::string(a.path);
+      http.Get(path, [a](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(reinterpret_cast<const char*>(a.data), a.size, std::string(a.content_type).c_str());
+      });
+    }
+
+    http.Get("/api/identity", api([this](const auto& req, auto& res) {
+      send_json(res, 200, service.identity(language_of(req)));
+    }));
+    http.Get("/api/menu", api([this](const auto& req, auto& res) {
+      send_json(res, 200, service.menu(language_of(req)));
+    }));
+    http.Get("/api/methods", api([this](const auto& req, auto& res) {
+      send_json(res, 200, service.methods(language_of(req)));
+    }));
+    http.Post("/api/read", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      auto it = body.find("names");
+      if (it == body.end() || !it->is_array()) throw ApiError(400, "\"names\" must be a list of variable names");
+      std::vector<std::string> names;
+      for (const auto& n : *it) {
+        if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
+        names.push_back(n.template get<std::string>());
+      }
+      send_json(res, 200, service.read(names, language_of(req, &body)));
+    }));
+    http.Post("/api/write", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      const auto name = string_member(body, "name");
+      auto it = body.find("value");
+      if (it == body.end()) throw ApiError(400, "\"value\" is missing");
+      std::string value;
+      if (it->is_string()) value = it->template get<std::string>();
+      else if (it->is_number()) value = it->dump();
+      else throw ApiError(400, "\"value\" must be a string or a number");
+      send_json(res, 200, service.write(name, value, language_of(req, &body)));
+    }));
+    http.Get("/api/trend", api([this](const auto&, auto& res) { send_json(res, 200, service.trend()); }));
+    http.Get("/api/upload", api([this](const auto&, auto& res) {
+      auto [text, name] = service.upload();
+      res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+      res.set_header("Cache-Control", "no-store");
+      res.set_content(text, "application/json; charset=utf-8");
+    }));
+    http.Post("/api/download", api([this](const auto& req, auto& res) {
+      send_json(res, 200, service.download(req.body, language_of(req)));
+    }));
+    http.Post("/api/diff", api([this](const auto& req, auto& res) {
+      send_json(res, 200, service.diff(req.body, language_of(req)));
+    }));
+    http.Get("/api/run", api([this](const auto&, auto& res) { send_json(res, 200, service.run_state()); }));
+    http.Post("/api/run", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_json(res, 200, service.start_run(string_member(body, "method"), language_of(req, &body)));
+    }));
+    http.Post("/api/run/answer", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      auto id = body.find("id");
+      if (id == body.end() || !id->is_number_integer()) throw ApiError(400, "\"id\" must be the question's number");
+      const auto answer = string_member(body, "answer");
+      if (answer != "ok" && answer != "cancel") throw ApiError(400, "\"answer\" must be \"ok\" or \"cancel\"");
+      if (!service.answer(id->template get<int>(), answer == "cancel"))
+        throw ApiError(409, "no question waits under that number");
+      send_json(res, 200, {{"answered", answer}});
+    }));
+    http.Post("/api/run/abort", api([this](const auto&, auto& res) {
+      if (!service.abort()) throw ApiError(409, "no method is running");
+      send_json(res, 200, {{"abort", true}});
+    }));
+    http.Get("/api/events", api([this](const auto&, auto& res) { events(res); }));
+  }
+
+  void events(httplib::Response& res) {
+    auto stream = std::make_shared<Stream>();
+    {
+      std::lock_guard g(streams_mutex);
+      if (streams.size() >= options.most_streams)
+        throw ApiError(503, "too many pages are open on this server; close one");
+      streams.push_back(stream);
+    }
+    stream->queue.push_back(": live events of ddhost serve\nretry: 2000\n\n");
+    res.set_header("Cache-Control", "no-store");
+    res.set_chunked_content_provider(
+        "text/event-stream",
+        [this, stream](std::size_t, httplib::DataSink& sink) {
+          std::unique_lock g(stream->m);
+          stream->cv.wait_for(g, std::chrono::seconds(15), [&] { return stream->closed || !stream->queue.empty(); });
+          if (stream->closed || stopping) return false;
+          if (stream->queue.empty()) stream->queue.push_back(": still here\n\n");  // keeps the connection alive
+          while (!stream->queue.empty()) {
+            auto text = std::move(stream->queue.front());
+            stream->queue.pop_front();
+            if (!sink.write(text.data(), text.size())) return false;
+          }
+          return true;
+        },
+        [this, stream](bool) {
+          std::lock_guard g(streams_mutex);
+          streams.erase(std::remove(streams.begin(), streams.end(), stream), streams.end());
+        });
+  }
+};
+
+Server::Server(Service& service, ServerOptions options) : impl_(std::make_unique<Impl>(service, std::move(options))) {}
+
+Server::~Server() {
+  stop();
+  impl_->service.publish = nullptr;
+}
+
+int Server::bind() {
+  auto& i = *impl_;
+  const auto host = i.options.host == "[::1]" ? std::string("::1") : i.options.host;
+  if (i.options.port == 0) {
+    i.port = i.http.bind_to_any_port(host);
+    if (i.port < 0) throw std::runtime_error("cannot listen on " + i.options.host);
+  } else {
+    if (!i.http.bind_to_port(host, i.options.port))
+      throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port) +
+                               " (in use, or not an address of this machine)");
+    i.port = i.options.port;
+  }
+  return i.port;
+}
+
+void Server::run() { impl_->http.listen_after_bind(); }
+
+void Server::stop() {
+  impl_->stopping = true;
+  impl_->close_streams();
+  impl_->http.stop();
+}
+
+std::string Server::url() const {
+  const auto& h = impl_->options.host;
+  std::string shown = h == "0.0.0.0" || h == "::" ? "127.0.0.1" : h;
+  if (shown.find(':') != std::string::npos && shown.front() != '[') shown = "[" + shown + "]";
+  return "http://" + shown + ":" + std::to_string(impl_->port) + "/?token=" + impl_->options.token;
+}
+
+const std::string& Server::token() const { return impl_->options.token; }
+
+}  // namespace ddhost::serve

@@ -1,0 +1,122 @@
+#pragma once
+// What ddhost serve does with the device, in JSON: the functions the command line uses
+// (describe, read, write, run, upload, download, diff), on one session and one link shared by
+// every page. Requests to the device are served one at a time; a method run holds the device
+// until it ends, and its questions wait for an answer from a page.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ddhost {
+class Session;
+class Online;
+}
+
+namespace ddhost::serve {
+
+// A request that cannot be served: the HTTP status and the message the page shows.
+class ApiError : public std::runtime_error {
+ public:
+  ApiError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  int status;
+};
+
+struct ServiceOptions {
+  std::string library;
+  std::optional<std::string> device_file;  // the simulated device's state file
+  std::chrono::milliseconds poll{1000};    // how often the live values are read
+  std::chrono::seconds question_wait{600};  // an unanswered question is cancelled after this
+};
+
+class Service {
+ public:
+  explicit Service(ServiceOptions options);
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  // Where live events go: name and data (the server sends them to every open page).
+  std::function<void(const std::string& event, const nlohmann::json& data)> publish;
+
+  // Reads live values (trend, status) every poll period until the service ends.
+  void start_polling();
+
+  // Each takes the device for its request (ApiError 409 while a method runs, 503 when the
+  // device stays busy) and answers in JSON.
+  nlohmann::json identity(const std::string& language);
+  nlohmann::json menu(const std::string& language);
+  // The device's procedures: the methods its menus offer, and those labelled for a person
+  // (a label with words, not an action of a variable).
+  nlohmann::json methods(const std::string& language);
+  nlohmann::json read(const std::vector<std::string>& names, const std::string& language);
+  nlohmann::json write(const std::string& name, const std::string& value, const std::string& language);
+  nlohmann::json trend();
+  // The data set read from the device, as the file ddhost upload writes; and a file name for it.
+  std::pair<std::string, std::string> upload();
+  nlohmann::json download(const std::string& file_text, const std::string& language);
+  nlohmann::json diff(const std::string& file_text, const std::string& language);
+
+  // Starts a method run; its events reach `publish` as "run" (one event of the run's JSON
+  // schema), "question" (a question waiting for an answer) and "run-end" (the whole run).
+  nlohmann::json start_run(const std::string& method, const std::string& language);
+  // Answers the waiting question (true: cancel); false when no question waits under that id.
+  bool answer(int question, bool cancel);
+  // Raises the abort at the run's next exchange (and cancels a waiting question).
+  bool abort();
+  nlohmann::json run_state();
+
+  static bool known_language(const std::string& language);
+
+ private:
+  struct Sample {
+    std::int64_t t;  // milliseconds since the epoch
+    std::optional<double> level, distance, current;
+  };
+  std::unique_lock<std::timed_mutex> take_device();
+  nlohmann::json variable_json(const std::string& name, const std::string& language);
+  nlohmann::json status_json(const std::string& language);
+  nlohmann::json access_json();
+  nlohmann::json units_json(const std::string& language);
+  void poll_once();
+  void restore_device_values();
+  void run_body(std::string method, std::string language);
+
+  ServiceOptions options_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Online> online_;
+  std::timed_mutex device_;
+
+  // The trend, the last minutes of it.
+  std::mutex trend_mutex_;
+  std::deque<Sample> samples_;
+
+  // The method run.
+  std::mutex run_mutex_;
+  std::condition_variable run_changed_;
+  bool running_ = false;
+  std::string run_method_;
+  int question_id_ = 0;
+  std::optional<std::string> question_;  // waiting for an answer
+  std::optional<bool> answer_;
+  std::atomic<bool> abort_{false};
+  std::mutex thread_mutex_;  // guards run_thread_
+  std::thread run_thread_;
+
+  std::atomic<bool> stopping_{false};
+  std::mutex poll_mutex_;
+  std::condition_variable poll_wake_;
+  std::thread poll_thread_;
+};
+
+}  // namespace ddhost::serve

@@ -1,0 +1,436 @@
+// ddhost serve without a browser: every route of the JSON API with good and bad input, the
+// token, Host and Origin checks, the live events, a method run with its question, and two
+// pages writing at once. The server runs in this process on a free loopback port, on the
+// simulated transmitter in its factory state.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "loader.hpp"
+#include "serve/server.hpp"
+#include "serve/service.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class Serve : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    service_ = new ddhost::serve::Service({ddhost::default_library(), std::nullopt, 100ms, 20s});
+    ddhost::serve::ServerOptions o;
+    o.port = 0;
+    server_ = new ddhost::serve::Server(*service_, o);
+    port_ = server_->bind();
+    service_->start_polling();
+    thread_ = new std::thread([] { server_->run(); });
+  }
+  static void TearDownTestSuite() {
+    server_->stop();
+    thread_->join();
+    delete thread_;
+    delete server_;
+    delete service_;
+  }
+
+  static httplib::Client client() {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30, 0);
+    return c;
+  }
+  static httplib::Headers auth(httplib::Headers extra = {}) {
+    extra.emplace("X-Ddhost-Token", server_->token());
+    return extra;
+  }
+  static httplib::Result post(const std::string& path, const json& body, httplib::Headers h = auth()) {
+    return client().Post(path.c_str(), h, body.dump(), "application/json");
+  }
+  static httplib::Result get(const std::string& path, httplib::Headers h = auth()) { return client().Get(path.c_str(), h); }
+  static json body(const httplib::Result& r) { return json::parse(r->body); }
+  // Writes through the API; the status.
+  static int write(const std::string& name, const json& value) {
+    auto r = post("/api/write", {{"name", name}, {"value", value}});
+    return r ? r->status : -1;
+  }
+  static json read_one(const std::string& name) {
+    auto r = post("/api/read", {{"names", {name}}});
+    EXPECT_EQ(r->status, 200) << r->body;
+    return body(r)["variables"][0];
+  }
+  void TearDown() override { write("parOperationCode", "0"); }
+
+  static ddhost::serve::Service* service_;
+  static ddhost::serve::Server* server_;
+  static std::thread* thread_;
+  static int port_;
+};
+ddhost::serve::Service* Serve::service_ = nullptr;
+ddhost::serve::Server* Serve::server_ = nullptr;
+std::thread* Serve::thread_ = nullptr;
+int Serve::port_ = 0;
+
+// Reads the event stream in a thread of its own and keeps every event, until destroyed.
+class EventReader {
+ public:
+  explicit EventReader(int port, const std::string& token) {
+    thread_ = std::thread([this, port, token] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_read_timeout(30, 0);
+      c.Get(("/api/events?token=" + token).c_str(), [this](const char* data, std::size_t n) {
+        std::lock_guard g(m_);
+        buffer_.append(data, n);
+        for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
+          auto block = buffer_.substr(0, end);
+          buffer_.erase(0, end + 2);
+          auto ev = block.find("event: "), data_at = block.find("\ndata: ");
+          if (ev == 0 && data_at != std::string::npos)
+            events_.emplace_back(block.substr(7, data_at - 7), json::parse(block.substr(data_at + 7)));
+        }
+        changed_.notify_all();
+        return !stop_;
+      });
+    });
+  }
+  ~EventReader() {
+    stop_ = true;
+    thread_.join();
+  }
+  // The first event of that name (after `from`) for which `match` holds, waiting up to 20 s.
+  std::optional<json> wait_for(const std::string& name, const std::function<bool(const json&)>& match = nullptr) {
+    std::unique_lock g(m_);
+    std::optional<json> found;
+    changed_.wait_for(g, 20s, [&] {
+      for (const auto& [n, d] : events_)
+        if (n == name && (!match || match(d))) {
+          found = d;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  std::vector<json> all(const std::string& name) {
+    std::lock_guard g(m_);
+    std::vector<json> out;
+    for (const auto& [n, d] : events_)
+      if (n == name) out.push_back(d);
+    return out;
+  }
+
+ private:
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable changed_;
+  std::string buffer_;
+  std::vector<std::pair<std::string, json>> events_;
+  std::atomic<bool> stop_{false};
+};
+
+TEST_F(Serve, EveryApiRouteRefusesAMissingOrWrongTokenAForeignOriginAndAForeignHost) {
+  struct Route {
+    const char* method;
+    const char* path;
+  };
+  const Route routes[] = {{"GET", "/api/identity"}, {"GET", "/api/menu"},     {"GET", "/api/methods"},  {"POST", "/api/read"},
+                          {"POST", "/api/write"},   {"GET", "/api/trend"},    {"GET", "/api/upload"},
+                          {"POST", "/api/download"}, {"POST", "/api/diff"},   {"GET", "/api/run"},
+                          {"POST", "/api/run"},     {"POST", "/api/run/answer"}, {"POST", "/api/run/abort"},
+                          {"GET", "/api/events"}};
+  const std::string host = "127.0.0.1:" + std::to_string(port_);
+  struct Case {
+    const char* what;
+    httplib::Headers headers;
+    int status;
+  };
+  const Case cases[] = {
+      {"no token", {}, 401},
+      {"a wrong token", {{"X-Ddhost-Token", std::string(server_->token().size(), '0')}}, 401},
+      {"a token one digit short", {{"X-Ddhost-Token", server_->token().substr(1)}}, 401},
+      {"a foreign Origin", auth({{"Origin", "http://evil.example"}}), 403},
+      {"a foreign Origin on the same host and another port", auth({{"Origin", "http://127.0.0.1:1"}}), 403},
+      {"a cross-site fetch", auth({{"Sec-Fetch-Site", "cross-site"}}), 403},
+      {"a name that is not this server's (DNS rebinding)", auth({{"Host", "evil.example:" + std::to_string(port_)}}), 421},
+      {"another port in Host", auth({{"Host", "127.0.0.1:1"}}), 421},
+  };
+  for (const auto& c : cases)
+    for (const auto& r : routes) {
+      // A write that would open the device, were it let through.
+      const std::string payload = json{{"name", "parOperationCode"}, {"value", "958"}, {"method", "Restart_Device"},
+                                       {"names", {"tag"}}}.dump();
+      auto res = std::string(r.method) == "GET" ? client().Get(r.path, c.headers)
+                                                : client().Post(r.path, c.headers, payload, "application/json");
+      ASSERT_TRUE(res) << c.what << " " << r.path;
+      EXPECT_EQ(res->status, c.status) << c.what << ": " << r.method << " " << r.path << " " << res->body;
+      EXPECT_TRUE(body(res).contains("error")) << res->body;
+    }
+  // Nothing of it reached the device: no access code, no run.
+  auto s = get("/api/run");
+  EXPECT_FALSE(body(s)["running"].get<bool>());
+  EXPECT_EQ(read_one("parOperationCode")["value"], 0);
+  // The page's own origin, and the page itself (no token needed for its files), are served.
+  EXPECT_EQ(get("/api/run", auth({{"Origin", "http://" + host}, {"Sec-Fetch-Site", "same-origin"}}))->status, 200);
+  EXPECT_EQ(get("/api/run", auth({{"Host", "localhost:" + std::to_string(port_)}}))->status, 200);
+  auto page = client().Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<html"), std::string::npos);
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+  EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(client().Get("/app.js")->status, 200);
+  EXPECT_EQ(client().Get("/nothing-here.js")->status, 404);
+  // The token may also come as a parameter (the event stream's EventSource sends no headers).
+  EXPECT_EQ(get("/api/run?token=" + server_->token(), {})->status, 200);
+}
+
+TEST_F(Serve, IdentityAndMenuInEachLanguage) {
+  auto r = get("/api/identity");
+  ASSERT_EQ(r->status, 200) << r->body;
+  auto id = body(r);
+  EXPECT_FALSE(id["device"].get<std::string>().empty());
+  EXPECT_FALSE(id["manufacturer"].get<std::string>().empty());
+  EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
+  ASSERT_EQ(id["status"]["catalog"].size(), 7u);
+  EXPECT_EQ(id["status"]["catalog"][0]["name"], "device_status");
+  EXPECT_EQ(id["status"]["catalog"][0]["bits"].size(), 8u);
+  EXPECT_EQ(id["status"]["access"]["level"], "none");
+
+  auto en = body(get("/api/menu?lang=en")), de = body(get("/api/menu?lang=de"));
+  ASSERT_FALSE(en["root"]["entries"].empty());
+  EXPECT_EQ(en["root"]["name"], "root_menu");
+  EXPECT_NE(en.dump(), de.dump());  // labels in German
+  auto methods = body(get("/api/methods"))["methods"];
+  bool restart = false, diagnosis = false;
+  for (const auto& m : methods) {
+    restart = restart || (m["name"] == "Restart_Device" && m["label"] == "Restart Device");
+    diagnosis = diagnosis || (m["name"] == "WriteTableToDevice_StdLin" && m["inMenu"].get<bool>());
+    EXPECT_NE(m["name"].get<std::string>().rfind("abort_", 0), 0u) << m.dump();
+  }
+  EXPECT_TRUE(restart) << methods.dump();
+  EXPECT_TRUE(diagnosis) << methods.dump();
+  for (const char* bad : {"xx", "EN", "", "de;drop"}) {
+    auto b = get(std::string("/api/menu?lang=") + bad);
+    EXPECT_EQ(b->status, 400) << bad;
+    EXPECT_NE(body(b)["error"].get<std::string>().find("unknown language"), std::string::npos);
+  }
+}
+
+TEST_F(Serve, ReadGoodAndBadInput) {
+  auto v = read_one("parOutputDamping");
+  EXPECT_EQ(v["name"], "parOutputDamping");
+  EXPECT_TRUE(v["readable"].get<bool>());
+  EXPECT_FALSE(v["writable"].get<bool>());  // no access code yet
+  EXPECT_NE(v["access"].get<std::string>().find("parOperationCode"), std::string::npos);
+  EXPECT_FALSE(v["unit"].get<std::string>().empty());
+  EXPECT_TRUE(v["range"].is_object());
+
+  struct Case {
+    const char* what;
+    std::string body;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"an unknown name", R"({"names":["parNoSuchThing"]})", 404, "unknown item"},
+      {"a method, not a variable", R"({"names":["Restart_Device"]})", 404, "is not a variable"},
+      {"names not a list", R"({"names":"tag"})", 400, "list of variable names"},
+      {"a name not a string", R"({"names":[5]})", 400, "list of variable names"},
+      {"no names", R"({})", 400, "list of variable names"},
+      {"not JSON", "names=tag", 400, "not JSON"},
+      {"a JSON list", "[1,2]", 400, "not a JSON object"},
+      {"an unknown language", R"({"names":["tag"],"lang":"xx"})", 400, "unknown language"},
+      {"a language not a string", R"({"names":["tag"],"lang":7})", 400, "must be a string"},
+  };
+  for (const auto& c : cases) {
+    auto r = client().Post("/api/read", auth(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+  }
+}
+
+TEST_F(Serve, WriteIsCheckedByTheComponentRefusedWithoutTheCodeAndReadBack) {
+  const auto before = read_one("parOutputDamping")["value"];
+  struct Case {
+    const char* what;
+    json body;
+    int status;
+    const char* says;
+  };
+  const Case refused[] = {
+      {"without the access code", {{"name", "parOutputDamping"}, {"value", "5"}}, 422, "read-only"},
+      {"an unknown name", {{"name", "parNoSuchThing"}, {"value", "5"}}, 404, "unknown item"},
+      {"a method's name", {{"name", "Restart_Device"}, {"value", "5"}}, 404, "is not a variable"},
+      {"a value of a wrong type", {{"name", "parOutputDamping"}, {"value", {{"x", 1}}}}, 400, "string or a number"},
+      {"a value that is a list", {{"name", "parOutputDamping"}, {"value", {1}}}, 400, "string or a number"},
+      {"no value", {{"name", "parOutputDamping"}}, 400, "missing"},
+      {"a name not a string", {{"name", 5}, {"value", "5"}}, 400, "must be a string"},
+      {"a value too long", {{"name", "tag"}, {"value", std::string(5000, 'A')}}, 400, "longer than 4096"},
+  };
+  for (const auto& c : refused) {
+    auto r = post("/api/write", c.body);
+    EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+  }
+  EXPECT_EQ(read_one("parOutputDamping")["value"], before);  // nothing was written
+
+  // The user code opens it; the level opened is told.
+  auto code = post("/api/write", {{"name", "parOperationCode"}, {"value", "958"}});
+  ASSERT_EQ(code->status, 200) << code->body;
+  EXPECT_EQ(body(code)["access"]["level"], "user");
+  const Case out_of_range[] = {
+      {"above the upper bound", {{"name", "parOutputDamping"}, {"value", "1e9"}}, 422, "above the upper bound"},
+      {"below the lower bound", {{"name", "parOutputDamping"}, {"value", "-5"}}, 422, "below the lower bound"},
+      {"not a number", {{"name", "parOutputDamping"}, {"value", "fast"}}, 400, "takes a number"},
+  };
+  for (const auto& c : out_of_range) {
+    auto r = post("/api/write", c.body);
+    EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+  }
+  auto w = post("/api/write", {{"name", "parOutputDamping"}, {"value", 5}});
+  ASSERT_EQ(w->status, 200) << w->body;
+  EXPECT_EQ(body(w)["variable"]["value"], 5.0);
+  EXPECT_EQ(read_one("parOutputDamping")["value"], 5.0);  // read back from the device
+  // An enumeration value outside its values is refused here.
+  auto e = post("/api/write", {{"name", "parOutputOnAlarm"}, {"value", "77"}});
+  EXPECT_EQ(e->status, 422) << e->body;
+}
+
+TEST_F(Serve, TwoPagesWritingAtOnceAreServedOneAtATime) {
+  ASSERT_EQ(write("parOperationCode", "958"), 200);
+  std::atomic<int> failures{0};
+  auto page = [&](double base) {
+    for (int i = 0; i < 10; ++i)
+      if (write("parOutputDamping", base + i) != 200) ++failures;
+  };
+  std::thread a(page, 10.0), b(page, 20.0);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures, 0);
+  const double last = read_one("parOutputDamping")["value"].get<double>();
+  EXPECT_TRUE(last == 19.0 || last == 29.0) << last;  // one page's last write, whole
+}
+
+TEST_F(Serve, ARunAsksItsQuestionThroughTheEventsAndHoldsTheDeviceUntilItEnds) {
+  EventReader events(port_, server_->token());
+  ASSERT_TRUE(events.wait_for("trend"));  // the stream is open
+  // Bad requests first.
+  EXPECT_EQ(post("/api/run", {{"method", "NoSuchMethod"}})->status, 404);
+  EXPECT_EQ(post("/api/run", {{"method", "parOutputDamping"}})->status, 404);
+  EXPECT_EQ(post("/api/run", {{"method", 5}})->status, 400);
+  EXPECT_EQ(post("/api/run/abort", json::object())->status, 409);
+  EXPECT_EQ(post("/api/run/answer", {{"id", 1}, {"answer", "ok"}})->status, 409);
+
+  auto r = post("/api/run", {{"method", "Restart_Device"}});
+  ASSERT_EQ(r->status, 200) << r->body;
+  auto q = events.wait_for("question");
+  ASSERT_TRUE(q);
+  EXPECT_FALSE((*q)["text"].get<std::string>().empty());
+  // While it waits, the device is the run's: a second run and a write are refused, saying why.
+  EXPECT_EQ(post("/api/run", {{"method", "Restart_Device"}})->status, 409);
+  auto busy = post("/api/write", {{"name", "parOperationCode"}, {"value", "958"}});
+  EXPECT_EQ(busy->status, 409);
+  EXPECT_NE(body(busy)["error"].get<std::string>().find("Restart_Device is running"), std::string::npos);
+  auto state = body(get("/api/run"));
+  EXPECT_TRUE(state["running"].get<bool>());
+  EXPECT_EQ(state["question"]["id"], (*q)["id"]);
+  EXPECT_EQ(post("/api/run/answer", {{"id", (*q)["id"]}, {"answer", "maybe"}})->status, 400);
+  EXPECT_EQ(post("/api/run/answer", {{"id", "1"}, {"answer", "ok"}})->status, 400);
+  EXPECT_EQ(post("/api/run/answer", {{"id", (*q)["id"].get<int>() + 1}, {"answer", "ok"}})->status, 409);
+  ASSERT_EQ(post("/api/run/answer", {{"id", (*q)["id"]}, {"answer", "ok"}})->status, 200);
+  auto end = events.wait_for("run-end");
+  ASSERT_TRUE(end);
+  EXPECT_EQ((*end)["method"], "Restart_Device");
+  EXPECT_FALSE((*end)["aborted"].get<bool>()) << end->dump();
+  bool restart_sent = false;
+  for (const auto& e : events.all("run")) restart_sent = restart_sent || (e["event"] == "exchange" && e["command"] == 42);
+  EXPECT_TRUE(restart_sent);
+  EXPECT_FALSE(body(get("/api/run"))["running"].get<bool>());
+  EXPECT_EQ(write("parOperationCode", "958"), 200);  // the device is free again
+
+  // Cancelled from the page: the method aborts and sends no restart.
+  ASSERT_EQ(post("/api/run", {{"method", "Restart_Device"}})->status, 200);
+  auto q2 = events.wait_for("question", [&](const json& d) { return d["id"] != (*q)["id"]; });
+  ASSERT_TRUE(q2);
+  ASSERT_EQ(post("/api/run/abort", json::object())->status, 200);  // abort cancels the waiting question
+  auto end2 = events.wait_for("run-end", [&](const json& d) { return d["aborted"].get<bool>(); });
+  ASSERT_TRUE(end2);
+  int restarts = 0;
+  for (const auto& e : events.all("run")) restarts += e["event"] == "exchange" && e["command"] == 42 ? 1 : 0;
+  EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(Serve, UploadDownloadAndCompare) {
+  auto up = get("/api/upload");
+  ASSERT_EQ(up->status, 200) << up->body;
+  EXPECT_NE(up->get_header_value("Content-Disposition").find("attachment; filename=\"data-set-"), std::string::npos);
+  auto file = json::parse(up->body);
+  // The same values: nothing differs, nothing to write.
+  auto same = client().Post("/api/diff", auth(), up->body, "application/json");
+  ASSERT_EQ(same->status, 200) << same->body;
+  EXPECT_TRUE(body(same)["rows"].empty()) << same->body;
+  auto none = client().Post("/api/download", auth(), up->body, "application/json");
+  ASSERT_EQ(none->status, 200) << none->body;
+  EXPECT_TRUE(body(none)["written"].empty()) << none->body;
+
+  // The device changes: the comparison shows it, the download writes the file's value back.
+  ASSERT_EQ(write("parOperationCode", "958"), 200);
+  const double kept = read_one("parOutputDamping")["value"].get<double>();
+  ASSERT_EQ(write("parOutputDamping", kept + 3), 200);
+  auto diff = client().Post("/api/diff?lang=de", auth(), up->body, "application/json");
+  ASSERT_EQ(diff->status, 200) << diff->body;
+  bool listed = false;
+  const auto diff_body = body(diff);
+  for (const auto& row : diff_body["rows"]) listed = listed || row["name"] == "parOutputDamping";
+  EXPECT_TRUE(listed) << diff->body;
+  auto down = client().Post("/api/download", auth(), up->body, "application/json");
+  ASSERT_EQ(down->status, 200) << down->body;
+  bool written = false;
+  const auto down_body = body(down);
+  for (const auto& w : down_body["written"]) written = written || w["name"] == "parOutputDamping";
+  EXPECT_TRUE(written) << down->body;
+  EXPECT_EQ(read_one("parOutputDamping")["value"].get<double>(), kept);
+
+  // Files that are refused before anything is sent.
+  auto out_of_range = file;
+  for (auto& v : out_of_range["values"])
+    if (v["name"] == "parOutputDamping") v["value"] = 1e9;
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case bad[] = {{"not JSON", "{"}, {"another format", R"({"format":"x"})"}, {"empty", ""},
+                      {"a value out of range", out_of_range.dump()}};
+  ASSERT_EQ(write("parOutputDamping", kept + 1), 200);
+  for (const auto& c : bad) {
+    for (const char* route : {"/api/download", "/api/diff"}) {
+      auto r = client().Post(route, auth(), c.text, "application/json");
+      EXPECT_EQ(r->status, 400) << c.what << " " << route << ": " << r->body;
+      EXPECT_TRUE(body(r).contains("error"));
+    }
+  }
+  EXPECT_EQ(read_one("parOutputDamping")["value"].get<double>(), kept + 1);  // untouched
+}
+
+TEST_F(Serve, TheTrendGainsPointsWithUnits) {
+  std::this_thread::sleep_for(400ms);
+  auto a = body(get("/api/trend"));
+  std::this_thread::sleep_for(500ms);
+  auto b = body(get("/api/trend"));
+  EXPECT_GT(b["points"].size(), a["points"].size());
+  EXPECT_FALSE(b["units"]["level"].get<std::string>().empty());
+  EXPECT_FALSE(b["units"]["current"].get<std::string>().empty());
+  const auto& p = b["points"].back();
+  EXPECT_TRUE(p["level"].is_number());
+  EXPECT_TRUE(p["distance"].is_number());
+  EXPECT_TRUE(p["current"].is_number());
+}
+
+}  // namespace
