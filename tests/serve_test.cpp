@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "links/factory.hpp"
 #include "loader.hpp"
 #include "serve/server.hpp"
 #include "serve/service.hpp"
@@ -24,7 +25,11 @@ using namespace std::chrono_literals;
 class Serve : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    service_ = new ddhost::serve::Service({ddhost::default_library(), std::nullopt, 100ms, 20s});
+    ddhost::serve::ServiceOptions so;
+    so.library = ddhost::default_library();
+    so.poll = 100ms;
+    so.question_wait = 20s;
+    service_ = new ddhost::serve::Service(so);
     ddhost::serve::ServerOptions o;
     o.port = 0;
     server_ = new ddhost::serve::Server(*service_, o);
@@ -205,6 +210,18 @@ TEST_F(Serve, IdentityAndMenuInEachLanguage) {
   ASSERT_FALSE(en["root"]["entries"].empty());
   EXPECT_EQ(en["root"]["name"], "root_menu");
   EXPECT_NE(en.dump(), de.dump());  // labels in German
+  // The service menu appears once the device holds the code that opens it.
+  auto count = [](const json& node, const auto& self) -> std::size_t {
+    std::size_t n = 1;
+    for (const auto& e : node["entries"]) n += self(e, self);
+    return n;
+  };
+  ASSERT_EQ(write("parOperationCode", "976"), 200);
+  auto service = body(get("/api/menu?lang=en"));
+  EXPECT_EQ(service["access"]["level"], "serviceMenu");
+  EXPECT_GT(count(service["root"], count), count(en["root"], count));
+  ASSERT_EQ(write("parOperationCode", "0"), 200);
+
   auto methods = body(get("/api/methods"))["methods"];
   bool restart = false, diagnosis = false;
   for (const auto& m : methods) {
@@ -431,6 +448,20 @@ TEST_F(Serve, TheTrendGainsPointsWithUnits) {
   EXPECT_TRUE(p["level"].is_number());
   EXPECT_TRUE(p["distance"].is_number());
   EXPECT_TRUE(p["current"].is_number());
+}
+
+// The device through a link URL, as every online command takes it; a URL that names nothing is
+// refused before anything is opened.
+TEST(ServeLink, TheDeviceThroughALinkUrl) {
+  ddhost::serve::ServiceOptions so;
+  so.library = ddhost::default_library();
+  so.link = "sim:";
+  ddhost::serve::Service service(so);
+  auto id = service.identity("en");
+  EXPECT_EQ(id["link"], "sim:");
+  EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
+  so.link = "carrier-pigeon://tank";
+  EXPECT_THROW(ddhost::serve::Service{so}, links::UrlError);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commands.hpp"
+#include "links/factory.hpp"
 #include "serve/server.hpp"
 #include "serve/service.hpp"
 
@@ -16,6 +17,7 @@ namespace {
 
 struct ServeOptions {
   std::string device;
+  std::string link;
   std::string listen = "127.0.0.1:8080";
   std::string language = "en";
   std::int32_t poll_ms = 1000;
@@ -44,8 +46,19 @@ int run_serve(const std::string& library, const ServeOptions& o) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  serve::Service service({library, o.device.empty() ? std::nullopt : std::optional<std::string>(o.device),
-                          std::chrono::milliseconds(o.poll_ms), std::chrono::seconds(600)});
+  if (!o.link.empty()) {
+    try {
+      links::parse_url(o.link);
+    } catch (const links::UrlError& e) {
+      throw UsageError(std::string("--link: ") + e.what());
+    }
+  }
+  serve::ServiceOptions service_options;
+  service_options.library = library;
+  if (!o.device.empty()) service_options.device_file = o.device;
+  if (!o.link.empty()) service_options.link = o.link;
+  service_options.poll = std::chrono::milliseconds(o.poll_ms);
+  serve::Service service(service_options);
   serve::ServerOptions so;
   so.host = host;
   so.port = port;
@@ -57,7 +70,10 @@ int run_serve(const std::string& library, const ServeOptions& o) {
               << ", which other machines may reach; the token is all that keeps them from the device\n";
   std::string url = server.url();
   if (o.language != "en") url += "&lang=" + o.language;
-  std::cout << "ddhost serve: " << (o.device.empty() ? "the simulated transmitter (factory state)" : "the simulated transmitter in " + o.device)
+  std::cout << "ddhost serve: "
+            << (!o.link.empty()      ? "the device at " + o.link
+                : o.device.empty() ? std::string("the simulated transmitter (factory state)")
+                                   : "the simulated transmitter in " + o.device)
             << "\nopen " << url << "\n(Ctrl-C stops the server)" << std::endl;
   service.start_polling();
 
@@ -90,7 +106,10 @@ Command add_serve(CLI::App& ddhost) {
       "It listens on loopback unless told otherwise and prints the page's address with a random\n"
       "token that every request must carry. One link is shared by all open pages; requests reach\n"
       "the device one at a time. Ctrl-C (or SIGTERM) stops it.\n");
-  add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N])")
+      ->type_name("URL")
+      ->excludes(device);
   cmd->add_option("--listen", o->listen, "the address and port to listen on (default 127.0.0.1:8080; port 0: any free port)")
       ->type_name("HOST:PORT");
   add_language(*cmd, o->language);

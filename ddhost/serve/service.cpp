@@ -8,6 +8,7 @@
 #include "dataset/commands.hpp"
 #include "dataset/data_set.hpp"
 #include "dataset/transfer.hpp"
+#include "links/factory.hpp"
 #include "menu_tree.hpp"
 #include "online.hpp"
 #include "platform/errors.hpp"
@@ -96,7 +97,16 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   session_ = std::make_unique<Session>(options_.library);
   session_->host.recorder().recording = false;  // a long-lived host keeps no trace
   session_->host.recorder().clear();
-  online_ = std::make_unique<Online>(*session_, options_.device_file, false);
+  if (options_.link) {
+    const auto url = links::parse_url(*options_.link);
+    auto link = links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(options_.library)});
+    online_ = std::make_unique<Online>(*session_, std::move(link), false, url.polling_address);
+    link_name_ = url.text;
+  } else {
+    online_ = std::make_unique<Online>(*session_, options_.device_file, false);
+    link_name_ = options_.device_file ? "simulated transmitter (" + *options_.device_file + ")"
+                                      : std::string("simulated transmitter (factory state)");
+  }
   // The device's values, so that the component describes the device as it is.
   dataset::read_identity(*online_, *session_);
   read_device_values(*session_, *online_);
@@ -166,6 +176,9 @@ json Service::access_json() {
   if (code == codes.user_code) level = "user";
   if (code == codes.service_code) level = "service";
   if (code == codes.diagnostic_code) level = "diagnostic";
+  if (code == codes.service_menu_code) level = "serviceMenu";
+  if (code == codes.factory_code) level = "factory";
+  if (code == codes.device_service_code) level = "deviceService";
   return {{"code", code}, {"level", level}};
 }
 
@@ -213,8 +226,7 @@ json Service::identity(const std::string& language) {
             {"device", id.transmitter_revision},
             {"software", id.software_revision},
             {"hardware", id.hardware_revision}}},
-          {"link", options_.device_file ? "simulated transmitter (" + *options_.device_file + ")"
-                                        : std::string("simulated transmitter (factory state)")},
+          {"link", link_name_},
           {"status", status_json(language)},
           {"units", units_json(language)}};
 }
@@ -410,7 +422,7 @@ std::pair<std::string, std::string> Service::upload() {
   auto& s = *session_;
   dataset::Progress quiet(nullptr, false);
   try {
-    auto set = dataset::upload(s, *online_, quiet, "simulated transmitter");
+    auto set = dataset::upload(s, *online_, quiet, link_name_);
     s.host.events.clear();
     auto name = "data-set-" + safe_file_part(set.device.tag.empty() ? std::to_string(set.device.device_id) : set.device.tag) + ".json";
     return {dataset::to_json(set), name};
@@ -463,7 +475,7 @@ json Service::diff(const std::string& file_text, const std::string& language) {
   }
   dataset::Progress quiet(nullptr, false);
   try {
-    auto device = dataset::upload(s, *online_, quiet, "simulated transmitter");
+    auto device = dataset::upload(s, *online_, quiet, link_name_);
     s.host.events.clear();
     json rows = json::array();
     // The device last: the host holds its values afterwards.

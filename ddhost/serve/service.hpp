@@ -35,6 +35,7 @@ class ApiError : public std::runtime_error {
 struct ServiceOptions {
   std::string library;
   std::optional<std::string> device_file;  // the simulated device's state file
+  std::optional<std::string> link;         // a link URL (sim:, hart-ip://, serial:) instead
   std::chrono::milliseconds poll{1000};    // how often the live values are read
   std::chrono::seconds question_wait{600};  // an unanswered question is cancelled after this
 };
@@ -93,6 +94,7 @@ class Service {
   void run_body(std::string method, std::string language);
 
   ServiceOptions options_;
+  std::string link_name_;  // what the device is reached through, as the page shows it
   std::unique_ptr<Session> session_;
   std::unique_ptr<Online> online_;
   std::timed_mutex device_;

@@ -50,7 +50,8 @@ let lastStatus = null;
 
 function showAccess(access) {
   if (!access) return;
-  const key = { none: "levelNone", user: "levelUser", service: "levelService", diagnostic: "levelDiagnostic" }[access.level];
+  const key = { none: "levelNone", user: "levelUser", service: "levelService", diagnostic: "levelDiagnostic",
+                serviceMenu: "levelServiceMenu", factory: "levelFactory", deviceService: "levelDeviceService" }[access.level];
   $("access-level").textContent = t("accessOpened") + ": " + t(key || "levelNone");
   $("access-level").dataset.level = access.level;
 }
