@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "online.hpp"
 #include "platform/errors.hpp"
 #include "serve/assets.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <set>
 
-#include "cli.hpp"
+#include "usage.hpp"
 #include "dataset/commands.hpp"
 #include "dataset/data_set.hpp"
 #include "dataset/transfer.hpp"
