@@ -171,8 +171,8 @@ struct Server::Impl {
 
   // Runs a route's work and turns every failure into a JSON message with its status.
   template <class F>
-  httplib::Server::Handler api(F work) {
-    return [this, work](const httplib::Request& req, httplib::Response& res) {
+  static httplib::Server::Handler api(F work) {
+    return [work](const httplib::Request& req, httplib::Response& res) {
       try {
         work(req, res);
       } catch (const ApiError& e) {
