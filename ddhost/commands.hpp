@@ -15,6 +15,7 @@ Command add_read(CLI::App& ddhost);
 Command add_write(CLI::App& ddhost);
 Command add_upload(CLI::App& ddhost);
 Command add_download(CLI::App& ddhost);
+Command add_recover(CLI::App& ddhost);
 Command add_diff(CLI::App& ddhost);
 Command add_set(CLI::App& ddhost);
 Command add_sheet(CLI::App& ddhost);

@@ -56,6 +56,22 @@ Command add_download(CLI::App& ddhost) {
   return {cmd, [o](const std::string& library) { return dataset::download_command(library, o->file, o->device_options()); }};
 }
 
+Command add_recover(CLI::App& ddhost) {
+  auto o = std::make_shared<DataSetOptions>();
+  auto* cmd = ddhost.add_subcommand("recover", "give a device back what an interrupted download changed");
+  cmd->footer(
+      "A download writes RECORD (FILE.ddhost-recovery, beside the data set) before it first changes\n"
+      "the device: the device's access code, parLinearisation and parLevelUllageMode as they were.\n"
+      "It removes the record once the device holds them again. A download that was killed leaves\n"
+      "it behind, and every online command on that device says so. recover writes those values\n"
+      "back (linearisation and mode where they differ, the access code last), shows what the\n"
+      "device holds afterwards and removes the record.\n");
+  add_file(*cmd, o->file, "the recovery record")->type_name("RECORD");
+  add_device(*cmd, o->device, "the simulated device kept in FILE (default: the one the record names)");
+  add_frames(*cmd, o->frames);
+  return {cmd, [o](const std::string& library) { return dataset::recover_command(library, o->file, o->device_options()); }};
+}
+
 Command add_diff(CLI::App& ddhost) {
   auto o = std::make_shared<DataSetOptions>();
   auto* cmd = ddhost.add_subcommand("diff", "compare two data sets (files or the device)");

@@ -1,10 +1,10 @@
 // ddhost info: the component's identity, standard menu entries, resources and version.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "commands.hpp"
+#include "files/atomic_file.hpp"
 #include "loader.hpp"
 #include "png.hpp"
 #include "version.hpp"
@@ -16,9 +16,7 @@ namespace {
 void write_icon(const std::filesystem::path& dir, const char* file, const platform::Picture& picture) {
   auto bytes = encode_png(picture.width(), picture.height(), picture.rgb());
   auto path = dir / file;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  files::write_atomically(path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::cout << "wrote " << path.string() << " (" << picture.width() << " x " << picture.height() << ")\n";
 }
 

@@ -2,6 +2,7 @@
 // transmitter.
 #include "online.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "dataset/recovery.hpp"
 #include "links/factory.hpp"
 #include "platform/errors.hpp"
 #include "refhost/language.hpp"
@@ -72,13 +74,30 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
   }
 }
 
-Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames)
-    : Online(session,
-             links::make_link(links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim,
-                                             .text = "sim:" + device_file.value_or(""),
-                                             .path = device_file.value_or("")},
-                              links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path())}),
-             frames) {}
+Online::Opened Online::open_simulated(Session& session, const std::optional<std::string>& device_file,
+                                      const std::function<void(simdevice::State&)>& prepare, bool offer_recovery) {
+  Opened opened;
+  if (device_file) opened.lock = files::FileLock(*device_file);
+  if (device_file && offer_recovery)
+    for (const auto& record : dataset::recoveries_for(*device_file))
+      std::cerr << "ddhost: a download to this device was interrupted and may have left it open or on another "
+                   "linearisation; to give it back what it held: ddhost recover "
+                << record << "\n";
+  opened.link = links::make_link(links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim,
+                                                .text = "sim:" + device_file.value_or(""),
+                                                .path = device_file.value_or("")},
+                                 links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
+                                                    .prepare_sim_state = prepare});
+  return opened;
+}
+
+Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames,
+               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
+    : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames) {}
+
+Online::Online(Session& session, Opened opened, bool frames) : Online(session, std::move(opened.link), frames) {
+  lock_ = std::move(opened.lock);
+}
 
 Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address)
     : session_(session) {
@@ -222,21 +241,51 @@ void Online::refresh_operands(const std::string& name) {
   }
 }
 
-void Online::write(const std::string& name, const std::string& value_text) {
-  auto& host = session_.host;
-  session_.require(name, host::kind::kVariable);
-  refresh_operands(name);
-  auto var = host.compute_variable(name);
+platform::Variant typed_value(Session& session, const std::string& name, const std::string& value_text) {
+  session.require(name, host::kind::kVariable);
+  auto var = session.host.compute_variable(name);
   auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
-  platform::Variant value;
   if (code == 8 || code == 11) {
-    value = platform::Variant::text(value_text.rfind("text:", 0) == 0 ? value_text.substr(5) : value_text);
-  } else {
-    auto parsed = platform::Variant::parse(value_text);
-    if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + value_text + ": " + name + " takes a number");
-    value = *parsed;
+    auto value = platform::Variant::text(value_text.rfind("text:", 0) == 0 ? value_text.substr(5) : value_text);
+    if (auto why = session.unsendable_text(name, value); !why.empty()) throw UsageError(name + "=" + value_text + ": " + name + " " + why);
+    return value;
   }
+  auto parsed = platform::Variant::parse(value_text);
+  if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + value_text + ": " + name + " takes a number");
+  return session.typed(name, *parsed, name + "=" + value_text);
+}
+
+std::string Online::left_state() {
+  auto frames = std::move(master().on_frames);
+  master().on_frames = nullptr;
+  std::string out;
+  try {
+    read("parOperationCode");
+    const auto code = session_.host.value("parOperationCode");
+    const auto codes = simulator_access_codes(session_.component.path());
+    std::string level = "locked";
+    if (code.is_numeric()) {
+      const auto c = code.to_double();
+      if (c == codes.diagnostic_code) level = "diagnostic code";
+      else if (c == codes.service_code) level = "service code";
+      else if (c == codes.user_code) level = "user code";
+    }
+    out = "access code " + (code.empty() ? std::string("unknown") : code.to_text()) + " (" + level + ")";
+    for (const char* name : {"parLinearisation", "parLevelUllageMode"}) {
+      read(name);
+      out += std::string(", ") + name + " " + value_text(session_, name, "en");
+    }
+  } catch (const std::exception& e) {
+    out += (out.empty() ? "" : ", ") + std::string("the rest cannot be read: ") + e.what();
+  }
+  master().on_frames = std::move(frames);
+  return out;
+}
+
+void Online::write(const std::string& name, const std::string& value_text) {
+  auto value = typed_value(session_, name, value_text);
+  refresh_operands(name);
   put(name, value, value_text);
 }
 
@@ -248,14 +297,33 @@ void Online::put(const std::string& name, const platform::Variant& value, const 
   // Write access as the component describes it now.
   if (!var->write_.value_or(false)) {
     std::string why = "the component describes " + name + " as read-only";
-    auto code_now = host.value("parOperationCode");
+    const auto code_now = host.value("parOperationCode");
     why += " now (parOperationCode = " + (code_now.empty() ? std::string("empty") : code_now.to_text()) + ")";
-    throw OnlineError("refused " + name + "=" + value_text + ": " + why +
-                      "; nothing was sent. An access code written first may open it: ddhost write parOperationCode=958 " +
-                      name + "=" + value_text);
+    // The least access code of the settings in force that opens it, if one does.
+    const auto codes = simulator_access_codes(session_.component.path());
+    std::string hint = "; no access code opens it";
+    const std::pair<std::int32_t, const char*> levels[] = {
+        {codes.user_code, "user"}, {codes.service_code, "service"}, {codes.diagnostic_code, "diagnostic"}};
+    for (const auto& [code, what] : levels) {
+      host.set_value("parOperationCode", platform::Variant::i32(code));
+      const bool opens = host.compute_variable(name)->write_.value_or(false);
+      if (opens && code_now.is_numeric() && code_now.to_double() == code) continue;  // the code in force already
+      if (opens) {
+        hint = std::string(". The ") + what + " access code opens it: ddhost write parOperationCode=" + std::to_string(code) + " " +
+               name + "=" + value_text;
+        break;
+      }
+    }
+    host.set_value("parOperationCode", code_now);
+    throw OnlineError("refused " + name + "=" + value_text + ": " + why + "; nothing was sent" + hint);
   }
+  if (auto why = session_.unsendable_text(name, value); !why.empty())
+    throw OnlineError("refused " + name + "=" + value_text + ": " + name + " " + why + "; nothing was sent");
   if (type && value.is_numeric()) {
     const double v = value.to_double();
+    // A range check that a not-a-number would pass: nan and infinities only where no bound is.
+    if (!std::isfinite(v) && (type->min() || type->max()))
+      throw OnlineError("refused " + name + "=" + value_text + ": " + name + " takes a finite number within its bounds; nothing was sent");
     if (auto min = type->min(); min && min->is_numeric() && v < min->to_double())
       throw OnlineError("refused " + name + "=" + value_text + ": below the lower bound " + min->to_text() + "; nothing was sent");
     if (auto max = type->max(); max && max->is_numeric() && v > max->to_double())

@@ -2,6 +2,7 @@
 // ddhost online: the session's HART master on a link to the simulated transmitter (kept in a
 // state file with --device FILE), reads and writes of variables through the commands that
 // carry them, and a log of the frames (--frames).
+#include <functional>
 #include <memory>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/file_lock.hpp"
 #include "refhost/hart_master.hpp"
 #include "session.hpp"
 #include "simdevice/device.hpp"
@@ -29,8 +31,13 @@ class DeviceRefusal : public OnlineError {
 class Online {
  public:
   // Connects the session's host to a simulated device: the factory state, or the one kept in
-  // `device_file` (a damaged file is refused). Every change of the device is kept there.
-  Online(Session& session, const std::optional<std::string>& device_file, bool frames);
+  // `device_file` (a damaged file is refused). Every change of the device is kept there, and
+  // the file is locked against other commands for as long as this lives. `prepare`, when given,
+  // changes the state first (and the change is kept in the file).
+  // A download that was killed left a recovery record: unless `offer_recovery` is false, the
+  // user is told on standard error how to give the device back what it held.
+  Online(Session& session, const std::optional<std::string>& device_file, bool frames,
+         const std::function<void(simdevice::State&)>& prepare = {}, bool offer_recovery = true);
   // Connects the session's host to the device at the end of a link (at this polling address);
   // the host keeps the link, and the link what it talks to, as long as the session lives.
   Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address = 0);
@@ -46,6 +53,9 @@ class Online {
   // The same checks and exchange for a value already typed, without reading its operands from
   // the device first (the caller holds them). `shown` is the value as the user gave it.
   void put(const std::string& name, const platform::Variant& value, const std::string& shown);
+  // What the device holds now of what a transfer may leave changed, read through its commands, as
+  // "access code 958 (user code), parLinearisation 242 \"...\", parLevelUllageMode 0 \"...\"".
+  std::string left_state();
   // Whether a command of the description reads the variable.
   bool readable(const std::string& name);
   // The variables whose values replies have brought since this was last cleared.
@@ -61,17 +71,30 @@ class Online {
     std::string index_variable;  // set to `index` before the send
     std::int32_t index = 0;
   };
+  // The simulated device's state file locked, then its link (in this order).
+  struct Opened {
+    files::FileLock lock;
+    std::unique_ptr<hart::FrameLink> link;
+  };
+  static Opened open_simulated(Session& session, const std::optional<std::string>& device_file,
+                               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery);
+  Online(Session& session, Opened opened, bool frames);
   Route route(const std::string& name, bool for_write);
   void build_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
   std::string response_text(std::int32_t command, std::int32_t code);
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
 
+  files::FileLock lock_;  // first: held while the device is in use
   Session& session_;
   bool routes_built_ = false;
   std::map<std::string, Route> read_routes_, write_routes_;
   refhost::MasterLink* link_ = nullptr;  // owned by the host
 };
+
+// The value a user typed for a variable, in its type: a text that the wire can carry, or a
+// number that fits. A UsageError naming the variable otherwise; nothing is sent.
+platform::Variant typed_value(Session& session, const std::string& name, const std::string& value_text);
 
 // The access codes the simulated device compares with: the component's settings file (named by
 // the environment, or beside the library), else the defaults.

@@ -46,10 +46,14 @@ int run_write(const std::string& library, const WriteOptions& o) {
     writes.emplace_back(w.substr(0, eq), w.substr(eq + 1));
   }
   Session s(library);
-  for (const auto& [n, v] : writes) s.require(n, host::kind::kVariable);
+  // The whole command line first: a value of the wrong type is refused before anything is sent.
+  std::vector<platform::Variant> values;
+  for (const auto& [n, v] : writes) values.push_back(typed_value(s, n, v));
   Online online(s, device_file(o.device), o.frames);
-  for (const auto& [n, v] : writes) {
-    online.write(n, v);
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const auto& [n, v] = writes[i];
+    online.refresh_operands(n);
+    online.put(n, values[i], v);
     std::cout << "wrote " << n << " = " << s.host.value(n).to_text() << "\n";
   }
   return kExitOk;

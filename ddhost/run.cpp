@@ -4,8 +4,9 @@
 // abort methods ran. With --json, the run as one JSON object.
 #include <unistd.h>
 
+#include <functional>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -57,12 +58,18 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
       if (n >= simdevice::kTableRows) return std::nullopt;
       return n;
     };
+    auto row_value = [&]() {
+      const double v = s.value.is_numeric() ? s.value.to_double() : std::nan("");
+      if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        throw UsageError("--device-set: " + s.name + " holds a finite single-precision real, not " + in_quotes(s.value.to_text()));
+      return static_cast<float>(v);
+    };
     if (auto n = row_of("LEInputLevelManual_1_")) {
-      state.table[*n].x = s.value.to_f32();
+      state.table[*n].x = row_value();
       continue;
     }
     if (auto n = row_of("LE_InputVolume_1_")) {
-      state.table[*n].y = s.value.to_f32();
+      state.table[*n].y = row_value();
       continue;
     }
     auto number = number_of.find(s.name);
@@ -74,10 +81,10 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
     const bool text = std::holds_alternative<std::string>(state.parameters.at(found->number));
     if (text != (s.value.type() == platform::VarType::Text))
       throw UsageError("--device-set: " + s.name + (text ? " holds a text" : " holds a number"));
-    if (text)
-      state.parameters[found->number] = s.value.to_text();
-    else
-      state.parameters[found->number] = s.value.to_double();
+    const simdevice::Value value = text ? simdevice::Value(s.value.to_text()) : simdevice::Value(s.value.to_double());
+    // Only what the device can keep: the state is saved and loaded again by the next command.
+    if (auto why = simdevice::unfit(*found, value); !why.empty()) throw UsageError("--device-set: " + s.name + " " + why);
+    state.parameters[found->number] = value;
   }
 }
 
@@ -136,28 +143,14 @@ int run_method(const std::string& library, const RunOptions& o) {
   // The simulated transmitter by default, in the state of --device and --device-set; the
   // scripted link answers every exchange with success.
   std::unique_ptr<Online> online;
-  std::optional<std::filesystem::path> scratch;  // the device state of --device-set alone
-  struct RemoveScratch {
-    std::optional<std::filesystem::path>& path;
-    ~RemoveScratch() {
-      std::error_code ignored;
-      if (path) std::filesystem::remove(*path, ignored);
-    }
-  } remove_scratch{scratch};
   if (scripted) {
     s.host.set_link(std::make_unique<refhost::ScriptedLink>());
   } else {
-    std::optional<std::string> state_file = device;
-    if (!device_settings.empty()) {
-      auto state = device ? simdevice::load_state(*device) : simdevice::State::factory();
-      apply_device_settings(s, state, device_settings);
-      if (!device) {
-        scratch = std::filesystem::temp_directory_path() / ("ddhost-run-" + std::to_string(::getpid()) + ".device");
-        state_file = scratch->string();
-      }
-      simdevice::save_state(*state_file, state);
-    }
-    online = std::make_unique<Online>(s, state_file, frames);
+    std::function<void(simdevice::State&)> prepare;
+    if (!device_settings.empty())
+      prepare = [&](simdevice::State& state) { apply_device_settings(s, state, device_settings); };
+    // Without --device the state lives in memory only.
+    online = std::make_unique<Online>(s, device, frames, prepare);
     read_device_values(s, *online);
   }
   s.apply(settings);
@@ -184,13 +177,28 @@ int run_method(const std::string& library, const RunOptions& o) {
       for (const auto& line : s.host.recorder().lines()) std::cout << "  " << line << "\n";
     }
   };
+  // A run that stops says what it leaves the device holding.
+  auto left = [&](std::ostream& out) {
+    if (online) {
+      out << "device left: " << online->left_state() << "\n";
+    } else {
+      out << "device left: unknown (the scripted link has no device)\n";
+    }
+  };
   try {
     s.host.execute_method(o.method);
   } catch (const platform::Error&) {
     report();
+    left(std::cerr);
     throw;
   }
   report();
+  bool aborted = false;
+  for (const auto& e : s.host.events) aborted = aborted || e.kind == refhost::RunEvent::Kind::Abort;
+  if (aborted) {
+    left(json ? std::cerr : std::cout);
+    return kExitFailure;
+  }
   return kExitOk;
 }
 

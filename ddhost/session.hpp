@@ -1,6 +1,7 @@
 #pragma once
 // One run of ddhost: the loaded component driven by a reference host, with every item
 // registered.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,8 +15,17 @@ namespace ddhost {
 class Session {
  public:
   explicit Session(const std::string& library);
-  // Sets host values; every name must be a registered variable.
+  // Sets host values; every name must be a registered variable, and every value of its type
+  // (see typed).
   void apply(const std::vector<Setting>& settings);
+  // `value` as the host keeps variable `name`: a text for a text or a date, a number for any other
+  // (a whole number within the type's range for an integer, within single precision for a real).
+  // Anything else is a UsageError that names the variable and `shown`, the value as typed.
+  platform::Variant typed(const std::string& name, const platform::Variant& value, const std::string& shown);
+  // Why the device could not be sent `value` as variable `name`: a text longer than its size,
+  // or with characters packed ASCII cannot carry when a universal command carries it; empty
+  // when it can.
+  std::string unsendable_text(const std::string& name, const platform::Variant& value);
   // The registered item of that name; a usage error for any other name (the component itself
   // ignores unknown names, so the command line has to tell the user).
   host::Ptr<refhost::RefItem> require(const std::string& name, std::int32_t kind = -1);
@@ -26,6 +36,9 @@ class Session {
 
   Component component;
   refhost::RefHost host;
+
+ private:
+  std::optional<std::set<std::string>> packed_;  // the variables universal commands carry
 };
 
 }  // namespace ddhost

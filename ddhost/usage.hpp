@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/variant.hpp"
@@ -39,6 +40,10 @@ std::string kind_word(std::int32_t kind);
 // One of the languages the description's texts carry: en, de, fr, es, it, nl.
 bool is_language(const std::string& tag);
 inline constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
+
+// A text from a file or a device as it may be shown on a terminal: control characters (C0, DEL
+// and the C1 range in UTF-8) as \xHH or \u00HH, so that no escape sequence reaches the terminal.
+std::string printable_text(std::string_view text);
 
 // A text the user typed, quoted for a message; an overlong one is cut.
 std::string in_quotes(const std::string& text);

@@ -1,5 +1,9 @@
 #include "variable_view.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -37,6 +41,16 @@ std::vector<std::pair<std::string, std::string>> values_read(const std::vector<s
   return out;
 }
 
+// A number as a whole number for an enumeration key or a bit mask: a not-a-number, an infinity or
+// a number beyond the range is clamped, never converted out of range.
+std::int64_t whole_of(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2e18) return INT64_MAX;
+  if (d <= -9.2e18) return INT64_MIN;
+  return static_cast<std::int64_t>(d);
+}
+std::int32_t key_of(double d) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(whole_of(d), INT32_MIN, INT32_MAX)); }
+
 std::string list_of(const std::vector<std::pair<std::string, std::string>>& reads) {
   std::string out;
   for (const auto& [n, v] : reads) out += (out.empty() ? "" : ", ") + n + " = " + v;
@@ -48,7 +62,7 @@ std::string list_of(const std::vector<std::pair<std::string, std::string>>& read
 // the conversions f, e, g, G, u, i, d is shown with "%G" rather than handed to printf.
 std::string formatted(const platform::Variant& v, const std::string& format) {
   if (v.empty()) return "(no value)";
-  if (!v.is_numeric()) return v.to_text();
+  if (!v.is_numeric()) return printable_text(v.to_text());
   static const std::regex kFormat(R"(%?([0-9]{0,2})(\.[0-9]{1,2})?([feEgGuid]))");
   std::smatch m;
   std::string width = "", precision = "";
@@ -74,7 +88,7 @@ std::string formatted(const platform::Variant& v, const std::string& format) {
 std::string bound_text(const std::optional<platform::Variant>& b) {
   if (!b) return "";
   if (b->empty()) return "(no value)";
-  return b->is_numeric() ? formatted(*b, "%G") : b->to_text();
+  return b->is_numeric() ? formatted(*b, "%G") : printable_text(b->to_text());
 }
 
 // The type description of a variable, computed first where the host has not asked yet.
@@ -113,7 +127,7 @@ std::pair<std::string, std::string> unit_of(refhost::RefHost& host, const std::s
     auto value = host.value(unit_var_name);
     unit_source = unit_var_name;
     if (!value.empty() && value.is_numeric()) {
-      auto key = static_cast<std::int32_t>(value.to_double());
+      auto key = key_of(value.to_double());
       if (auto ev = enum_value(type_of(host, unit_var_name), key)) {
         unit = refhost::pick_language(ev->description_.value_or(""), language);
         if (auto full = full_unit_name ? full_unit_name(key) : std::string(); !full.empty()) unit += " (" + full + ")";
@@ -136,11 +150,11 @@ std::string value_text(Session& s, const std::string& name, const std::string& l
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
   if (value.empty()) return "(no value)";
   if (code == 4 && value.is_numeric()) {
-    auto key = static_cast<std::int32_t>(value.to_double());
+    auto key = key_of(value.to_double());
     auto ev = enum_value(type, key);
     text = std::to_string(key) + (ev ? " \"" + refhost::pick_language(ev->description_.value_or(""), language) + "\"" : " (not among the values)");
   } else if (code == 8 || code == 11) {
-    text = "\"" + value.to_text() + "\"";
+    text = "\"" + printable_text(value.to_text()) + "\"";
   } else {
     text = formatted(value, type && type->display_format_ ? *type->display_format_ : "");
   }
@@ -203,14 +217,14 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
           if (auto full = full_unit_name(key); !full.empty()) texts[key] += "  (" + full + ")";
       }
   if (f.type_code == 4 && !value.empty() && value.is_numeric()) {
-    auto key = static_cast<std::int32_t>(value.to_double());
+    auto key = key_of(value.to_double());
     auto it = texts.find(key);
     f.shown = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
   } else if (f.type_code == 5 && !value.empty() && value.is_numeric()) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%02x",
-                  static_cast<unsigned>(static_cast<std::int64_t>(value.to_double()) & 0xff));
-    f.shown = std::to_string(static_cast<std::int64_t>(value.to_double())) + "  (" + hex + ")";
+                  static_cast<unsigned>(whole_of(value.to_double()) & 0xff));
+    f.shown = std::to_string(whole_of(value.to_double())) + "  (" + hex + ")";
   } else {
     std::string format = type && type->display_format_ ? *type->display_format_ : "";
     f.shown = formatted(value, format);
@@ -261,7 +275,7 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
       auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
       VariableFacts::Bit fb;
       fb.mask = mask;
-      fb.set = !value.empty() && value.is_numeric() && (static_cast<std::int64_t>(value.to_double()) & mask) != 0;
+      fb.set = !value.empty() && value.is_numeric() && (whole_of(value.to_double()) & mask) != 0;
       fb.text = bit ? pick(bit->description_) : std::string();
       auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
       if (status) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "hart/frame.hpp"
 
@@ -43,6 +44,40 @@ const Parameter* find_parameter(std::uint16_t number) {
   for (const auto& p : kParameters)
     if (p.number == number) return &p;
   return nullptr;
+}
+
+std::string unfit(const Parameter& p, const Value& v) {
+  if (is_text(p.wire)) {
+    if (!std::holds_alternative<std::string>(v)) return "holds a text, not a number";
+    if (std::get<std::string>(v).size() > width(p.wire))
+      return "holds at most " + std::to_string(width(p.wire)) + " characters";
+    return {};
+  }
+  if (!std::holds_alternative<double>(v)) return "holds a number, not a text";
+  const double d = std::get<double>(v);
+  if (!std::isfinite(d)) return "holds a finite number, not " + std::string(std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf");
+  auto text = [](double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", x);
+    return std::string(buffer);
+  };
+  if (p.wire == Wire::F32) {
+    if (std::fabs(d) > 3.4028234663852886e38) return "holds a single-precision real, not " + text(d);
+  } else {
+    const double bits = 8.0 * static_cast<double>(width(p.wire));
+    const double lowest = is_signed(p.wire) ? -std::ldexp(1.0, static_cast<int>(bits) - 1) : 0;
+    const double highest = is_signed(p.wire) ? std::ldexp(1.0, static_cast<int>(bits) - 1) - 1 : std::ldexp(1.0, static_cast<int>(bits)) - 1;
+    if (std::floor(d) != d || d < lowest || d > highest)
+      return "holds a whole number from " + text(lowest) + " to " + text(highest) + ", not " + text(d);
+    if (!p.choices.empty() && std::find(p.choices.begin(), p.choices.end(), static_cast<std::int32_t>(d)) == p.choices.end())
+      return "holds one of its choices, not " + text(d);
+  }
+  if (p.min.of == Bound::Of::Number && d < p.min.number) return "holds " + text(p.min.number) + " at least, not " + text(d);
+  // The unlock parameter holds any code its field holds: which ones it accepts from a write
+  // follows the installation's settings (the factory code lies above its bound).
+  if (p.max.of == Bound::Of::Number && d > p.max.number && p.number != number::kOperationCode)
+    return "holds " + text(p.max.number) + " at most, not " + text(d);
+  return {};
 }
 
 State State::factory() {
@@ -235,10 +270,12 @@ Device::Reply Device::write_parameter(std::span<const std::uint8_t> data) {
                : is_signed(p->wire)     ? hart::codec::get_signed(raw)
                                         : static_cast<double>(get_u(raw));
     if (std::isnan(d)) return {rc::kInvalidSelection};
-    if (!p->choices.empty() && std::find(p->choices.begin(), p->choices.end(), static_cast<std::int32_t>(d)) == p->choices.end())
+    // d is a whole number of at most 32 bits here, or a finite real: compared as a double.
+    if (!p->choices.empty() && std::find_if(p->choices.begin(), p->choices.end(), [&](std::int32_t c) { return c == d; }) == p->choices.end())
       return {rc::kInvalidSelection};
     double max = p->max.of == Bound::Of::None ? INFINITY : bound(p->max);
     if (n == number::kOperationCode && protected_mode()) max += 1;  // the code that leaves the WHG mode
+    if (n == number::kOperationCode) max = std::max(max, static_cast<double>(codes_.factory_code));
     if (p->min.of != Bound::Of::None && d < bound(p->min)) return {rc::kTooSmall};
     if (d > max) return {rc::kTooLarge};
     v = d;

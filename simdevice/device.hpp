@@ -70,6 +70,12 @@ inline constexpr std::uint8_t kNotImplemented = 64;
 
 const Parameter* find_parameter(std::uint16_t number);
 
+// Why the device cannot keep `v` as parameter `p`, as "is not a whole number from 0 to 255";
+// empty when it can: a number finite, whole for an integer wire and within its width, one of
+// the choices, within the fixed bounds; a text that fits. What a state file holds and what
+// --device-set puts in passes this, so that every state kept can be loaded again.
+std::string unfit(const Parameter& p, const Value& v);
+
 class Device {
  public:
   explicit Device(settings::AccessCodes codes, State state = State::factory());

@@ -1,15 +1,14 @@
 #include "simdevice/state_file.hpp"
 
+#include "files/atomic_file.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace simdevice {
 
@@ -163,20 +162,18 @@ State parse_state(const std::string& text, const std::string& source) {
       const auto n = r.whole(std::string_view(key).substr(10), 65535);
       const auto* p = find_parameter(static_cast<std::uint16_t>(n));
       if (p == nullptr || p->kind == Kind::Live) r.fail("the device keeps no parameter " + std::to_string(n));
-      if (is_text(p->wire)) {
-        auto t = r.text(value);
-        if (t.size() > width(p->wire)) r.fail("parameter " + std::to_string(n) + " holds at most " + std::to_string(width(p->wire)) + " characters");
-        s.parameters[p->number] = t;
-      } else {
-        s.parameters[p->number] = r.number(value);
-      }
+      Value v = is_text(p->wire) ? Value(r.text(value)) : Value(r.number(value));
+      // A value the device could not keep: the file was not written by it.
+      if (auto why = unfit(*p, v); !why.empty()) r.fail("parameter " + std::to_string(n) + " (" + std::string(p->name) + ") " + why);
+      s.parameters[p->number] = std::move(v);
     } else if (key.rfind("table.", 0) == 0) {
       const auto n = r.whole(std::string_view(key).substr(6), 65535);
       if (n < kFirstTableRow || n >= kFirstTableRow + kTableRows) r.fail("the table has no row " + std::to_string(n));
       const auto space = value.find(' ');
       if (space == std::string_view::npos) r.fail("a table row is a level and a volume");
-      s.table[n - kFirstTableRow] = {static_cast<float>(r.number(value.substr(0, space))),
-                                     static_cast<float>(r.number(value.substr(space + 1)))};
+      const double x = r.number(value.substr(0, space)), y = r.number(value.substr(space + 1));
+      if (std::fabs(x) > 3.4028234663852886e38 || std::fabs(y) > 3.4028234663852886e38) r.fail("a table row holds single-precision reals");
+      s.table[n - kFirstTableRow] = {static_cast<float>(x), static_cast<float>(y)};
     } else if (key == "tag" || key == "descriptor" || key == "message") {
       auto t = r.text(value);
       const std::size_t places = key == "tag" ? 8 : key == "descriptor" ? 16 : 32;
@@ -201,7 +198,10 @@ State parse_state(const std::string& text, const std::string& source) {
     } else if (key == "config_changed" || key == "cold_start") {
       (key == "config_changed" ? s.config_changed : s.cold_start) = r.whole(value, 1) == 1;
     } else if (key == "fixed_current") {
-      s.fixed_current = static_cast<float>(r.number(value));
+      const double mA = r.number(value);
+      if (mA != 0 && (mA < kLowestCurrent || mA > kHighestCurrent))
+        r.fail("a fixed loop current is 0 (none) or from " + number_text(kLowestCurrent) + " to " + number_text(kHighestCurrent) + " mA");
+      s.fixed_current = static_cast<float>(mA);
     } else {
       r.fail("unknown entry \"" + key + "\"");
     }
@@ -223,43 +223,22 @@ State parse_state(const std::string& text, const std::string& source) {
 
 State load_state(const std::string& path) {
   struct stat st{};
-  if (stat(path.c_str(), &st) != 0) {
+  if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return State::factory();
     throw StateFileError(path + ": " + std::strerror(errno));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw StateFileError(path + ": cannot be read");
-  std::stringstream content;
-  content << in.rdbuf();
-  return parse_state(content.str(), path);
+  try {
+    return parse_state(files::read_small_file(path, kLargestStateFile, "a device state file"), path);
+  } catch (const files::FileError& e) {
+    throw StateFileError(e.what());
+  }
 }
 
 void save_state(const std::string& path, const State& state) {
-  const auto text = state_text(state);
-  const auto temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw StateFileError(temporary + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const auto n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw StateFileError(temporary + ": " + why);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    throw StateFileError(temporary + ": " + why);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    throw StateFileError(path + ": cannot be replaced: " + why);
+  try {
+    files::write_atomically(path, state_text(state));
+  } catch (const files::FileError& e) {
+    throw StateFileError(e.what());
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated device's whole state in a text file, so that successive runs talk to the same
-// device. Every save replaces the file atomically (a new file renamed over the old one); a load
+// device. Every save replaces the file atomically (files/atomic_file.hpp); a load
 // refuses a damaged file (a wrong checksum, an unknown or missing entry, a value that does not
 // fit) with an error that names the file and line, and never falls back to the factory state.
 #include <stdexcept>
@@ -14,6 +14,9 @@ class StateFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A state file is a few kilobytes; anything far larger (or not a regular file) is not one.
+inline constexpr std::size_t kLargestStateFile = 256 * 1024;
 
 std::string state_text(const State& state);
 State parse_state(const std::string& text, const std::string& source);

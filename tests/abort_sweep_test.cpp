@@ -1,6 +1,8 @@
 // The abort sweep: every method that exchanges, aborted at every exchange in turn. Nothing is
-// sent after the aborted exchange, the body makes no further call of its own, and every abort
-// method it registered runs, in the order registered, each with a services object of its own.
+// sent after the aborted exchange but what gives the device back its state, the body makes no
+// further call of its own, and every abort method it registered runs, in the order registered,
+// each with a services object of its own. (tests/table_transfer_test.cpp sweeps the transfers
+// against the simulated device and checks the state it is left in.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,14 @@ void prepare(KernelHost& k, std::unique_ptr<refhost::ScriptedLink> link) {
   k.host.set_value("parAcknowledgeAlarm_LOCAL", Variant::u8(1));
   k.host.set_value("parReset_LOCAL", Variant::i16(1));
   k.host.set_link(std::move(link));
+}
+
+// Whether an abort at exchange n of the method finds the device changed by it, so that its abort
+// method writes the old values back: the table write once it has read the mode, a download's
+// first hook once it writes the user code, its last hook at any exchange.
+bool ran_restoring(const std::string& method, std::size_t n) {
+  return (method == "WriteTableToDevice_StdLin" && n >= 2) || (method == "__ZEK__init_download" && n >= 3) ||
+         method == "__ZEK__post_download";
 }
 
 std::size_t exchanges_of(const std::string& method) {
@@ -48,7 +58,12 @@ TEST(AbortSweep, EveryMethodThatExchangesAbortedAtEveryExchange) {
       link->script.push_back({.abort = true});
       prepare(k, std::move(link));
       k.host.execute_method(name);
-      EXPECT_EQ(log->size(), n) << "sent after the abort";
+      // After the abort only the abort methods send: what gives the device back its state.
+      if (ran_restoring(name, n)) {
+        EXPECT_GT(log->size(), n) << "the device is not given back its state";
+      } else {
+        EXPECT_EQ(log->size(), n) << "sent after the abort";
+      }
       auto calls = k.calls();
       auto abort = std::find(calls.begin(), calls.end(), "IDDBuiltins#1.AbortRequested() -> -1");
       ASSERT_NE(abort, calls.end());

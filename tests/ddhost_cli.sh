@@ -130,7 +130,7 @@ expect "describe method label" 0 '^  label: WriteTableToDevice_00$' -- describe 
 expect "describe json" 0 '"label": "Trigger table modified"' -- describe --json --kind method
 expect "run reseting saves 2" 0 '^  RESETING_LOCAL = i16:2$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
 expect "run reseting sends command 0" 0 '^  1\. SendCommand command 0' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
-expect "run aborted saves nothing" 0 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
+expect "run aborted saves nothing" 1 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
 expect "menu tree" 0 '^    \[menu\] basic setup  \(CALIBRATION\)$' -- menu
 expect "menu in German" 0 '^    \[menu\] Grundabgleich  \(CALIBRATION\)$' -- menu --lang de
 expect "menu read-only entry" 0 '^      determine length  \(parProbeLengthSetup\)  \[read-only\]$' -- menu --offline
@@ -319,13 +319,13 @@ expect "table write writes mode 2" 0 '^       sent \(transaction 1\): variable_a
 expect "table write progress" 0 '^  progress 32$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
 expect "table write ends at status 10" 0 '^  StatusCallback_StdLin = i32:10$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
 expect "table read returns the row written" 0 '^       received: LEInputLevelManual_1_5 = 1\.25, ' -- run ReadTableFromDevice_StdLin --device "$table"
-expect "table write on a locked device" 0 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
-expect "table read aborted at row 220" 0 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
+expect "table write on a locked device" 1 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
+expect "table read aborted at row 220" 1 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
 expect "restart cancelled sends nothing" 0 '^exchanges: 0$' -- run Restart_Device --cancel
 expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device
 expect "context 1 writes the service code" 0 '^  parOperationCode = i32:52417$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
-expect "run as JSON" 0 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
-expect "run as JSON names the abort method" 0 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
+expect "run as JSON" 1 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
+expect "run as JSON names the abort method" 1 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
 expect "device-set of an unknown parameter" 2 'the device has no parameter "isOnline"' -- run Restart_Device --device-set isOnline=1
 expect "unknown variable to read" 2 'unknown item "parNope"' -- read parNope
 cp "$dev" "$tmp/kept"
@@ -384,7 +384,7 @@ expect_run "write table aborted" '^ \| S=i16:21 P=i16:0$' -- abort_WriteTableToD
 expect_run "table read" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1 \| variable_array_index=i16:26( 174/10 \| Lin2index=i16:[0-9]+ P=i32:[0-9]+){32} \| S=i32:8 P=i32:0$' -- ReadTableFromDevice_StdLin
 expect_run "table read aborted at row 220" '^ \| Lin2index=i16:212 P=i32:0 S=i32:0 \| S=i32:7 174/1 \| variable_array_index=i16:26( 174/10 \| Lin2index=i16:[0-9]+ P=i32:[0-9]+){8} 174/10! abort\[abort_ReadTableFromDevice_StdLin\] \| S=i32:21 P=i32:0$' -- ReadTableFromDevice_StdLin --abort-at 10
 expect_run "table write in mode 3" '^ \| Lin2index=i16:212 parCustomerUnit_BUFFER=u8:45 S=i16:0 P=i16:0 \| S=i16:9 \| variable_array_index=i16:126 174/1 \| parLevelUllageMode=i16:2 variable_array_index=i16:126 175/1 \| parLinearisation=i16:241 variable_array_index=i16:55 175/1 174/1 \| parCustomerUnit=u8:45 variable_array_index=i16:26 175/1( 175/10 \| Lin2index=i16:[0-9]+ P=i16:[0-9]+){32} \| S=i32:19 \| parLinearisation=i16:4 variable_array_index=i16:55 175/1 \| S=i32:20 \| S=i32:10 \| P=i32:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=958 --device-set parLevelUllageMode=3
-expect_run "table write on a locked device aborts" ' 175/1! abort\[abort_WriteTableToDevice_StdLin\] \| S=i16:21 P=i16:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=0
+expect_run "table write on a locked device aborts" ' 175/1! abort\[abort_WriteTableToDevice_StdLin\] \| parLevelUllageMode=[a-z0-9]+:0 variable_array_index=i16:126 175/1 \| S=i16:21 P=i16:0$' -- WriteTableToDevice_StdLin --device-set parOperationCode=0
 
 # === part dataset
 # The data set as a user meets it: upload, compare with the device, edit offline, download, and

@@ -22,9 +22,9 @@ TEST(AccessCodeSettings, DefaultsAndOverrides) {
   EXPECT_EQ(d.service_menu_code, 976);
   EXPECT_EQ(d.factory_code, 52418);
   EXPECT_EQ(d.device_service_code, 52417);
-  auto c = ks::parse_access_codes("# site codes\n  service_menu_code = 1234  # ours\n\nfactory_code=0\r\n", "test");
+  auto c = ks::parse_access_codes("# site codes\n  service_menu_code = 1234  # ours\n\nfactory_code=4711\r\n", "test");
   EXPECT_EQ(c.service_menu_code, 1234);
-  EXPECT_EQ(c.factory_code, 0);
+  EXPECT_EQ(c.factory_code, 4711);
   EXPECT_EQ(c.user_code, 958);
 }
 
@@ -41,6 +41,12 @@ TEST(AccessCodeSettings, MalformedSettingsFailWithTheirLine) {
       {"user_code = 65536", "line 1: \"65536\" is not an access code"},
       {"user_code =", "line 1: \"\" is not an access code"},
       {"user_code = 1\nuser_code = 2", "line 2: \"user_code\" is set twice"},
+      // Codes that cannot work.
+      {"user_code = 0", "line 1: user_code = 0 would open the device without a code"},
+      {"factory_code = 0", "line 1: factory_code = 0 would open the device without a code"},
+      {"\nuser_code = 989", "line 2: user_code and service_code are both 989; each access code must differ"},
+      {"service_code = 1\ndiagnostic_code = 1", "line 2: service_code and diagnostic_code are both 1"},
+      {"user_code = 60000", "line 1: user_code = 60000 can never be entered: parOperationCode accepts 0 to 52416"},
       {"\x1b[31mred = 1", "unknown setting \"\\x1b[31mred\""},
       {"a\x01" "b = 1", "unknown setting \"a\\x01b\""},
       {"name_that_goes_on_and_on_and_on_and_on_and_on_and_on = 1", "\"name_that_goes_on_and_on_and_on_and_on_a...\""},

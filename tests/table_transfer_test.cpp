@@ -114,7 +114,7 @@ TEST(WriteTable, ADeviceThatRefusesTheManualLinearisationGetsNoRow) {
 }
 
 // An abort at any exchange runs the transfer's abort method: status 21 and progress 0 saved
-// last, nothing sent after the aborted exchange.
+// last; after the aborted exchange only what gives the device back its state is sent.
 TEST(TableTransfers, AnAbortAtEveryExchangeLeavesStatus21AndProgress0) {
   struct Case {
     const char* method;
@@ -128,7 +128,11 @@ TEST(TableTransfers, AnAbortAtEveryExchangeLeavesStatus21AndProgress0) {
       k.host.set_value("parLevelUllageMode", Variant::u8(2));
       abort_at(k, n);
       k.host.execute_method(c.method);
-      EXPECT_EQ(sent(k.host).size(), std::size_t(n));
+      // The read changes nothing on the device; the write gives back the mode from its write
+      // (exchange 2) on, and the linearisation from the write of the manual one (exchange 3) on.
+      const bool write = std::string(c.method) == "WriteTableToDevice_StdLin";
+      const std::size_t restores = !write || n < 2 ? 0 : n == 2 ? 1 : 2;  // the mode; then the linearisation too
+      EXPECT_EQ(sent(k.host).size(), std::size_t(n) + restores);
       const auto& saved = k.host.saved();
       ASSERT_GE(saved.size(), 2u);
       const std::string t = c.status_type;
@@ -266,14 +270,16 @@ TEST(TransferHooks, PostDownloadWritesTheRowsInTheCustomerUnitModesAndRestoresTh
 }
 
 // The download hooks: an abort at any exchange ends the body there, with nothing assigned,
-// saved or sent after it.
+// saved or sent by the body after it. Once the device has been opened for the download (from the
+// write of the user code on), the abort method gives it back its own code.
 TEST(TransferHooks, AnAbortAtEveryExchangeEndsTheHookThere) {
   struct Case {
     const char* method;
     int exchanges;
+    int opened_from;  // the first exchange after which the device must be given its code back; 0: never
   };
-  for (const auto& c : {Case{"__ZEK__init_download", 4}, Case{"__ZEK__pre_download", 1}, Case{"__ZEK__init_upload", 1},
-                        Case{"__ZEK__post_download", 35}, Case{"__ZEK__pre_upload", 32}}) {
+  for (const auto& c : {Case{"__ZEK__init_download", 4, 3}, Case{"__ZEK__pre_download", 1, 0}, Case{"__ZEK__init_upload", 1, 0},
+                        Case{"__ZEK__post_download", 35, 1}, Case{"__ZEK__pre_upload", 32, 0}}) {
     for (int n = 1; n <= c.exchanges; ++n) {
       SCOPED_TRACE(testing::Message() << c.method << ", abort at exchange " << n);
       KernelHost k;
@@ -281,15 +287,21 @@ TEST(TransferHooks, AnAbortAtEveryExchangeEndsTheHookThere) {
       k.host.set_value("parOperationMode_DIAGNOSTIC", Variant::u8(0));
       abort_at(k, n);
       k.host.execute_method(c.method);
-      EXPECT_EQ(sent(k.host).size(), std::size_t(n));
       auto calls = k.calls();
       auto abort = std::find(calls.begin(), calls.end(), "IDDBuiltins#1.AbortRequested() -> -1");
       ASSERT_NE(abort, calls.end());
-      EXPECT_EQ(std::vector<std::string>(abort + 1, calls.end()),
-                (std::vector<std::string>{"IDDBuiltins#1.AbortMethods() -> IDDBuiltins#1.AbortMethods",
-                                          "IDDBuiltins#1.AbortMethods.Count() -> 0",
-                                          "IDDBuiltins#1.AbortMethods() -> IDDBuiltins#1.AbortMethods",
-                                          "IDDBuiltins#1.AbortMethods.Count() -> 0"}));
+      for (auto it = abort + 1; it != calls.end(); ++it)
+        EXPECT_TRUE(it->rfind("IDDBuiltins#1.Abort", 0) == 0 || it->rfind("IDDBuiltins#1.", 0) != 0) << *it;
+      const bool opened = c.opened_from > 0 && n >= c.opened_from;
+      const auto after = std::vector<std::string>(sent(k.host).begin() + n, sent(k.host).end());
+      if (!opened) {
+        EXPECT_EQ(after, std::vector<std::string>{});
+        continue;
+      }
+      // The access code goes back last, after the linearisation the table write had changed.
+      ASSERT_FALSE(after.empty());
+      EXPECT_EQ(after.back(), "175/1");
+      EXPECT_EQ(saved_of(k.host, "variable_array_index").back(), "i16:0");
     }
   }
 }
@@ -350,6 +362,86 @@ TEST(TableOnDevice, ALockedDeviceRefusesTheWriteAndTheAbortMethodReportsIt) {
   EXPECT_EQ(k.device.state().table, simdevice::State::factory().table);
   EXPECT_EQ(k.host.value("StatusCallback_StdLin"), Variant::i16(21));
   EXPECT_EQ(k.host.value("ProgressCallback_StdLin"), Variant::i16(0));
+}
+
+// Raises the abort request at the n-th exchange with the device, whatever it answers.
+class AbortAt final : public refhost::DeviceLink {
+ public:
+  AbortAt(std::unique_ptr<refhost::DeviceLink> inner, int n) : inner_(std::move(inner)), n_(n) {}
+  refhost::Answer exchange(const refhost::Exchange& e) override {
+    auto a = inner_->exchange(e);
+    if (++count_ == n_) a.abort = true;
+    return a;
+  }
+  int count() const { return count_; }
+
+ private:
+  std::unique_ptr<refhost::DeviceLink> inner_;
+  int n_, count_ = 0;
+};
+
+// The abort sweep on the simulated transmitter: every transfer method aborted at every one of its
+// exchanges leaves the device with the access code, the linearisation and the level/ullage mode it
+// had before the transfer.
+TEST(AbortSweepOnDevice, EveryTransferLeavesTheDeviceAsItWas) {
+  struct Case {
+    const char* method;
+    double code;      // the device's access code when the method starts
+    double backup;    // the code the download found (parOperationCode_BACKUP), when it matters
+    double mode;      // parLevelUllageMode
+    double expected;  // the access code the device must hold afterwards
+  };
+  const Case cases[] = {
+      {"WriteTableToDevice_StdLin", 958, -1, 3, 958},  // du mode: the write switches to cu
+      {"WriteTableToDevice_StdLin", 958, -1, 0, 958},
+      {"ReadTableFromDevice_StdLin", 958, -1, 0, 958},
+      {"__ZEK__init_download", 989, -1, 0, 989},  // opened with the user code, then given back 989
+      {"__ZEK__init_download", 0, -1, 1, 0},
+      {"__ZEK__post_download", 958, 0, 0, 0},  // the table in use: written under the manual linearisation
+      {"__ZEK__post_download", 958, 989, 1, 989},
+      {"__ZEK__pre_download", 0, -1, 0, 0},
+      {"__ZEK__init_upload", 0, -1, 0, 0},
+      {"__ZEK__pre_upload", 0, -1, 2, 0},
+  };
+  std::size_t runs = 0;
+  for (const auto& c : cases) {
+    auto start = simdevice::State::factory();
+    start.parameters[0] = c.code;
+    start.parameters[126] = c.mode;
+    start.parameters[55] = 242;  // a linearisation other than the table's and the manual one
+    auto prepare = [&](OnDevice& k) {
+      // The host holds what an upload read: the device's values.
+      k.host.set_value("parLevelUllageMode", Variant::u8(static_cast<std::uint8_t>(c.mode)));
+      k.host.set_value("parLinearisation", Variant::u8(242));
+      k.host.set_value("parCustomerUnit", Variant::u8(57));
+      if (c.backup >= 0) k.host.set_value("parOperationCode_BACKUP", Variant::i32(static_cast<std::int32_t>(c.backup)));
+    };
+    int total = 0;
+    {
+      OnDevice k(start);
+      prepare(k);
+      auto link = std::make_unique<AbortAt>(k.host.take_link(), 0);
+      auto* counter = link.get();
+      k.host.set_link(std::move(link));
+      k.host.execute_method(c.method);
+      total = counter->count();
+    }
+    ASSERT_GT(total, 0) << c.method;
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(testing::Message() << c.method << " from code " << c.code << ", mode " << c.mode << ", abort at exchange "
+                                      << n << " of " << total);
+      OnDevice k(start);
+      prepare(k);
+      k.host.set_link(std::make_unique<AbortAt>(k.host.take_link(), n));
+      k.host.execute_method(c.method);
+      const auto& p = k.device.state().parameters;
+      EXPECT_EQ(std::get<double>(p.at(0)), c.expected) << "access code";
+      EXPECT_EQ(std::get<double>(p.at(55)), 242.0) << "linearisation";
+      EXPECT_EQ(std::get<double>(p.at(126)), c.mode) << "level/ullage mode";
+      ++runs;
+    }
+  }
+  std::printf("abort sweep on the device: %zu aborted runs\n", runs);
 }
 
 }  // namespace

@@ -166,15 +166,22 @@ TEST(WriteAccess, EveryOperandIsReadLeftToRightWithoutShortCut) {
                                                 "parLinearisation", "parLevelUllageMode", "parLevelUllageMode"}));
 }
 
+// The upper bound is 52416, 52417 in the WHG mode, and at least the factory code in force: the
+// default factory code, 52418, can be entered (with a lower one the mode's bound shows).
 TEST(WriteAccess, TheUnlockParameterItselfFollowsTheOperationMode) {
+  const auto file = std::filesystem::temp_directory_path() / ("ddkernel-factory-" + std::to_string(::getpid()) + ".settings");
+  std::ofstream(file) << "factory_code = 4711\n";
+  for (bool low_factory_code : {false, true})
   for (std::int16_t mode : {0, 1}) {
-    SCOPED_TRACE(mode);
+    SCOPED_TRACE(testing::Message() << "mode " << mode << (low_factory_code ? ", factory code 4711" : ""));
+    if (low_factory_code) ::setenv("ZEKQMH_H7E550301_SETTINGS", file.c_str(), 1);
     KernelHost k;
     auto b = build(k, "parOperationCode", {{"parOperationMode", Variant::i16(mode)}});
+    ::unsetenv("ZEKQMH_H7E550301_SETTINGS");
     EXPECT_TRUE(b.read());
     EXPECT_EQ(b.write(), mode != 1);
     EXPECT_EQ(b.min(), Variant::i16(0));
-    EXPECT_EQ(b.max(), Variant::i32(mode == 1 ? 52417 : 52416));
+    EXPECT_EQ(b.max(), Variant::i32(!low_factory_code ? 52418 : mode == 1 ? 52417 : 52416));
     // Read for the bound and again for the handling.
     auto r = reads(k);
     EXPECT_EQ(std::count(r.begin(), r.end(), "parOperationMode"), 2);

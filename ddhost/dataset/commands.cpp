@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 
+#include "files/file_lock.hpp"
 #include "usage.hpp"
 #include "dataset/offline_edit.hpp"
+#include "dataset/recovery.hpp"
 #include "dataset/transfer.hpp"
 #include "online.hpp"
 #include "refhost/describe.hpp"
@@ -44,6 +46,8 @@ DataSet from_device(Session& s, const DeviceOptions& d) {
 }  // namespace
 
 int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
+  // A target that cannot be written is refused before the device is asked anything.
+  files::FileLock lock(file);
   Session s(library);
   auto set = from_device(s, d);
   write_data_set(file, set);
@@ -53,14 +57,28 @@ int upload_command(const std::string& library, const std::string& file, const De
 }
 
 int download_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
+  files::FileLock lock(file);
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
   Online online(s, d.device, d.frames);
   auto progress = progress_on_stderr();
-  auto report = download(s, online, set, progress);
+  // A record of what the device held, beside the data set, for as long as the device is open:
+  // a download that is killed leaves it for `ddhost recover`.
+  DownloadHooks hooks;
+  const auto record = recovery_path(file);
+  if (d.device) {
+    if (::access(record.c_str(), F_OK) == 0)
+      throw OnlineError(record + ": a download of this data set was interrupted; give the device back what it held first: ddhost recover " +
+                        record);
+    hooks.before_first_write = [&](const DeviceHolds& held) {
+      write_recovery(record, Recovery{file, device_key(*d.device), held.access_code, held.linearisation, held.level_ullage_mode, utc_now()});
+    };
+    hooks.device_restored = [&] { ::unlink(record.c_str()); };
+  }
+  auto report = download(s, online, set, progress, hooks);
   if (!report.note.empty()) std::cout << "note: " << report.note << "\n";
-  for (const auto& n : report.written) std::cout << "wrote " << n << " = " << s.host.value(n).to_text() << "\n";
+  for (const auto& n : report.written) std::cout << "wrote " << n << " = " << printable_text(s.host.value(n).to_text()) << "\n";
   std::cout << report.written.size() << " value" << (report.written.size() == 1 ? "" : "s") << " written";
   if (report.written.empty()) std::cout << " (the device held the file's values, or none was open for writing)";
   std::cout << "\n";
@@ -134,14 +152,43 @@ int diff_command(const std::string& library, const std::string& a, const std::st
 
 int set_command(const std::string& library, const std::string& file,
                 const std::vector<std::pair<std::string, std::string>>& assignments) {
+  // The whole read, edit and write under the file's lock: two edits at once both count.
+  files::FileLock lock(file);
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
   auto changes = edit_offline(s, set, assignments);
+  // What is written must read back: the edited file passes the same checks as any file.
+  try {
+    check_against_component(s, parse_data_set(to_json(set), file), file);
+  } catch (const DataSetError& e) {
+    throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
+  }
   write_data_set(file, set);
   for (const auto& c : changes)
-    std::cout << c.name << ": " << c.before.to_text() << " -> " << c.after.to_text() << "\n";
+    std::cout << c.name << ": " << printable_text(c.before.to_text()) << " -> " << printable_text(c.after.to_text()) << "\n";
   std::cout << "wrote " << file << ": " << changes.size() << " value" << (changes.size() == 1 ? "" : "s") << " changed\n";
+  return kExitOk;
+}
+
+int recover_command(const std::string& library, const std::string& record_path, const DeviceOptions& d) {
+  auto record = read_recovery(record_path);
+  const std::string device = d.device ? *d.device : record.device;
+  if (device_key(device) != record.device)
+    throw OnlineError(record_path + " is the record of the device " + record.device + ", not of " + device_key(device));
+  Session s(library);
+  Online online(s, device, d.frames, {}, /*offer_recovery=*/false);
+  const DeviceHolds held{record.access_code, record.linearisation, record.level_ullage_mode};
+  auto problems = give_back(s, online, held);
+  if (!problems.empty()) {
+    std::cerr << "ddhost: " << problems << "; the record is kept\n";
+    std::cout << "device left: " << online.left_state() << "\n";
+    return kExitFailure;
+  }
+  ::unlink(record_path.c_str());
+  std::cout << "gave the device back access code " << record.access_code << ", parLinearisation " << record.linearisation
+            << ", parLevelUllageMode " << record.level_ullage_mode << " (removed " << record_path << ")\n"
+            << "device left: " << online.left_state() << "\n";
   return kExitOk;
 }
 
@@ -239,12 +286,12 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
   auto& ki = *s.component.kernel_information;
   const auto& id = set.device;
   std::cout << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n"
-            << "  tag               " << id.tag << "\n"
+            << "  tag               " << printable_text(id.tag) << "\n"
             << "  device id         " << id.device_id << "\n"
             << "  device type       " << id.device_type << ", maker " << id.manufacturer_id << "\n"
             << "  revisions         universal " << id.universal_revision << ", device " << id.transmitter_revision
             << ", software " << id.software_revision << ", hardware " << id.hardware_revision << "\n"
-            << "  taken             " << set.taken_at << " from " << set.taken_from << "\n";
+            << "  taken             " << printable_text(set.taken_at) << " from " << printable_text(set.taken_from) << "\n";
   SheetWriter writer{s, set, language, simulator_access_codes(library), {}};
   writer.menu("root_menu", 0);
   return kExitOk;

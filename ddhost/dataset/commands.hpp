@@ -32,6 +32,8 @@ int diff_command(const std::string& library, const std::string& a, const std::st
                  bool all, const std::string& language);
 int set_command(const std::string& library, const std::string& file,
                 const std::vector<std::pair<std::string, std::string>>& assignments);
+// Gives the device of a download's recovery record back what the record holds.
+int recover_command(const std::string& library, const std::string& record, const DeviceOptions& d);
 // From a data-set file, or uploaded from the device when `file` is empty.
 int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
                   const std::string& language);

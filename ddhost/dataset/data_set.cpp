@@ -1,8 +1,6 @@
 #include "dataset/data_set.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "files/atomic_file.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -10,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -242,47 +238,18 @@ DataSet parse_data_set(std::string_view text, const std::string& origin) {
 }
 
 DataSet read_data_set(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) throw DataSetError(path + ": cannot be read (" + std::strerror(errno) + ")");
-  if (!S_ISREG(st.st_mode)) throw DataSetError(path + ": not a regular file");
-  if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile)
-    throw DataSetError(path + ": " + std::to_string(st.st_size) + " bytes, larger than a data set can be (" +
-                       std::to_string(kLargestFile) + ")");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataSetError(path + ": cannot be read");
-  std::string content;
-  content.resize(static_cast<std::size_t>(st.st_size));
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(in.gcount()));
-  return parse_data_set(content, path);
+  try {
+    return parse_data_set(files::read_small_file(path, kLargestFile, "a data set"), path);
+  } catch (const files::FileError& e) {
+    throw DataSetError(e.what());
+  }
 }
 
 void write_data_set(const std::string& path, const DataSet& set) {
-  const auto text = to_json(set);
-  const std::filesystem::path target(path);
-  const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string hidden = ".";
-  hidden.append(target.filename().string()).append(".XXXXXX");
-  std::string temp = (dir / hidden).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw DataSetError(path + ": cannot be written (" + std::strerror(errno) + ")");
-  bool ok = true;
-  for (std::size_t at = 0; ok && at < text.size();) {
-    const auto n = ::write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) at += static_cast<std::size_t>(n);
-  }
-  const int saved_errno = errno;
-  // Readable as an ordinary new file would be (mkstemp makes it private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = ok ? errno : saved_errno;
-    ::unlink(temp.c_str());
-    throw DataSetError(path + ": cannot be written (" + std::strerror(e) + "); the file is unchanged");
+  try {
+    files::write_atomically(path, to_json(set));
+  } catch (const files::FileError& e) {
+    throw DataSetError(e.what());
   }
 }
 

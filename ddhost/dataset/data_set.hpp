@@ -55,7 +55,8 @@ std::string to_json(const DataSet& set);
 DataSet parse_data_set(std::string_view text, const std::string& origin);
 // Reads a regular file of at most kLargestFile bytes; a UTF-8 byte-order mark is skipped.
 DataSet read_data_set(const std::string& path);
-// Replaces the file atomically: written beside it, flushed to disk, renamed over it.
+// Replaces the file atomically (files/atomic_file.hpp: a link is written through, a target that
+// is not a regular file refused, mode and owner kept).
 void write_data_set(const std::string& path, const DataSet& set);
 
 // The current time as the file records it.

@@ -5,6 +5,7 @@
 
 #include "usage.hpp"
 #include "dataset/transfer.hpp"
+#include "online.hpp"
 #include "refhost/device_link.hpp"
 
 namespace ddhost::dataset {
@@ -13,8 +14,6 @@ namespace {
 
 using platform::Variant;
 using platform::VarType;
-
-constexpr std::int32_t kTypeText = 8, kTypeDate = 11;
 
 // Without the device every exchange fails: an edit action that sends is refused, not faked.
 std::unique_ptr<refhost::DeviceLink> no_device() {
@@ -69,16 +68,8 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
     if (read_only[name]) throw DataSetError(name + " is read-only in the upload list: the device reports it, a download does not write it");
     auto var = host.compute_variable(name);
     auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
-    const auto code = type && type->type_code_ ? *type->type_code_ : -1;
     Variant value;
-    if (code == kTypeText || code == kTypeDate) {
-      value = Variant::text(text.rfind("text:", 0) == 0 ? text.substr(5) : text);
-    } else {
-      auto parsed = Variant::parse(text);
-      if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + text + ": " + name + " takes a number");
-      value = *parsed;
-    }
-    value = in_type(value, current->type(), name);
+    value = in_type(typed_value(s, name, text), current->type(), name);
 
     for (const auto& m : action_names(var->pre_edit_)) run_method(s, m);
     const auto before = host.value(name);

@@ -101,6 +101,8 @@ bool marked_read_only(const refhost::RefMenuItem& item) {
 std::string outside_type(const RefTypeDesc& type, const Variant& value) {
   if (!value.is_numeric()) return {};
   const double v = value.to_double();
+  // A comparison with a bound is false for a not-a-number: it is refused wherever a bound is.
+  if (std::isnan(v) && (type.min() || type.max())) return "not a number, and its bounds admit only numbers";
   if (auto min = type.min(); min && min->is_numeric() && v < min->to_double()) return "below its lower bound " + min->to_text();
   if (auto max = type.max(); max && max->is_numeric() && v > max->to_double()) return "above its upper bound " + max->to_text();
   const auto code = type.type_code_.value_or(-1);
@@ -169,9 +171,7 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
     if (value.type() != want && !wide_unsigned)
       throw DataSetError(origin + ": " + name + " holds a value of type " + std::string(platform::type_name(value.type())) +
                          "; the component describes it as " + std::string(platform::type_name(want)));
-    if (wire.code == kTypeText && static_cast<std::int32_t>(value.as_text().size()) > wire.size)
-      throw DataSetError(origin + ": " + name + " holds " + std::to_string(value.as_text().size()) +
-                         " characters; it has room for " + std::to_string(wire.size));
+    if (auto why = s.unsendable_text(name, value); !why.empty()) throw DataSetError(origin + ": " + name + " " + why);
     if (wire.code == kTypeDate) {
       try {
         refhost::WireType date = wire;
@@ -242,7 +242,44 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
   return set;
 }
 
-DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress) {
+DownloadReport download_opened(Session& s, Online& online, const DataSet& set, Progress& progress,
+                               const std::vector<ListEntry>& list, const Identity& device, DownloadReport report,
+                               const std::function<std::string(const std::string&)>& stopped, const DownloadHooks& hooks);
+
+DeviceHolds device_holds(Session& s, Online& online) {
+  DeviceHolds h;
+  auto whole = [&](const char* name) {
+    online.read(name);
+    auto v = s.host.value(name);
+    if (v.empty() || !v.is_numeric()) throw OnlineError(std::string("the device gives no value of ") + name);
+    return std::to_string(static_cast<std::int64_t>(v.to_double()));
+  };
+  h.access_code = whole("parOperationCode");
+  h.linearisation = whole("parLinearisation");
+  h.level_ullage_mode = whole("parLevelUllageMode");
+  return h;
+}
+
+std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
+  std::string problems;
+  auto put = [&](const char* name, const std::string& value) {
+    try {
+      online.read(name);
+      const auto now = s.host.value(name);
+      if (!now.empty() && now.is_numeric() && std::to_string(static_cast<std::int64_t>(now.to_double())) == value) return;
+      const auto typed = s.typed(name, Variant::i32(std::stoi(value)), name);
+      online.put(name, typed, value);
+    } catch (const std::exception& e) {
+      problems += (problems.empty() ? "" : "; ") + std::string(name) + " could not be given back " + value + ": " + e.what();
+    }
+  };
+  put("parLinearisation", before.linearisation);
+  put("parLevelUllageMode", before.level_ullage_mode);
+  put("parOperationCode", before.access_code);  // last: the others need the access it opens
+  return problems;
+}
+
+DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress, const DownloadHooks& hooks) {
   DownloadReport report;
   auto list = upload_list(s);
   const auto device = read_identity(online, s);
@@ -254,6 +291,27 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
     report.note = "the file was taken from device id " + std::to_string(set.device.device_id) + ", this device is " +
                   std::to_string(device.device_id);
 
+  // What the device holds before the download opens it: kept by the caller (a recovery record)
+  // and given back whatever stops the download.
+  const auto held = device_holds(s, online);
+  if (hooks.before_first_write) hooks.before_first_write(held);
+  auto stopped = [&](const std::string& why) {
+    auto problems = give_back(s, online, held);
+    if (problems.empty() && hooks.device_restored) hooks.device_restored();
+    return why + (problems.empty() ? "; the device was given back its access code " + held.access_code
+                                   : "; " + problems) +
+           ". Device left: " + online.left_state();
+  };
+  try {
+    return download_opened(s, online, set, progress, list, device, report, stopped, hooks);
+  } catch (const std::exception& e) {
+    throw OnlineError(stopped(e.what()));
+  }
+}
+
+DownloadReport download_opened(Session& s, Online& online, const DataSet& set, Progress& progress,
+                               const std::vector<ListEntry>& list, const Identity&, DownloadReport report,
+                               const std::function<std::string(const std::string&)>& stopped, const DownloadHooks& hooks) {
   run_method(s, "__ZEK__init_download");
   if (integer_value(s, "__ZEK__abort_process") != 0) {
     std::string text = "the device refuses a download";
@@ -321,14 +379,8 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
       online.put(name, value, shown(value));
     } catch (const OnlineError& e) {
       progress.finish();
-      report.refusal = e.what();
-      // The download ends here: the device gets its own access code back.
-      try {
-        s.host.set_value("parOperationCode", s.host.value("parOperationCode_BACKUP"));
-        online.put("parOperationCode", s.host.value("parOperationCode"), shown(s.host.value("parOperationCode")));
-      } catch (const std::exception& restore) {
-        report.refusal += std::string("; the device's access code could not be restored: ") + restore.what();
-      }
+      // The download ends here: the device gets back what it held.
+      report.refusal = stopped(e.what());
       for (const auto& rest : order)
         if (std::find(report.written.begin(), report.written.end(), rest) == report.written.end())
           report.not_written.emplace_back(rest, rest == name ? "refused by the device" : "not sent after the refusal");
@@ -342,6 +394,8 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
   // The table goes with the hook, from the host's values.
   for (const auto& name : table) s.host.set_value(name, *set.find(name));
   run_method(s, "__ZEK__post_download");
+  // The hook gave the device its own code back.
+  if (hooks.device_restored) hooks.device_restored();
 
   // What the device holds now.
   progress.begin("verifying", static_cast<int>(list.size()));

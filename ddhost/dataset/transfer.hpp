@@ -1,6 +1,7 @@
 #pragma once
 // Upload (device to file) and download (file to device) of the data set, framed by the hooks
 // the component describes, and the checks a file passes before anything is sent.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,29 @@ struct DownloadReport {
   std::string refusal;  // the device's refusal that stopped the download, if any
   std::string note;     // what else the user should know (another device id ...)
 };
+// What the device holds of what a download may leave changed: its access code, linearisation
+// and level/ullage mode, as whole numbers.
+struct DeviceHolds {
+  std::string access_code, linearisation, level_ullage_mode;
+};
+DeviceHolds device_holds(Session& s, Online& online);
+// Gives the device back what it held: linearisation and mode where they differ (while the
+// download's access is still open), the access code last. Returns what could not be given back
+// ("" when all was).
+std::string give_back(Session& s, Online& online, const DeviceHolds& before);
+
+// Around a download: told what the device holds before the first write (to keep a recovery
+// record), and that it holds its own access code again afterwards.
+struct DownloadHooks {
+  std::function<void(const DeviceHolds&)> before_first_write;
+  std::function<void()> device_restored;
+};
+
 // Writes the file's values that differ from the device and that the component opens for
 // writing, units and modes before the values that depend on them; the table through the
-// download hooks. Then reads the device back and reports what it does not hold.
-DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress);
+// download hooks. Then reads the device back and reports what it does not hold. A download that
+// stops after the device was opened (a refusal, an aborted hook, a failed exchange) gives the
+// device back what it held first and says what the device is left holding.
+DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress, const DownloadHooks& hooks = {});
 
 }  // namespace ddhost::dataset

@@ -86,6 +86,47 @@ void set_table_policy(host::IDDBuiltins& b, std::int32_t response_codes) {
   b.SetDeviceStatusAction(255, host::action::kIgnore);
 }
 
+// What a transfer changed on the device for its own work and gives back when it is aborted: the
+// device's access code (kept in parOperationCode_BACKUP by the download's first hook), the
+// linearisation and the level/ullage mode it had before the table was written. The body notes
+// each before it sends the change; the abort method, which runs nested in the body's abort check
+// on the same thread, writes back what is noted; a body that ends normally clears it.
+struct Restore {
+  bool code = false;
+  bool linearisation = false;
+  bool mode = false;
+  std::int16_t linearisation_value = 0;
+  std::int16_t mode_value = 0;
+};
+thread_local Restore t_restore;
+
+constexpr auto kAbortWriteTable = conditions::method_name("abort_WriteTableToDevice_StdLin");
+
+// Gives the device back what the aborted transfer had changed: linearisation and mode first
+// (they need the access the transfer opened), the access code last.
+void restore_device(MethodRun& run) {
+  const Restore r = t_restore;
+  t_restore = {};
+  auto& b = run.services();
+  auto write_parameter = [&](std::int16_t number) {
+    b.AssignInt(kArrayIndex, number);
+    run.save();
+    b.SendCommandTrans(kWrite, kOneParameter);
+  };
+  if (r.linearisation) {
+    b.AssignInt(kLinearisation, r.linearisation_value);
+    write_parameter(kParLinearisation);
+  }
+  if (r.mode) {
+    b.AssignInt(kLevelUllageMode, r.mode_value);
+    write_parameter(kParLevelUllageMode);
+  }
+  if (r.code) {
+    b.AssignLong(kOperationCode, b.LongValue(kOperationCodeBackup));
+    write_parameter(kParOperationCode);
+  }
+}
+
 // Writes parLinearisation's host value to the device.
 bool write_linearisation(MethodRun& run) {
   auto& b = run.services();
@@ -123,12 +164,17 @@ void init_download(MethodRun& run, const Method&) {
     b.AssignLong(kOperationCodeBackup, b.LongValue(kOperationCodeDiagnostic));
     const std::int32_t user_code = settings::access_codes().user_code;
     b.AssignLong(kOperationCodeDiagnostic, user_code);
+    // An abort from here on gives the device its own code back.
+    run.save();
+    t_restore = {.code = true};
+    b.AddAbortMethod(kAbortWriteTable);
     b.SendCommandTrans(kWrite, kDeviceOperationCode);
     if (run.aborted()) return;
     b.AssignLong(kOperationCode, user_code);
     b.AssignLong(kArrayIndex, kParCommAddress);
     b.SendCommandTrans(kRead, kOneParameter);
     if (run.aborted()) return;
+    t_restore = {};
   }
   run.save();
 }
@@ -166,6 +212,9 @@ void post_upload(MethodRun& run, const Method&) {
 // linearisation, restored afterwards), then gives the device back the access code it had.
 void post_download(MethodRun& run, const Method&) {
   auto& b = run.services();
+  // The download opened the device: an abort gives it back its own code.
+  t_restore = {.code = true};
+  b.AddAbortMethod(kAbortWriteTable);
   b.SetDeviceStatusAction(255, host::action::kIgnore);
   b.SetXmtrResponseCodesAction(host::action::kIgnore);
   b.AssignLong(kStatus, kEntryPreDownload);
@@ -175,6 +224,8 @@ void post_download(MethodRun& run, const Method&) {
   set_status(run, kEntryPostDownload);
   if (table_in_use(b)) {
     const std::int16_t keep = b.IntValue(kLinearisation);
+    t_restore.linearisation = true;
+    t_restore.linearisation_value = keep;
     b.AssignInt(kLinearisation, kManual);
     if (!write_linearisation(run)) return;
     for (std::int16_t row = kFirstRow; row <= kLastRow; ++row) {
@@ -187,6 +238,7 @@ void post_download(MethodRun& run, const Method&) {
     }
     b.AssignInt(kLinearisation, keep);
     if (!write_linearisation(run)) return;
+    t_restore.linearisation = false;
   }
   set_status(run, kPreActivate);
   set_status(run, kPostActivate);
@@ -196,7 +248,7 @@ void post_download(MethodRun& run, const Method&) {
   b.AssignLong(kOperationCode, b.LongValue(kOperationCodeBackup));
   b.AssignLong(kArrayIndex, kParOperationCode);
   b.SendCommandTrans(kWrite, kOneParameter);
-  run.aborted();
+  if (!run.aborted()) t_restore = {};
 }
 
 // Reads the customer unit and the 32 rows; progress counts the rows read.
@@ -242,9 +294,13 @@ void write_table(MethodRun& run, const Method&) {
 
   b.AssignInt(kArrayIndex, kParLevelUllageMode);
   run.save();
+  t_restore = {};
   b.SendCommandTrans(kRead, kOneParameter);
   if (run.aborted()) return;
   const std::int16_t mode = b.IntValue(kLevelUllageMode);
+  // An abort from here on gives the device back its mode, and from the write of the manual
+  // linearisation on, its linearisation.
+  t_restore = {.mode = true, .mode_value = mode};
   if (mode == kLevelDu)
     b.AssignInt(kLevelUllageMode, kLevelCu);
   else if (mode == kUllageDu)
@@ -254,6 +310,8 @@ void write_table(MethodRun& run, const Method&) {
   b.SendCommandTrans(kWrite, kOneParameter);
   if (run.aborted()) return;
 
+  t_restore.linearisation = true;
+  t_restore.linearisation_value = b.IntValue(kLinearisation);
   b.AssignInt(kLinearisation, kManual);
   b.AssignInt(kArrayIndex, kParLinearisation);
   run.save();
@@ -263,6 +321,7 @@ void write_table(MethodRun& run, const Method&) {
   if (run.aborted()) return;
 
   if (b.IntValue(kLinearisation) != kManual) {
+    t_restore = {};
     b.AssignLong(kStatus, kInvalid);
     run.save();
     return;
@@ -285,6 +344,7 @@ void write_table(MethodRun& run, const Method&) {
   run.save();
   b.SendCommandTrans(kWrite, kOneParameter);
   if (run.aborted()) return;
+  t_restore = {};
   set_status(run, kPostActivate);
   set_status(run, kExitWriteTable);
   b.AssignLong(kProgress, 0);
@@ -298,8 +358,11 @@ void abort_read_table(MethodRun& run, const Method&) {
   run.save();
 }
 
+// Gives the device back what the aborted transfer changed (the table write's mode and
+// linearisation, a download's access code), then reports the transfer invalid.
 void abort_write_table(MethodRun& run, const Method&) {
   auto& b = run.services();
+  restore_device(run);
   b.AssignInt(kStatus, kInvalid);
   b.AssignInt(kProgress, 0);
   run.save();

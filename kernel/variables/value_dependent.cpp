@@ -1,5 +1,9 @@
 #include "variables/value_dependent.hpp"
 
+#include <algorithm>
+
+#include "settings/access_codes.hpp"
+
 namespace kernel::variables {
 
 using platform::Variant;
@@ -71,8 +75,11 @@ Variant lowest_alarm_current(Values& values, std::int32_t) {
   return Variant::real(3.6);
 }
 
+// 52417 in the WHG mode, else 52416; and at least the factory code in force, which a user enters
+// here too (the default, 52418, lies above both).
 Variant highest_unlock_code(Values& values, std::int32_t) {
-  return Variant::i32(is(values.read(operand::kOperationMode), 1) ? 52417 : 52416);
+  const std::int32_t bound = is(values.read(operand::kOperationMode), 1) ? 52417 : 52416;
+  return Variant::i32(std::max(bound, settings::access_codes().factory_code));
 }
 
 std::string_view length_unit(Values& values) {

@@ -8,6 +8,10 @@ namespace links::detail {
 std::unique_ptr<hart::FrameLink> make_sim_link(const LinkUrl& url, const LinkOptions& options) {
   // A damaged state file is refused (simdevice::StateFileError), never replaced by the factory state.
   auto state = url.path.empty() ? simdevice::State::factory() : simdevice::load_state(url.path);
+  if (options.prepare_sim_state) {
+    options.prepare_sim_state(state);
+    if (!url.path.empty()) simdevice::save_state(url.path, state);
+  }
   auto device = std::make_shared<simdevice::Device>(options.sim_codes, std::move(state));
   if (!url.path.empty()) {
     const std::string file = url.path;

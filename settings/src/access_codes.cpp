@@ -1,5 +1,6 @@
 #include "settings/access_codes.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -70,6 +71,32 @@ bool is_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Codes that cannot work are refused, naming the line that set them (0: a default): a code of 0
+// (the unlock parameter's value when nobody entered a code), two settings with one code (the
+// first would always win), and a code a user enters that parOperationCode's range does not
+// admit (its upper bound is the highest code a user can enter; the factory and device service
+// codes lie above it and the range admits them itself).
+template <typename LineOf>
+void check_codes(const AccessCodes& codes, std::string_view source, LineOf line_of) {
+  for (const auto& s : kAccessCodeSettings) {
+    const auto v = codes.*s.code;
+    const auto line = line_of(s.code);
+    const std::string name(s.name);
+    const std::string where = line == 0 ? "the default of " + name : name;
+    if (v == 0) bad(source, line, where + " = 0 would open the device without a code");
+    const bool entered = s.code != &AccessCodes::factory_code && s.code != &AccessCodes::device_service_code;
+    if (entered && v > kHighestEnteredCode)
+      bad(source, line, where + " = " + std::to_string(v) + " can never be entered: parOperationCode accepts 0 to " +
+                            std::to_string(kHighestEnteredCode));
+    for (const auto& other : kAccessCodeSettings) {
+      if (&other == &s) break;
+      if (codes.*other.code == v)
+        bad(source, std::max(line, line_of(other.code)),
+            std::string(other.name) + " and " + name + " are both " + std::to_string(v) + "; each access code must differ");
+    }
+  }
+}
+
 }  // namespace
 
 AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
@@ -78,6 +105,7 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::int32_t* seen[std::size(kAccessCodeSettings)] = {};
+  std::size_t seen_line[std::size(kAccessCodeSettings)] = {};
   std::size_t seen_count = 0;
   while (!text.empty()) {
     auto end = text.find('\n');
@@ -95,6 +123,7 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
     if (target == nullptr) bad(source, number, std::string("unknown setting ").append(quoted(name)));
     for (std::size_t i = 0; i < seen_count; ++i)
       if (seen[i] == target) bad(source, number, quoted(name) + " is set twice");
+    seen_line[seen_count] = number;
     seen[seen_count++] = target;
     std::int32_t v = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), v);
@@ -102,6 +131,11 @@ AccessCodes parse_access_codes(std::string_view text, std::string_view source) {
       bad(source, number, quoted(value) + " is not an access code (0 to 65535)");
     *target = v;
   }
+  check_codes(codes, source, [&](std::int32_t AccessCodes::*code) -> std::size_t {
+    for (std::size_t i = 0; i < seen_count; ++i)
+      if (seen[i] == &(codes.*code)) return seen_line[i];
+    return 0;
+  });
   return codes;
 }
 

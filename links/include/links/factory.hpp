@@ -20,6 +20,10 @@
 #include "hart/pcap.hpp"
 #include "settings/access_codes.hpp"
 
+namespace simdevice {
+struct State;
+}
+
 namespace links {
 
 // A URL that names no link this program knows; what() says what is wrong and what is accepted.
@@ -55,6 +59,8 @@ struct LinkOptions {
   // What a link reports beyond its failures: a server that set another inactivity timer or
   // answered with a warning, a keep-alive that failed (shown with -v).
   std::function<void(const std::string&)> notice = {};
+  // Changes the simulated transmitter's state before it answers (kept in its file, if any).
+  std::function<void(simdevice::State&)> prepare_sim_state = {};
 };
 
 // The link a URL names, not yet open. Raises UrlError for a URL that names nothing,

@@ -11,7 +11,8 @@
 // directory of the component's library, if present. Lines are
 // "name = value" with a decimal value; '#' starts a comment. An unknown name, a malformed line
 // or a value outside 0..65535 fails the request with a clear error rather than opening the
-// device with a code nobody chose.
+// device with a code nobody chose; so do codes that cannot work: 0, two settings with one code,
+// and a code a user enters above kHighestEnteredCode.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
     {"device_service_code", 52417, &AccessCodes::device_service_code,
      "the device's service access code, written while a mapping is recorded"},
 };
+
+// The highest code a user can enter in parOperationCode in the standard operation mode (its upper
+// bound); the upper bound also admits the factory code in force, and in the WHG mode one more.
+inline constexpr std::int32_t kHighestEnteredCode = 52416;
 
 // The codes in force now for the library this code is linked into: the defaults, changed by the
 // settings file where it names them.
