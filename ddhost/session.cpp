@@ -25,10 +25,10 @@ Session::Session(const std::string& library) : component(library) {
   host.restart_numbering();
 }
 
-void Session::apply(const std::vector<Setting>& settings) {
+void Session::apply(const std::vector<Setting>& settings, bool checked) {
   for (const auto& s : settings) {
     if (!host.find(s.name, host::kind::kVariable)) throw UsageError("--set: unknown variable \"" + s.name + "\"");
-    host.set_value(s.name, typed(s.name, s.value, "--set " + s.name + "=" + s.value.typed_string()));
+    host.set_value(s.name, checked ? s.value : typed(s.name, s.value, "--set " + s.name + "=" + s.value.typed_string()));
   }
 }
 

@@ -16,8 +16,9 @@ class Session {
  public:
   explicit Session(const std::string& library);
   // Sets host values; every name must be a registered variable, and every value of its type
-  // (see typed).
-  void apply(const std::vector<Setting>& settings);
+  // (see typed), unless `checked` says another session has checked them: the check computes the
+  // variables, which a traced request must not find done already.
+  void apply(const std::vector<Setting>& settings, bool checked = false);
   // `value` as the host keeps variable `name`: a text for a text or a date, a number for any other
   // (a whole number within the type's range for an integer, within single precision for a real).
   // Anything else is a UsageError that names the variable and `shown`, the value as typed.

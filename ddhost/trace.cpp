@@ -49,8 +49,10 @@ int run_trace(const std::string& library, const TraceOptions& o) {
   const Operation* op = nullptr;
   for (const auto& known : operations())
     if (o.operation == known.name) op = &known;
+  // The values are checked in a session of their own: the traced one computes nothing before.
+  if (!o.settings.empty()) Session(library).apply(o.settings);
   Session s(library);
-  s.apply(o.settings);
+  s.apply(o.settings, /*checked=*/true);
   s.require(o.name, op->kind);
   s.host.recorder().clear();
   try {

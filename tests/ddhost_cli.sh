@@ -277,7 +277,7 @@ mkdir -p "$tmp/comp/icons.d"
 : >"$tmp/comp/dev.state"
 completes "the commands --help lists" "$("$ddhost" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort | tr '\n' ' ' | sed 's/ $//')" -- "ddhost "
 completes "a command" "describe" -- "ddhost desc"
-completes "after --library" "read" -- "ddhost --library x.so re"
+completes "after --library" "read recover" -- "ddhost --library x.so re"
 completes "options of a command" "--lang" -- "ddhost describe parZeroDistance --l"
 completes "languages" "de en es fr it nl" -- "ddhost menu --lang "
 completes "a language after =" "de" -- "ddhost read tag --lang=d"
@@ -308,7 +308,7 @@ expect "the same device reads it back" 0 '^  value:    5\.0  \(format 5\.1f\)  s
 expect "out of range refused before sending" 1 'above the upper bound 255; nothing was sent' -- write parOutputDamping=300 --device "$dev"
 expect "not one of the values" 1 'parDistanceUnit=46: not one of its values' -- write parDistanceUnit=46 --device "$dev"
 expect "universal write" 0 '^wrote tag = LT-7$' -- write tag=LT-7 --device "$dev"
-expect "packed ASCII refuses" 1 'packed ASCII holds space to underscore' -- write tag=caf~ --device "$dev"
+expect "packed ASCII refuses" 2 'tag=caf~: tag cannot be sent as packed ASCII .*packed ASCII holds space to underscore' -- write tag=caf~ --device "$dev"
 expect "frames in hex" 0 '^> FF FF FF FF FF 82 91 12 00 A1 B2 AE 02 00 2A ' -- read parOutputDamping --frames --device "$dev"
 expect "frames decoded" 0 'response_code = u8:0, device_status = u8:64, parOutputDamping = f32:5$' -- read parOutputDamping --frames --device "$dev"
 expect "run on the simulated device" 0 '^  1\. SendCommand command 0: response code 0, device status 0x40$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --device "$dev"
@@ -321,7 +321,7 @@ expect "table write ends at status 10" 0 '^  StatusCallback_StdLin = i32:10$' --
 expect "table read returns the row written" 0 '^       received: LEInputLevelManual_1_5 = 1\.25, ' -- run ReadTableFromDevice_StdLin --device "$table"
 expect "table write on a locked device" 1 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
 expect "table read aborted at row 220" 1 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
-expect "restart cancelled sends nothing" 0 '^exchanges: 0$' -- run Restart_Device --cancel
+expect "restart cancelled sends nothing" 1 '^exchanges: 0$' -- run Restart_Device --cancel
 expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device
 expect "context 1 writes the service code" 0 '^  parOperationCode = i32:52417$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
 expect "run as JSON" 1 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
@@ -373,7 +373,7 @@ expect_run "flag refused in WHG mode is shown" '^ 38/0 display$' -- __ZEK__Reset
 expect_run "upload begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__init_upload
 expect_run "download begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__pre_download
 expect_run "download refused in WHG mode" '^ 174/3 \| __ZEK__abort_process=i16:1$' -- __ZEK__init_download --device-set parOperationMode=1
-expect_run "download unlocks with the user code" '^ 174/3 174/2 175/2 174/1 \| parOperationCode_BACKUP=i32:989 parOperationCode=i32:958 variable_array_index=i32:13$' -- __ZEK__init_download --device-set parOperationCode=989
+expect_run "download unlocks with the user code" '^ 174/3 174/2 \| parOperationCode_BACKUP=i32:989 parOperationCode_DIAGNOSTIC=i32:958 175/2 174/1 \| parOperationCode=i32:958 variable_array_index=i32:13$' -- __ZEK__init_download --device-set parOperationCode=989
 expect_run "after a download in mode 1" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=1
 expect_run "after a download in mode 0" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| parLinearisation=i16:241 variable_array_index=i32:55 175/1( \| Lin2index=i16:[0-9]+ 175/10 \| P=i32:[0-9]+){32} \| parLinearisation=i16:4 variable_array_index=i32:55 175/1 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=0 --set parLinearisation=u8:4
 expect_run "before an upload in mode 3" '^ \| S=i32:11 P=i32:0 \| S=i32:12 P=i32:0$' -- __ZEK__pre_upload --scripted --set parLevelUllageMode=3

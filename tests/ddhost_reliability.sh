@@ -150,7 +150,7 @@ print(os.getpid(), flush=True)
 time.sleep(5)
 ' >"$tmp/holder" &
 holder=$!
-sleep 0.5
+for _ in $(seq 1 100); do [ -s "$tmp/holder" ] && break; sleep 0.1; done
 DDHOST_LOCK_WAIT_MS=300 expect "a held lock names its holder" 1 "s\.state: in use by another command \(process $holder\)" -- write parOperationCode=958 --device s.state
 kill $holder 2>/dev/null; wait $holder 2>/dev/null
 cd "$tmp" || exit 1
@@ -251,10 +251,11 @@ for round in $(seq 1 12); do
     code=$(grep '^parameter\.0 = ' s.state | sed 's/.* = //')
     [ -e a.json.ddhost-recovery ] && bad "round $round: the record is left after recover"
   fi
-  [ "$code" = 0 ] || unlocked_without_record=$((unlocked_without_record + 1))
+  lin=$(grep '^parameter\.55 = ' s.state | sed 's/.* = //')
+  [ "$code" = 0 ] && [ "$lin" = 0 ] || { unlocked_without_record=$((unlocked_without_record + 1)); echo "     round $round: code $code, linearisation $lin"; }
 done
-[ $unlocked_without_record -eq 0 ] && ok "12 killed downloads: the device is locked again or recovered ($recovered recovered)" \
-  || bad "killed downloads left the device unlocked $unlocked_without_record times"
+[ $unlocked_without_record -eq 0 ] && ok "12 killed downloads: the device holds its code and linearisation again, or is recovered ($recovered recovered)" \
+  || bad "killed downloads left the device unlocked or on another linearisation $unlocked_without_record times"
 cd "$tmp" || exit 1
 
 # --- Hints and what is shown --------------------------------------------------------------------
@@ -284,7 +285,7 @@ ZEKQMH_H7E550301_SETTINGS=$PWD/zero.settings expect "a user code of 0 refused" 1
 printf 'user_code = 60000\n' >high.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/high.settings expect "a user code that cannot be entered refused" 1 'can never be entered' -- read tag
 head -c 300000 /dev/zero | tr '\0' '#' >big.settings
-ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'big\.settings: [0-9]+ bytes, larger than a settings file can be' -- read tag
+ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'settings file is larger than 64 KiB' -- read tag
 expect "the factory code can be entered" 0 'wrote parOperationCode = 52418' -- write parOperationCode=52418
 cd "$tmp" || exit 1
 

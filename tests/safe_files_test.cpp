@@ -124,7 +124,9 @@ TEST_F(SafeFiles, TargetsThatAreNotRegularFilesAreRefused) {
     }
   }
   EXPECT_TRUE(fs::is_fifo(at("fifo")));
-  if (node) EXPECT_TRUE(fs::is_character_file(at("node")));
+  if (node) {
+    EXPECT_TRUE(fs::is_character_file(at("node")));
+  }
 }
 
 // A failure names the file the user gave and leaves no temporary file behind.

@@ -408,7 +408,7 @@ TEST(AbortSweepOnDevice, EveryTransferLeavesTheDeviceAsItWas) {
     auto start = simdevice::State::factory();
     start.parameters[0] = c.code;
     start.parameters[126] = c.mode;
-    start.parameters[55] = 242;  // a linearisation other than the table's and the manual one
+    start.parameters[55] = 242.0;  // a linearisation other than the table's and the manual one
     auto prepare = [&](OnDevice& k) {
       // The host holds what an upload read: the device's values.
       k.host.set_value("parLevelUllageMode", Variant::u8(static_cast<std::uint8_t>(c.mode)));

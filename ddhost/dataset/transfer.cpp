@@ -268,6 +268,7 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
       const auto now = s.host.value(name);
       if (!now.empty() && now.is_numeric() && std::to_string(static_cast<std::int64_t>(now.to_double())) == value) return;
       const auto typed = s.typed(name, Variant::i32(std::stoi(value)), name);
+      online.refresh_operands(name);  // the write condition as the device stands now
       online.put(name, typed, value);
     } catch (const std::exception& e) {
       problems += (problems.empty() ? "" : "; ") + std::string(name) + " could not be given back " + value + ": " + e.what();
