@@ -16,6 +16,16 @@ constexpr std::int32_t kFirstDeviceSpecificCommand = 128;
 
 }  // namespace
 
+// Session::typed; with `in_range` false only the kind is checked (a --set host value may lie
+// outside its type, as a host's own value can: the component's wrapping of a counter is traced
+// that way).
+platform::Variant typed_value_of(Session& session, const std::string& name, const platform::Variant& value,
+                                 const std::string& shown, bool in_range);
+
+namespace {
+
+}  // namespace
+
 Session::Session(const std::string& library) : component(library) {
   host.attach(component.data_model);
   host.recorder().recording = false;
@@ -28,7 +38,7 @@ Session::Session(const std::string& library) : component(library) {
 void Session::apply(const std::vector<Setting>& settings, bool checked) {
   for (const auto& s : settings) {
     if (!host.find(s.name, host::kind::kVariable)) throw UsageError("--set: unknown variable \"" + s.name + "\"");
-    host.set_value(s.name, checked ? s.value : typed(s.name, s.value, "--set " + s.name + "=" + s.value.typed_string()));
+    host.set_value(s.name, checked ? s.value : typed_value_of(*this, s.name, s.value, "--set " + s.name + "=" + s.value.typed_string(), /*in_range=*/false));
   }
 }
 
@@ -61,6 +71,12 @@ std::set<std::string> Session::operands(const std::string& name) {
 namespace ddhost {
 
 platform::Variant Session::typed(const std::string& name, const platform::Variant& value, const std::string& shown) {
+  return typed_value_of(*this, name, value, shown, true);
+}
+
+platform::Variant typed_value_of(Session& session, const std::string& name, const platform::Variant& value,
+                                 const std::string& shown, bool in_range) {
+  auto& host = session.host;
   using platform::Variant;
   using platform::VarType;
   auto var = host.compute_variable(name);
@@ -75,6 +91,7 @@ platform::Variant Session::typed(const std::string& name, const platform::Varian
   }
   if (value.empty()) return value;
   if (!value.is_numeric()) throw UsageError(shown + ": " + name + " takes a number, not the text " + in_quotes(value.to_text()));
+  if (!in_range) return value;
   const double d = value.to_double();
   auto whole = [&](double lowest, double highest) {
     if (!std::isfinite(d) || std::floor(d) != d || d < lowest || d > highest) {
