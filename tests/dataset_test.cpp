@@ -295,7 +295,7 @@ TEST_F(DataSetTest, OfflineEditsAreCheckedAndRunTheirActions) {
       {"parOutputDamping=300", "300", "above its upper bound"},
       {"parOutputDamping=fast", "fast", "takes a number"},
       {"parLevelUllageMode=9", "9", "not one of its values"},
-      {"parPreambles=2.5", "2.5", "does not fit its type"},
+      {"parPreambles=2.5", "2.5", "parPreambles takes a whole number from -128 to 127"},
       {"parZeroDistance=3", "3", "read-only in the upload list"},
   };
   for (const auto& c : cases) {

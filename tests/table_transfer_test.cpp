@@ -293,7 +293,8 @@ TEST(TransferHooks, AnAbortAtEveryExchangeEndsTheHookThere) {
       for (auto it = abort + 1; it != calls.end(); ++it)
         EXPECT_TRUE(it->rfind("IDDBuiltins#1.Abort", 0) == 0 || it->rfind("IDDBuiltins#1.", 0) != 0) << *it;
       const bool opened = c.opened_from > 0 && n >= c.opened_from;
-      const auto after = std::vector<std::string>(sent(k.host).begin() + n, sent(k.host).end());
+      const auto all = sent(k.host);
+      const auto after = std::vector<std::string>(all.begin() + n, all.end());
       if (!opened) {
         EXPECT_EQ(after, std::vector<std::string>{});
         continue;
