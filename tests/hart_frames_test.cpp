@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"wrong_check_byte", with(good_reply(), 15, 0x00), FrameError::Kind::CheckByte, "check byte"},
         Malformed{"flipped_data_bit", with(good_reply(), 10, 0x41), FrameError::Kind::CheckByte, "is wrong"},
         Malformed{"delimiter_unknown_type", {0x83, 0, 0, 0, 0, 0, 0, 0, 0x83}, FrameError::Kind::Delimiter, "0x83"},
-        Malformed{"delimiter_expansion_bits", {0xC2, 0, 0, 0, 0, 0, 0, 0, 0xC2}, FrameError::Kind::Delimiter, "0xC2"},
+        Malformed{"delimiter_physical_layer_bits", {0x8A, 0, 0, 0, 0, 0, 0, 0, 0x8A}, FrameError::Kind::Delimiter, "0x8A"},  // expansion bits are decoded: see hart_stream_test
         Malformed{"reply_without_status", {0x06, 0x80, 0x00, 0x01, 0x00, 0x87}, FrameError::Kind::ByteCount,
                   "two status bytes"}),
     [](const auto& info) { return std::string(info.param.name); });

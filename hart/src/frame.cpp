@@ -10,6 +10,8 @@ constexpr std::uint8_t kLongBit = 0x80;
 constexpr std::uint8_t kTypeMask = 0x07;
 constexpr std::uint8_t kMasterBit = 0x80;
 constexpr std::uint8_t kBurstBit = 0x40;
+constexpr std::uint8_t kExpansionMask = 0x60;
+constexpr unsigned kExpansionShift = 5;
 
 [[noreturn]] void fail(FrameError::Kind kind, const std::string& what) { throw FrameError(kind, what); }
 
@@ -60,17 +62,20 @@ Frame FrameView::to_frame() const {
           .command = command,
           .response_code = response_code,
           .device_status = device_status,
-          .data = std::vector<std::uint8_t>(data.begin(), data.end())};
+          .data = std::vector<std::uint8_t>(data.begin(), data.end()),
+          .expansion = std::vector<std::uint8_t>(expansion.begin(), expansion.end())};
 }
 
 std::size_t encoded_size(const Frame& frame, std::size_t preambles) {
-  return preambles + 1 + address_size(frame.address) + 2 + (has_status(frame.type) ? 2 : 0) + frame.data.size() + 1;
+  return preambles + 1 + address_size(frame.address) + frame.expansion.size() + 2 + (has_status(frame.type) ? 2 : 0) + frame.data.size() + 1;
 }
 
 std::size_t encode(const Frame& frame, std::span<std::uint8_t> out, std::size_t preambles) {
   const std::size_t count = frame.data.size() + (has_status(frame.type) ? 2 : 0);
   if (count > 255)
     fail(FrameError::Kind::TooLong, "a frame carries at most 255 bytes after its byte count, not " + std::to_string(count));
+  if (frame.expansion.size() > kMaxExpansion)
+    fail(FrameError::Kind::TooLong, std::to_string(frame.expansion.size()) + " expansion bytes: at most 3");
   if (preambles > kMaxPreambles)
     fail(FrameError::Kind::TooLong, std::to_string(preambles) + " preambles: at most 20");
   const std::size_t size = encoded_size(frame, preambles);
@@ -81,7 +86,8 @@ std::size_t encode(const Frame& frame, std::span<std::uint8_t> out, std::size_t 
   std::size_t at = 0;
   for (; at < preambles; ++at) out[at] = kPreamble;
   const std::size_t start = at;
-  out[at++] = static_cast<std::uint8_t>((a.is_long ? kLongBit : 0) | static_cast<std::uint8_t>(frame.type));
+  out[at++] = static_cast<std::uint8_t>((a.is_long ? kLongBit : 0) | (frame.expansion.size() << kExpansionShift) |
+                                        static_cast<std::uint8_t>(frame.type));
   const std::uint8_t flags = static_cast<std::uint8_t>((a.primary_master ? kMasterBit : 0) | (a.burst ? kBurstBit : 0));
   if (a.is_long) {
     out[at++] = static_cast<std::uint8_t>(flags | (a.unique.manufacturer & 0x3F));
@@ -93,6 +99,7 @@ std::size_t encode(const Frame& frame, std::span<std::uint8_t> out, std::size_t 
     if (a.polling > 63) fail(FrameError::Kind::Address, "polling address " + std::to_string(a.polling) + " is not 0 to 63");
     out[at++] = static_cast<std::uint8_t>(flags | a.polling);
   }
+  for (auto b : frame.expansion) out[at++] = b;
   out[at++] = frame.command;
   out[at++] = static_cast<std::uint8_t>(count);
   if (has_status(frame.type)) {
@@ -121,14 +128,15 @@ FrameView decode(std::span<const std::uint8_t> bytes) {
   const std::size_t start = at;
   const std::uint8_t delimiter = bytes[at++];
   const std::uint8_t type = delimiter & kTypeMask;
-  if ((delimiter & 0x78) != 0 || (type != 0x01 && type != 0x02 && type != 0x06)) {
+  if ((delimiter & 0x18) != 0 || (type != 0x01 && type != 0x02 && type != 0x06)) {
     char text[64];
     std::snprintf(text, sizeof text, "delimiter 0x%02X is not a request, reply or burst", delimiter);
     fail(FrameError::Kind::Delimiter, text);
   }
   v.type = static_cast<FrameType>(type);
   v.address.is_long = (delimiter & kLongBit) != 0;
-  const std::size_t header = 1 + (v.address.is_long ? 5 : 1) + 2;
+  const std::size_t expansion = (delimiter & kExpansionMask) >> kExpansionShift;
+  const std::size_t header = 1 + (v.address.is_long ? 5 : 1) + expansion + 2;
   if (bytes.size() - start < header)
     fail(FrameError::Kind::Truncated, "truncated frame: " + std::to_string(bytes.size() - start) +
                                           " bytes, the header alone takes " + std::to_string(header));
@@ -144,6 +152,8 @@ FrameView decode(std::span<const std::uint8_t> bytes) {
     v.address.polling = first & 0x3F;
     at += 1;
   }
+  v.expansion = bytes.subspan(at, expansion);
+  at += expansion;
   v.command = bytes[at++];
   const std::size_t count = bytes[at++];
   const std::size_t rest = bytes.size() - at;  // what follows the byte count

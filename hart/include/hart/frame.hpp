@@ -3,7 +3,10 @@
 // or long (unique) addresses, and their check byte. Encoding writes preambles where a transport
 // needs them; decoding skips them and refuses anything that is not one whole, sound frame.
 //
-//   [0xFF x n]  delimiter  address(1|5)  command  byte count  [response code  device status]  data  check
+//   [0xFF x n]  delimiter  address(1|5)  [expansion(0-3)]  command  byte count  [response code  device status]  data  check
+//
+// The delimiter says the address's length (bit 7), how many expansion bytes follow the address
+// (bits 6-5) and the frame type (bits 2-0).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -55,6 +58,7 @@ struct Frame {
   std::uint8_t response_code = 0;  // replies and bursts: the first status byte
   std::uint8_t device_status = 0;  // replies and bursts: the second status byte
   std::vector<std::uint8_t> data = {};
+  std::vector<std::uint8_t> expansion = {};  // 0 to 3 bytes after the address
 };
 
 // A decoded frame whose data points into the bytes it was decoded from.
@@ -66,11 +70,13 @@ struct FrameView {
   std::uint8_t device_status = 0;
   std::span<const std::uint8_t> data = {};
   std::size_t preambles = 0;
+  std::span<const std::uint8_t> expansion = {};
   Frame to_frame() const;
 };
 
 inline constexpr std::size_t kMaxPreambles = 20;
 inline constexpr std::uint8_t kPreamble = 0xFF;
+inline constexpr std::size_t kMaxExpansion = 3;
 
 bool has_status(FrameType type);  // replies and bursts carry the two status bytes
 // The bytes a frame takes with n preambles.
