@@ -120,12 +120,13 @@ TEST(ReferenceHost, TheKthCallFailsWithTheGivenError) {
 TEST(ReferenceHost, TheKthCallFailsAlikeWithoutATrace) {
   KernelHost k;
   k.host.recorder().recording = false;
+  const auto before = k.host.recorder().calls();
   k.host.recorder().fail_at(2, platform::status::kOverflow, "full");
   auto ref = platform::create<host::IDDItemRef>();  // call 1
   EXPECT_THROW(ref->Assign("x", 0), platform::HostError);  // call 2
   EXPECT_NO_THROW(ref->Assign("x", 0));
   EXPECT_TRUE(k.lines().empty());
-  EXPECT_EQ(k.host.recorder().calls(), 3u);
+  EXPECT_EQ(k.host.recorder().calls() - before, 3u);
   // An object's label is the same whether or not it was traced when made.
   k.host.recorder().recording = true;
   ref->Assign("y", 0);
