@@ -10,7 +10,7 @@ namespace ddhost {
 
 namespace {
 
-constexpr std::int32_t kTypeText = 8, kTypeDate = 11;
+constexpr std::int32_t kTypeText = 8;
 // Commands below this number are universal or common practice: their texts are packed ASCII.
 constexpr std::int32_t kFirstDeviceSpecificCommand = 128;
 

@@ -98,7 +98,8 @@ struct Restore {
   std::int16_t linearisation_value = 0;
   std::int16_t mode_value = 0;
 };
-thread_local Restore t_restore;
+// Static TLS (initial-exec): a dynamic TLS block of a library loaded with dlopen is allocated on first use.
+[[gnu::tls_model("initial-exec")]] constinit thread_local Restore t_restore{};
 
 constexpr auto kAbortWriteTable = conditions::method_name("abort_WriteTableToDevice_StdLin");
 
