@@ -19,7 +19,7 @@ using refhost::RefTypeDesc;
 using refhost::RefVariable;
 
 constexpr std::int32_t kReadOnlyQualifier = 1;
-constexpr std::int32_t kTypeEnumerated = 4, kTypeBits = 5, kTypeText = 8, kTypeDate = 11;
+constexpr std::int32_t kTypeEnumerated = 4, kTypeBits = 5, kTypeDate = 11;
 // The classes of values the device measures (dynamic) and reports about itself (diagnostic).
 constexpr std::int32_t kDynamicClass = 1, kDiagnosticClass = 9;
 
