@@ -1,5 +1,7 @@
 #include "links/capture.hpp"
 
+#include "files/atomic_file.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,29 +54,8 @@ std::unique_ptr<hart::FrameLink> capture_frames(std::unique_ptr<hart::FrameLink>
 }
 
 void write_capture(const hart::pcap::Capture& capture, const std::string& path) {
-  const auto slash = path.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".pcap.XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(path + ": the capture cannot be written (" + std::strerror(errno) + ")");
   const auto& bytes = capture.bytes();
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = ok ? errno : error;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": the capture cannot be written (" + std::strerror(e) + ")");
-  }
+  files::write_atomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace links
