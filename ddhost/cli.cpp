@@ -220,4 +220,24 @@ CLI::Option* add_frames(CLI::App& command, bool& out) {
   return command.add_flag("--frames", out, "prints every request and reply frame in hex with its decoded fields");
 }
 
+void add_addressing(CLI::App& command, Addressing& out) {
+  auto* address = command.add_option("--address", out.address, "the device's polling address, 0 (default) to 63")
+                      ->type_name("N")
+                      ->check(whole_number(0, 63));
+  auto* tag = command
+                  .add_option("--tag", out.tag, "finds the device by its HART tag (command 11) instead of its address")
+                  ->type_name("TAG")
+                  ->check(CLI::Validator(
+                      [](std::string& text) -> std::string {
+                        if (text.empty() || text.size() > 8) return "a tag has 1 to 8 characters, not " + in_quotes(text);
+                        for (char& c : text) {
+                          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // packed ASCII holds capitals
+                          if (c < 0x20 || c > 0x5f) return "a tag holds capitals, digits and signs, not " + in_quotes(text);
+                        }
+                        return {};
+                      },
+                      "a tag", "tag"));
+  address->excludes(tag);
+}
+
 }  // namespace ddhost

@@ -50,6 +50,9 @@ CLI::Option* add_device(CLI::App& command, std::string& path, const std::string&
 // "--frames": every request and reply frame in hex.
 CLI::Option* add_frames(CLI::App& command, bool& out);
 
+// "--address N" (0 to 63) and "--tag TAG", one or the other.
+void add_addressing(CLI::App& command, Addressing& out);
+
 // What a command line says wrong, as one line that names the option or word (CLI11's own texts
 // said the way ddhost says the rest); a misspelt command or option gets the nearest one named.
 std::string usage_message(const CLI::App& ddhost, const CLI::ParseError& error);

@@ -10,11 +10,12 @@ struct DataSetOptions {
   std::string file, other;
   std::vector<std::string> assignments;
   std::string device;
-  bool frames = false, all = false;
+  bool frames = false, all = false, json = false;
   std::string language = "en";
+  Addressing addressing;
 
   dataset::DeviceOptions device_options() const {
-    return {device.empty() ? std::nullopt : std::optional<std::string>(device), frames};
+    return {device.empty() ? std::nullopt : std::optional<std::string>(device), frames, addressing};
   }
 };
 
@@ -35,6 +36,7 @@ Command add_upload(CLI::App& ddhost) {
       "FILE, replacing it atomically. Progress goes to standard error.\n");
   add_file(*cmd, o->file, "the data-set file to write");
   add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::upload_command(library, o->file, o->device_options()); }};
 }
@@ -52,6 +54,7 @@ Command add_download(CLI::App& ddhost) {
       "A refusal by the device stops the download and says what was and was not written.\n");
   add_file(*cmd, o->file, "the data-set file to write to the device");
   add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::download_command(library, o->file, o->device_options()); }};
 }
@@ -85,9 +88,11 @@ Command add_diff(CLI::App& ddhost) {
   cmd->add_option("B", o->other, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
   cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
   add_device(*cmd, o->device, "the simulated device kept in FILE, for the side named device");
+  add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
+  cmd->add_flag("--json", o->json, "the differences as one JSON document, each side's value typed and as text");
   return {cmd, [o](const std::string& library) {
-            return dataset::diff_command(library, o->file, o->other, o->device_options(), o->all, o->language);
+            return dataset::diff_command(library, o->file, o->other, o->device_options(), o->all, o->language, o->json);
           }};
 }
 
@@ -124,6 +129,7 @@ Command add_sheet(CLI::App& ddhost) {
       "or, without it, are uploaded from the device first.\n");
   cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->type_name("FILE")->check(path_value());
   add_device(*cmd, o->device, "the simulated device kept in FILE, when no data-set file is given");
+  add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
   return {cmd, [o](const std::string& library) {
             return dataset::sheet_command(library, o->file.empty() ? std::nullopt : std::optional<std::string>(o->file),

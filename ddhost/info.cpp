@@ -5,6 +5,7 @@
 
 #include "commands.hpp"
 #include "files/atomic_file.hpp"
+#include "json_out.hpp"
 #include "loader.hpp"
 #include "png.hpp"
 #include "version.hpp"
@@ -22,10 +23,54 @@ void write_icon(const std::filesystem::path& dir, const char* file, const platfo
 
 struct InfoOptions {
   std::string icons;  // the directory the icons are written into; empty: none
+  bool json = false;
 };
+
+int info_json(Component& c) {
+  using refhost::Json;
+  auto& ki = *c.kernel_information;
+  auto icon = [](const platform::Picture& p) {
+    return Json::object().set("width", p.width()).set("height", p.height()).set("bitsPerPixel", p.bits_per_pixel());
+  };
+  Json menus = Json::array();
+  for (std::int32_t id = 1; id <= 12; ++id) menus.push(Json::object().set("id", id).set("menu", ki.StdMenuEntry(id)));
+  Json classes = Json::array();
+  for (const auto* cls : {&c.kernel_information_class, &c.data_model_class})
+    classes.push(Json::object()
+                     .set("name", cls->name)
+                     .set("classId", cls->class_id.to_string())
+                     .set("threading", cls->threading)
+                     .set("defaultInterface", cls->default_interface)
+                     .set("defaultInterfaceId", cls->default_interface_id.to_string()));
+  auto doc = json_document("info")
+                 .set("deviceDescription", ki.DeviceDescription())
+                 .set("deviceName", ki.DeviceName())
+                 .set("manufacturer", ki.ManufacturerName())
+                 .set("localVersion", ki.GetLocalVersion())
+                 .set("serverName", ki.ServerName())
+                 .set("serverPath", ki.ServerPath())
+                 .set("externalHelpFile", ki.ExternalHelpFile())
+                 .set("manufacturerIcon", icon(*ki.ManufacturerIcon()))
+                 .set("deviceIcon", icon(*ki.DeviceIcon()))
+                 .set("standardMenuEntries", std::move(menus))
+                 .set("classes", std::move(classes))
+                 .set("library", Json::object().set("name", c.server.library_name).set("libraryId", c.server.library_id.to_string()).set("file", c.server.file));
+  const auto& res = *c.server.resources;
+  if (res.version != nullptr) {
+    Json strings = Json::object();
+    for (const auto& s : res.version->strings) strings.set(std::string(s.key), std::string(s.value));
+    doc.set("version", Json::object()
+                           .set("file", version_text(res.version->file_version))
+                           .set("product", version_text(res.version->product_version))
+                           .set("strings", std::move(strings)));
+  }
+  std::cout << doc.dump() << "\n";
+  return kExitOk;
+}
 
 int run_info(const std::string& library, const InfoOptions& o) {
   Component c(library);
+  if (o.json && o.icons.empty()) return info_json(c);
   auto& ki = *c.kernel_information;
   auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   std::cout << "Device description   " << quoted(ki.DeviceDescription()) << "\n"
@@ -98,6 +143,7 @@ Command add_info(CLI::App& ddhost) {
   cmd->add_option("--icons", o->icons, "also writes manufacturer.png (32 x 32) and device.png (48 x 48) into DIR")
       ->type_name("DIR")
       ->check(path_value());
+  cmd->add_flag("--json", o->json, "the same as one JSON document (not with --icons)")->excludes("--icons");
   return {cmd, [o](const std::string& library) { return run_info(library, *o); }};
 }
 

@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "commands.hpp"
+#include "json_out.hpp"
 #include "refhost/describe.hpp"
+#include "refhost/language.hpp"
 #include "variable_view.hpp"
 #include "session.hpp"
 #include "text_view.hpp"
@@ -16,15 +18,45 @@ namespace {
 constexpr const char* kKindHelp =
     "only items of kind K: variable, command, menu, method, refresh, unit, array, collection, or a kind code";
 
-int run_items(const std::string& library, std::int32_t wanted) {
+int run_items(const std::string& library, std::int32_t wanted, bool json) {
   Session s(library);
   std::size_t n = 0;
+  auto list = refhost::Json::array();
   for (const auto& item : s.host.items().all()) {
     ++n;
     if (wanted >= 0 && item->kind() != wanted) continue;
-    std::printf("%4zu  %d  %-16s %s\n", n, item->kind(), kind_word(item->kind()).c_str(), item->name().c_str());
+    if (json)
+      list.push(refhost::Json::object()
+                    .set("position", static_cast<std::int64_t>(n))
+                    .set("kind", item->kind())
+                    .set("kindName", kind_word(item->kind()))
+                    .set("name", item->name()));
+    else
+      std::printf("%4zu  %d  %-16s %s\n", n, item->kind(), kind_word(item->kind()).c_str(), item->name().c_str());
   }
+  if (json) std::cout << json_document("items").set("items", std::move(list)).dump() << "\n";
   return kExitOk;
+}
+
+// A description's texts in one language: every label, help and description (the enumeration
+// values', bits', response codes') with its language sections resolved.
+refhost::Json localised(const refhost::Json& j, const std::string& language) {
+  if (auto* o = j.as_object()) {
+    auto out = refhost::Json::object();
+    for (const auto& [k, v] : *o) {
+      if ((k == "label" || k == "help" || k == "description") && v.as_string())
+        out.set(k, refhost::pick_language(*v.as_string(), language));
+      else
+        out.set(k, localised(v, language));
+    }
+    return out;
+  }
+  if (auto* a = j.as_array()) {
+    auto out = refhost::Json::array();
+    for (const auto& v : *a) out.push(localised(v, language));
+    return out;
+  }
+  return j;
 }
 
 struct DescribeOptions {
@@ -49,8 +81,7 @@ int run_describe(const std::string& library, const DescribeOptions& o) {
     for (const auto& name : names) items.push_back(s.require(name, wanted));
   }
   s.host.recorder().recording = false;
-  auto out = refhost::Json::object();
-  out.set("component", "ZEKQMH_H7E550301");
+  auto out = json_document("describe");
   auto list = refhost::Json::array();
   for (const auto& item : items) {
     s.host.compute(*item);
@@ -88,7 +119,7 @@ int run_describe(const std::string& library, const DescribeOptions& o) {
     }
     auto one = refhost::Json::object();
     auto list_of_one = refhost::Json::array();
-    list_of_one.push((*all)[i]);
+    list_of_one.push(localised((*all)[i], o.language));
     one.set("items", std::move(list_of_one));
     one.set("messages", refhost::Json::array());
     std::cout << text_view(one, width_of);
@@ -109,7 +140,9 @@ Command add_items(CLI::App& ddhost) {
   auto* cmd = ddhost.add_subcommand("items", "registered items in registration order, with kind codes");
   cmd->footer("Lists every registered item: position, kind code, kind and name.\n");
   cmd->add_option("--kind", *kind, kKindHelp)->type_name("K")->transform(kind_value());
-  return {cmd, [kind](const std::string& library) { return run_items(library, *kind); }};
+  auto json = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *json, "the list as one JSON document");
+  return {cmd, [kind, json](const std::string& library) { return run_items(library, *kind, *json); }};
 }
 
 Command add_describe(CLI::App& ddhost) {

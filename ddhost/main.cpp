@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "commands.hpp"
+#include "hart/link.hpp"
+#include "json_out.hpp"
 #include "loader.hpp"
 #include "version.hpp"
 #include "platform/errors.hpp"
@@ -56,14 +58,14 @@ int main_impl(int argc, char** argv) {
 
   // The commands, each declared in its own file; a new one is one more line here.
   const std::vector<Command> commands = {
-      add_info(app), add_items(app), add_describe(app), add_menu(app),
-      add_trace(app), add_run(app),  add_read(app),     add_write(app),
+      add_info(app), add_items(app), add_describe(app), add_menu(app), add_methods(app),
+      add_trace(app), add_run(app),  add_read(app),     add_write(app), add_status(app),
       add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app),
       add_completion(app),
   };
   check_every_option(app);
   // After the commands: they would take it over.
-  app.footer("'ddhost COMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong command line.");
+  app.footer("'ddhost COMMAND --help' tells more.\n\n" + exit_status_table());
 
   auto words = words_of(app, argc, argv);
   try {
@@ -117,22 +119,41 @@ std::string printable(std::string_view message) {
 
 }  // namespace
 
+// Whether the command line asks for JSON: errors then go to standard error as a JSON document.
+bool wants_json(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view w = argv[i];
+    if (w == "--") break;
+    if (w == "--json" || w == "--format=json" || (w == "--format" && i + 1 < argc && std::string_view(argv[i + 1]) == "json"))
+      return true;
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
+  const bool json = wants_json(argc, argv);
+  auto fail = [&](int status, const std::string& prefix, const std::string& message, const char* suffix = "") {
+    if (json)
+      std::cerr << ddhost::error_document(status, prefix + message).dump(0) << "\n";  // one line
+    else
+      std::cerr << "ddhost: " << prefix << printable(message) << suffix << "\n";
+    return status;
+  };
   int status = ddhost::kExitFailure;
   try {
     status = ddhost::main_impl(argc, argv);
   } catch (const ddhost::UsageError& e) {
-    std::cerr << "ddhost: " << printable(e.what()) << " (see ddhost --help)\n";
-    return ddhost::kExitUsage;
+    return fail(ddhost::kExitUsage, "", e.what(), " (see ddhost --help)");
+  } catch (const ddhost::OnlineError& e) {
+    return fail(e.exit_status(), "", e.what());
+  } catch (const hart::LinkError& e) {
+    return fail(ddhost::kExitLink, "the link failed: ", e.what());
   } catch (const ddhost::LoadError& e) {
-    std::cerr << "ddhost: " << printable(e.what()) << "\n";
-    return ddhost::kExitFailure;
+    return fail(ddhost::kExitFailure, "", e.what());
   } catch (const platform::Error& e) {
-    std::cerr << "ddhost: the request failed: " << printable(e.what()) << "\n";
-    return ddhost::kExitFailure;
+    return fail(ddhost::kExitFailure, "the request failed: ", e.what());
   } catch (const std::exception& e) {
-    std::cerr << "ddhost: " << printable(e.what()) << "\n";
-    return ddhost::kExitFailure;
+    return fail(ddhost::kExitFailure, "", e.what());
   }
   // Output that could not be written (a full disk, a closed pipe) is a failure, not a success.
   std::cout.flush();

@@ -1,8 +1,10 @@
 // ddhost menu: the menu tree as a person reads it, in one language, following submenus.
+#include <algorithm>
 #include <iostream>
 #include <set>
 
 #include "commands.hpp"
+#include "json_out.hpp"
 #include "menu_tree.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
@@ -23,7 +25,7 @@ struct TreeBuilder {
 
   MenuNode menu(const std::string& name, bool read_only) {
     auto m = session.host.compute_menu(name);
-    MenuNode node{MenuNode::Kind::Menu, name, label_of(m->label_), read_only, false, {}};
+    MenuNode node{MenuNode::Kind::Menu, name, label_of(m->label_), read_only, false, {}, host::kind::kMenu};
     for (const auto& p : path)
       if (p == name) {
         node.repeated = true;
@@ -45,6 +47,7 @@ struct TreeBuilder {
       MenuNode e;
       e.name = ref;
       e.read_only = ro;
+      e.item_kind = kind;
       if (kind == host::kind::kMethod) {
         e.kind = MenuNode::Kind::Method;
         e.label = label_of(session.host.compute_method(ref)->label_);
@@ -80,11 +83,38 @@ void print_tree(const MenuNode& node, int depth) {
   }
 }
 
+using refhost::Json;
+
+// The menu tree as a JSON node: {"name", "kind": "menu", "label", "readOnly", "items": [...]};
+// an entry {"name", "kind": "variable" | "method" | ..., "label", "readOnly"}; a menu already
+// above it is {"name", "kind": "menu", "label", "readOnly", "shownAbove": true}.
+Json tree_json(const MenuNode& node) {
+  Json out = Json::object()
+                 .set("name", node.name)
+                 .set("kind", kind_word(node.item_kind))
+                 .set("label", node.label)
+                 .set("readOnly", node.read_only);
+  if (node.kind != MenuNode::Kind::Menu) return out;
+  if (node.repeated) return out.set("shownAbove", true);
+  Json items = Json::array();
+  for (const auto& e : node.entries) items.push(tree_json(e));
+  return out.set("items", std::move(items));
+}
+
+// The methods of a tree, in the order they appear, each once.
+void methods_of(const MenuNode& node, std::vector<std::string>& out) {
+  for (const auto& e : node.entries) {
+    if (e.kind == MenuNode::Kind::Menu) methods_of(e, out);
+    if (e.kind == MenuNode::Kind::Method && std::find(out.begin(), out.end(), e.name) == out.end()) out.push_back(e.name);
+  }
+}
+
 struct MenuOptions {
   std::string name;  // empty: root_menu, or offline_root_menu
   bool offline = false;
   std::string language = "en";
   std::vector<Setting> settings;
+  bool json = false;
 };
 
 int run_menu(const std::string& library, const MenuOptions& o) {
@@ -93,7 +123,43 @@ int run_menu(const std::string& library, const MenuOptions& o) {
   std::string root = !o.name.empty() ? o.name : o.offline ? "offline_root_menu" : "root_menu";
   s.require(root, host::kind::kMenu);
   s.host.recorder().recording = false;
-  print_tree(menu_tree(s, root, o.language), 0);
+  const auto tree = menu_tree(s, root, o.language);
+  if (o.json) {
+    std::cout << json_document("menu").set("language", o.language).set("menu", tree_json(tree)).dump() << "\n";
+    return kExitOk;
+  }
+  print_tree(tree, 0);
+  return kExitOk;
+}
+
+struct MethodsOptions {
+  std::string language = "en";
+  std::vector<Setting> settings;
+  bool json = false;
+};
+
+// The procedures a user can start: the methods the menus offer (root_menu, and the offline
+// and service menus), with their labels and help in one language.
+int run_methods(const std::string& library, const MethodsOptions& o) {
+  Session s(library);
+  s.apply(o.settings);
+  s.host.recorder().recording = false;
+  std::vector<std::string> names;
+  for (const auto* root : {"root_menu", "offline_root_menu"})
+    if (s.host.find(root, host::kind::kMenu)) methods_of(menu_tree(s, root, o.language), names);
+  Json list = Json::array();
+  for (const auto& n : names) {
+    auto m = s.host.compute_method(n);
+    auto pick = [&](const std::optional<std::string>& t) { return t ? refhost::pick_language(*t, o.language) : std::string(); };
+    const bool valid = s.host.method_validity(n) != 0;
+    if (o.json) {
+      list.push(Json::object().set("name", n).set("label", pick(m->label_)).set("help", pick(m->help_)).set("valid", valid));
+      continue;
+    }
+    std::cout << n << "  \"" << pick(m->label_) << "\"" << (valid ? "" : "  (not valid now)") << "\n";
+    if (auto help = pick(m->help_); !help.empty()) std::cout << "    " << help << "\n";
+  }
+  if (o.json) std::cout << json_document("methods").set("language", o.language).set("methods", std::move(list)).dump() << "\n";
   return kExitOk;
 }
 
@@ -118,7 +184,20 @@ Command add_menu(CLI::App& ddhost) {
   cmd->add_flag("--offline", o->offline, "starts from offline_root_menu");
   add_language(*cmd, o->language);
   add_settings(*cmd, o->settings);
+  cmd->add_flag("--json", o->json, "the tree as one JSON document");
   return {cmd, [o](const std::string& library) { return run_menu(library, *o); }};
+}
+
+Command add_methods(CLI::App& ddhost) {
+  auto o = std::make_shared<MethodsOptions>();
+  auto* cmd = ddhost.add_subcommand("methods", "the procedures a user can start, with labels and help");
+  cmd->footer(
+      "Lists the methods the menus offer (root_menu and offline_root_menu), in the order they\n"
+      "appear, with their labels and help texts in one language; ddhost run METHOD starts one.\n");
+  add_language(*cmd, o->language);
+  add_settings(*cmd, o->settings);
+  cmd->add_flag("--json", o->json, "the list as one JSON document");
+  return {cmd, [o](const std::string& library) { return run_methods(library, *o); }};
 }
 
 }  // namespace ddhost

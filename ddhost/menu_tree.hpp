@@ -2,6 +2,7 @@
 // The menu tree as the component describes it under the host's current values: labels in one
 // language, sub-menus, methods and variables, read-only marks. The menu command prints it; the
 // web page draws it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct MenuNode {
   bool read_only = false;
   bool repeated = false;  // a menu already open above it: its entries are not repeated
   std::vector<MenuNode> entries;
+  std::int32_t item_kind = 0;  // the host's kind code of the entry (a menu's for a menu)
 };
 
 MenuNode menu_tree(Session& session, const std::string& root, const std::string& language);

@@ -16,7 +16,11 @@
 #include "platform/errors.hpp"
 #include "refhost/language.hpp"
 #include "usage.hpp"
+#include "simdevice/state_file.hpp"
+#include "refhost/describe.hpp"
 #include "variable_view.hpp"
+#include <algorithm>
+#include <cctype>
 
 namespace ddhost {
 
@@ -91,20 +95,22 @@ Online::Opened Online::open_simulated(Session& session, const std::optional<std:
   return opened;
 }
 
-Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames,
+Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames, const Addressing& addressing,
                const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
-    : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames) {}
+    : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames, addressing) {}
 
-Online::Online(Session& session, Opened opened, bool frames) : Online(session, std::move(opened.link), frames) {
+Online::Online(Session& session, Opened opened, bool frames, const Addressing& addressing)
+    : Online(session, std::move(opened.link), frames, addressing) {
   lock_ = std::move(opened.lock);
 }
 
-Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address)
+Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing)
     : session_(session) {
   // The session's host owns the master, the master its link, the link what it talks to.
   auto master = std::make_unique<refhost::MasterLink>(session.host, std::move(link));
   link_ = master.get();
-  link_->master().polling_address = polling_address;
+  link_->master().polling_address = static_cast<std::uint8_t>(addressing.address);
+  link_->master().tag = addressing.tag;
   if (frames) link_->master().on_frames = print_frames;
   session.host.set_link(std::move(master));
 }
@@ -168,6 +174,8 @@ void Online::build_routes() {
       }
     }
   }
+  // The device status comes with every reply: read alone, it comes with the additional status.
+  read_routes_.emplace("device_status", Route{48, 0, "", 0});
   routes_built_ = true;
 }
 
@@ -207,9 +215,16 @@ std::string Online::response_text(std::int32_t command, std::int32_t code) {
 
 refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, const std::string& about) {
   auto t = master().transfer(command, transaction);
-  if (t.failed) throw OnlineError(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
+  if (!t.failed && t.comm_status == 0) {
+    if (!first_status) first_status = t.device_status;
+    last_status = t.device_status;
+  }
+  // A value the request cannot carry is refused here, before anything went over the link.
+  if (t.failed && t.error.rfind("cannot send", 0) == 0)
+    throw OnlineError(about + ": " + t.error + "; nothing was sent");
+  if (t.failed) throw LinkFailure(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
   if (t.comm_status != 0)
-    throw OnlineError(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
+    throw LinkFailure(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
   for (const auto& f : t.reply) {
     session_.host.set_value(f.name, f.value);
     received.insert(f.name);
@@ -223,7 +238,7 @@ void Online::read(const std::string& name) {
   if (!r.index_variable.empty()) session_.host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
   auto t = send(r.command, r.transaction, "reading " + name);
   if (t.response_code != 0)
-    throw OnlineError("reading " + name + ": the device answered command " + std::to_string(r.command) + " with response code " +
+    throw DeviceRefusal("reading " + name + ": the device answered command " + std::to_string(r.command) + " with response code " +
                       std::to_string(t.response_code) + " " + response_text(r.command, t.response_code));
 }
 
@@ -239,7 +254,53 @@ void Online::refresh_operands(const std::string& name) {
     }
     read(operand);
   }
+  // The unit it follows, so that values and bounds are shown with it.
+  if (auto unit = unit_variable(session_, name); !unit.empty() && !operands.count(unit) && readable(unit)) read(unit);
 }
+
+namespace {
+
+// The enumeration of a variable: key, and its texts in every language (and the unit code's
+// full name where the values are unit codes).
+struct Choice {
+  std::int32_t key;
+  std::string label;              // English
+  std::vector<std::string> words;  // every text it may be given by
+};
+
+std::string lower(std::string t) {
+  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+std::vector<Choice> choices_of(Session& s, const std::shared_ptr<refhost::RefTypeDesc>& type) {
+  std::vector<Choice> out;
+  auto units = s.host.find_as<refhost::RefVariable>("units_code");
+  std::shared_ptr<refhost::RefTypeDesc> unit_type;
+  if (units) unit_type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(s.host.compute_variable("units_code")->type_desc_);
+  for (const auto& [key, e] : type->enums_) {
+    auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e);
+    Choice c{key, ev ? refhost::pick_language(ev->description_.value_or(""), "en") : std::string(), {}};
+    for (const auto* lang : kLanguages)
+      if (ev) c.words.push_back(lower(refhost::pick_language(ev->description_.value_or(""), lang)));
+    // A unit code's full name ("feet" for "ft"): the help text of that value of the unit-code table.
+    if (unit_type && unit_type != type)
+      for (const auto& [ukey, ue] : unit_type->enums_)
+        if (auto u = std::dynamic_pointer_cast<refhost::RefEnumValue>(ue); u && ukey == key && ev &&
+                                                                           lower(refhost::pick_language(u->description_.value_or(""), "en")) == lower(c.label))
+          c.words.push_back(lower(refhost::pick_language(u->help_.value_or(""), "en")));
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::string allowed_list(const std::vector<Choice>& choices) {
+  std::string out;
+  for (const auto& c : choices) out += (out.empty() ? "" : ", ") + std::to_string(c.key) + (c.label.empty() ? "" : " (" + c.label + ")");
+  return out;
+}
+
+}  // namespace
 
 platform::Variant typed_value(Session& session, const std::string& name, const std::string& value_text) {
   session.require(name, host::kind::kVariable);
@@ -252,6 +313,25 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
     return value;
   }
   auto parsed = platform::Variant::parse(value_text);
+  if (code == 4 && type && !type->enums_.empty()) {
+    // An enumeration takes its number or any of its labels ("ft", "feet").
+    const auto choices = choices_of(session, type);
+    if (!parsed || !parsed->is_numeric()) {
+      const auto word = lower(value_text);
+      for (const auto& c : choices)
+        if (std::find(c.words.begin(), c.words.end(), word) != c.words.end()) return platform::Variant::i32(c.key);
+      throw OnlineError("refused " + name + "=" + value_text + ": not one of its values, which are " + allowed_list(choices) +
+                        "; nothing was sent");
+    }
+    // A number that its type cannot hold is the command line's mistake before it is a wrong choice.
+    auto typed = session.typed(name, *parsed, name + "=" + value_text);
+    bool found = false;
+    for (const auto& c : choices) found = found || c.key == typed.to_double();
+    if (!found)
+      throw OnlineError("refused " + name + "=" + value_text + ": not one of its values, which are " + allowed_list(choices) +
+                        "; nothing was sent");
+    return typed;
+  }
   if (!parsed || !parsed->is_numeric()) throw UsageError(name + "=" + value_text + ": " + name + " takes a number");
   return session.typed(name, *parsed, name + "=" + value_text);
 }
@@ -284,12 +364,47 @@ std::string Online::left_state() {
 }
 
 void Online::write(const std::string& name, const std::string& value_text) {
-  auto value = typed_value(session_, name, value_text);
+  session_.require(name, host::kind::kVariable);
   refresh_operands(name);
-  put(name, value, value_text);
+  put(name, parse_value(name, value_text), value_text);
 }
 
-void Online::put(const std::string& name, const platform::Variant& value, const std::string& value_text) {
+platform::Variant Online::parse_value(const std::string& name, const std::string& value_text) {
+  return typed_value(session_, name, value_text);
+}
+
+// Where a variable's bounds come from: the variable read last before the component set each
+// bound (empty for a constant bound).
+std::pair<std::string, std::string> bound_sources(Session& s, const std::string& name) {
+  auto& host = s.host;
+  const bool was = host.recorder().recording;
+  host.recorder().recording = true;
+  host.recorder().clear();
+  host.compute_variable(name);
+  auto lines = host.recorder().lines();
+  host.recorder().clear();
+  host.recorder().recording = was;
+  std::string last, min, max;
+  const std::string prefix = "IDDVariable<", marker = ">.Value()";
+  for (const auto& l : lines) {
+    if (auto m = l.find(marker); l.rfind(prefix, 0) == 0 && m != std::string::npos) {
+      last = l.substr(prefix.size(), m - prefix.size());
+    } else if (l.find(".SetMinValue(") != std::string::npos) {
+      min = last;
+      last.clear();
+    } else if (l.find(".SetMaxValue(") != std::string::npos) {
+      max = last;
+      last.clear();
+    } else if (l.find("IDDTypeDesc") != std::string::npos && l.find(".Set") != std::string::npos) {
+      last.clear();
+    }
+  }
+  if (min == name) min.clear();
+  if (max == name) max.clear();
+  return {min, max};
+}
+
+void Online::check(const std::string& name, const platform::Variant& value, const std::string& value_text, bool bounds) {
   auto& host = session_.host;
   auto var = host.compute_variable(name);
   auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
@@ -319,21 +434,42 @@ void Online::put(const std::string& name, const platform::Variant& value, const 
   }
   if (auto why = session_.unsendable_text(name, value); !why.empty())
     throw OnlineError("refused " + name + "=" + value_text + ": " + name + " " + why + "; nothing was sent");
-  if (type && value.is_numeric()) {
-    const double v = value.to_double();
-    // A range check that a not-a-number would pass: nan and infinities only where no bound is.
-    if (!std::isfinite(v) && (type->min() || type->max()))
-      throw OnlineError("refused " + name + "=" + value_text + ": " + name + " takes a finite number within its bounds; nothing was sent");
-    if (auto min = type->min(); min && min->is_numeric() && v < min->to_double())
-      throw OnlineError("refused " + name + "=" + value_text + ": below the lower bound " + min->to_text() + "; nothing was sent");
-    if (auto max = type->max(); max && max->is_numeric() && v > max->to_double())
-      throw OnlineError("refused " + name + "=" + value_text + ": above the upper bound " + max->to_text() + "; nothing was sent");
-    if (code == 4 && !type->enums_.empty()) {
-      bool found = false;
-      for (const auto& [key, e] : type->enums_) found = found || key == v;
-      if (!found) throw OnlineError("refused " + name + "=" + value_text + ": not one of its values; nothing was sent");
+  if (!type || !value.is_numeric()) return;
+  // A range check that a not-a-number would pass: nan and infinities only where no bound is.
+  if (!std::isfinite(value.to_double()) && (type->min() || type->max()))
+    throw OnlineError("refused " + name + "=" + value_text + ": " + name + " takes a finite number within its bounds; nothing was sent");
+  if (!bounds) return;
+  const double v = value.to_double();
+  auto unit = value_parts(session_, name, "en").unit;
+  auto bound = [&](const platform::Variant& b, const std::string& from) {
+    std::string out = b.to_text() + (unit.empty() ? "" : " " + unit);
+    if (!from.empty()) {
+      auto label = host.compute_variable(from)->label_;
+      out += " (from " + from + (label ? " \"" + refhost::pick_language(*label, "en") + "\"" : "") + ")";
     }
+    return out;
+  };
+  auto min = type->min(), max = type->max();
+  if ((min && min->is_numeric() && v < min->to_double()) || (max && max->is_numeric() && v > max->to_double())) {
+    const auto [min_from, max_from] = bound_sources(session_, name);
+    if (min && min->is_numeric() && v < min->to_double())
+      throw OnlineError("refused " + name + "=" + value_text + ": below the lower bound " + bound(*min, min_from) +
+                        "; nothing was sent");
+    throw OnlineError("refused " + name + "=" + value_text + ": above the upper bound " + bound(*max, max_from) +
+                      "; nothing was sent");
   }
+  if (code == 4 && !type->enums_.empty()) {
+    bool found = false;
+    for (const auto& [key, e] : type->enums_) found = found || key == v;
+    if (!found)
+      throw OnlineError("refused " + name + "=" + value_text + ": not one of its values, which are " +
+                        allowed_list(choices_of(session_, type)) + "; nothing was sent");
+  }
+}
+
+void Online::put(const std::string& name, const platform::Variant& value, const std::string& value_text) {
+  auto& host = session_.host;
+  check(name, value, value_text);
   auto r = route(name, true);
   if (!r.index_variable.empty()) host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
   // The other fields of the request hold the device's values: read those the host lacks.

@@ -12,21 +12,12 @@
 
 #include "files/file_lock.hpp"
 #include "refhost/hart_master.hpp"
+#include "exit_status.hpp"
 #include "session.hpp"
 #include "simdevice/device.hpp"
 
 namespace ddhost {
 
-// A read or write that did not happen: refused here, refused by the device, or a failed exchange.
-class OnlineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// The device answered a write with a response code other than success.
-class DeviceRefusal : public OnlineError {
- public:
-  using OnlineError::OnlineError;
-};
 
 class Online {
  public:
@@ -36,11 +27,11 @@ class Online {
   // changes the state first (and the change is kept in the file).
   // A download that was killed left a recovery record: unless `offer_recovery` is false, the
   // user is told on standard error how to give the device back what it held.
-  Online(Session& session, const std::optional<std::string>& device_file, bool frames,
+  Online(Session& session, const std::optional<std::string>& device_file, bool frames, const Addressing& addressing = {},
          const std::function<void(simdevice::State&)>& prepare = {}, bool offer_recovery = true);
   // Connects the session's host to the device at the end of a link (at this polling address);
   // the host keeps the link, and the link what it talks to, as long as the session lives.
-  Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, std::uint8_t polling_address = 0);
+  Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing = {});
   refhost::HartMaster& master() { return link_->master(); }
 
   // Reads a variable from the device through the command that carries it; throws a clear
@@ -56,6 +47,15 @@ class Online {
   // What the device holds now of what a transfer may leave changed, read through its commands, as
   // "access code 958 (user code), parLinearisation 242 \"...\", parLevelUllageMode 0 \"...\"".
   std::string left_state();
+  // The value a user typed for the variable: a number, a text, or an enumeration's label
+  // ("ft", "feet") as well as its number. Throws OnlineError naming the allowed values.
+  platform::Variant parse_value(const std::string& name, const std::string& value_text);
+  // The checks of put without the exchange: write access, and (with `bounds`) range and
+  // enumeration as the component describes them under the host's values now. Throws
+  // OnlineError saying why, with the bound's unit and the variable it comes from.
+  void check(const std::string& name, const platform::Variant& value, const std::string& shown, bool bounds = true);
+  // Device status bytes: of the first reply and of the latest.
+  std::optional<std::uint8_t> first_status, last_status;
   // Whether a command of the description reads the variable.
   bool readable(const std::string& name);
   // The variables whose values replies have brought since this was last cleared.
@@ -78,7 +78,7 @@ class Online {
   };
   static Opened open_simulated(Session& session, const std::optional<std::string>& device_file,
                                const std::function<void(simdevice::State&)>& prepare, bool offer_recovery);
-  Online(Session& session, Opened opened, bool frames);
+  Online(Session& session, Opened opened, bool frames, const Addressing& addressing);
   Route route(const std::string& name, bool for_write);
   void build_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
@@ -95,6 +95,9 @@ class Online {
 // The value a user typed for a variable, in its type: a text that the wire can carry, or a
 // number that fits. A UsageError naming the variable otherwise; nothing is sent.
 platform::Variant typed_value(Session& session, const std::string& name, const std::string& value_text);
+// Where a variable's lower and upper bounds come from: the variable the component read for each,
+// empty for a constant bound.
+std::pair<std::string, std::string> bound_sources(Session& session, const std::string& name);
 
 // The access codes the simulated device compares with: the component's settings file (named by
 // the environment, or beside the library), else the defaults.

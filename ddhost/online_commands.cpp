@@ -1,17 +1,33 @@
-// ddhost read and ddhost write.
+// ddhost read, write and status.
 #include <iostream>
 
 #include "commands.hpp"
+#include "json_out.hpp"
 #include "online.hpp"
+#include "refhost/describe.hpp"
+#include "refhost/language.hpp"
+#include "status_view.hpp"
 #include "variable_view.hpp"
 
 namespace ddhost {
 
 namespace {
 
+using refhost::Json;
+
 // The simulated device, kept in a file or (empty) in its factory state.
 std::optional<std::string> device_file(const std::string& path) {
   return path.empty() ? std::nullopt : std::optional<std::string>(path);
+}
+
+// The transmitter's own tag and the HART tag: shown side by side wherever one of them is.
+constexpr const char* kOwnTag = "parTagNumber";
+constexpr const char* kHartTag = "tag";
+
+std::string trimmed_text(const platform::Variant& v) {
+  auto t = v.empty() ? std::string() : v.to_text();
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
 }
 
 struct ReadOptions {
@@ -19,25 +35,85 @@ struct ReadOptions {
   std::string device;
   bool frames = false;
   std::string language = "en";
+  bool json = false;
+  Addressing addressing;
+};
+
+// A name that could not be read: why, and the exit status it gives.
+struct Failure {
+  int status;
+  std::string message;
 };
 
 int run_read(const std::string& library, const ReadOptions& o) {
   Session s(library);
   for (const auto& n : o.names) s.require(n, host::kind::kVariable);
-  Online online(s, device_file(o.device), o.frames);
-  for (const auto& n : o.names) {
-    online.read(n);
-    online.refresh_operands(n);
+  Online online(s, device_file(o.device), o.frames, o.addressing);
+  std::map<std::string, Failure> failed;
+  // Each name on its own: one that cannot be read does not stop the others.
+  auto read_one = [&](const std::string& n) {
+    try {
+      online.read(n);
+      online.refresh_operands(n);
+      // Its unit, so that a variable read alone shows it.
+      if (auto unit = unit_variable(s, n); !unit.empty() && online.readable(unit) && !online.received.count(unit)) online.read(unit);
+    } catch (const OnlineError& e) {
+      failed.emplace(n, Failure{e.exit_status(), e.what()});
+    }
+  };
+  for (const auto& n : o.names) read_one(n);
+  // The two tags side by side.
+  const bool own = std::count(o.names.begin(), o.names.end(), kOwnTag) > 0;
+  const bool hart = std::count(o.names.begin(), o.names.end(), kHartTag) > 0;
+  std::string other = own && !hart ? kHartTag : hart && !own ? kOwnTag : "";
+  if (!other.empty()) {
+    try {
+      online.read(other);
+    } catch (const OnlineError&) {
+      other.clear();  // shown where it can be read
+    }
   }
-  for (const auto& n : o.names) std::cout << variable_view(s, n, o.language);
-  return kExitOk;
+  int status = kExitOk;
+  for (const auto& n : o.names)
+    if (auto it = failed.find(n); it != failed.end() && status == kExitOk) status = it->second.status;
+  if (o.json) {
+    Json values = Json::array();
+    for (const auto& n : o.names) {
+      if (auto it = failed.find(n); it != failed.end())
+        values.push(Json::object().set("name", n).set("error", error_entry(it->second.status, it->second.message)));
+      else
+        values.push(variable_json(s, n, o.language));
+    }
+    auto doc = json_document("read");
+    doc.set("values", std::move(values));
+    if (!other.empty()) doc.set("alongside", Json::array().push(variable_json(s, other, o.language)));
+    std::cout << doc.dump() << "\n";
+    return status;
+  }
+  for (const auto& n : o.names) {
+    if (auto it = failed.find(n); it != failed.end()) {
+      std::cerr << "ddhost: " << it->second.message << "\n";
+      continue;
+    }
+    std::cout << variable_view(s, n, o.language);
+    if ((n == kOwnTag || n == kHartTag) && !other.empty())
+      std::cout << "  " << (n == kOwnTag ? "HART tag (tag):" : "device tag (parTagNumber):") << " \""
+                << trimmed_text(s.host.value(other)) << "\"\n";
+  }
+  return status;
 }
 
 struct WriteOptions {
   std::vector<std::string> writes;  // NAME=VALUE
   std::string device;
   bool frames = false;
+  bool json = false;
+  bool dry_run = false;
+  Addressing addressing;
 };
+
+// The variables that hold the device's polling address.
+bool is_address(const std::string& name) { return name == "parCommAddress" || name == "polling_address"; }
 
 int run_write(const std::string& library, const WriteOptions& o) {
   std::vector<std::pair<std::string, std::string>> writes;
@@ -46,16 +122,145 @@ int run_write(const std::string& library, const WriteOptions& o) {
     writes.emplace_back(w.substr(0, eq), w.substr(eq + 1));
   }
   Session s(library);
-  // The whole command line first: a value of the wrong type is refused before anything is sent.
-  std::vector<platform::Variant> values;
-  for (const auto& [n, v] : writes) values.push_back(typed_value(s, n, v));
-  Online online(s, device_file(o.device), o.frames);
-  for (std::size_t i = 0; i < writes.size(); ++i) {
-    const auto& [n, v] = writes[i];
-    online.refresh_operands(n);
-    online.put(n, values[i], v);
-    std::cout << "wrote " << n << " = " << s.host.value(n).to_text() << "\n";
+  // The whole command line first: a value of the wrong type is refused before the device is opened.
+  for (const auto& [n, v] : writes) typed_value(s, n, v);
+  Online online(s, device_file(o.device), o.frames, o.addressing);
+  auto& host = s.host;
+
+  // Every value checked before any is sent, each under the values written before it in this
+  // command. A bound that follows a value written earlier in the same command (a distance
+  // unit, say) is checked again when its value is sent, against the device as it is then.
+  struct Planned {
+    std::string name, shown;
+    platform::Variant value;
+    std::string warning;
+  };
+  std::vector<Planned> plan;
+  std::map<std::string, platform::Variant> kept;  // the host's values before the plan
+  std::set<std::string> earlier;
+  // The device's values that decide access and bounds, read once before the plan: the plan's
+  // own values stand in for the device's as it goes.
+  for (const auto& [n, text] : writes) online.refresh_operands(n);
+  try {
+    for (const auto& [n, text] : writes) {
+      auto value = online.parse_value(n, text);
+      // The variables its bounds follow: its unit's variable and the variables of its bounds.
+      const auto [min_from, max_from] = bound_sources(s, n);
+      const std::set<std::string> follows = {unit_variable(s, n), min_from, max_from};
+      bool follows_earlier = false;
+      for (const auto& e : earlier) follows_earlier = follows_earlier || follows.count(e) > 0;
+      online.check(n, value, text, !follows_earlier);
+      Planned p{n, text, value, {}};
+      if (!kept.count(n)) kept[n] = host.value(n);
+      host.set_value(n, value);
+      if (host.variable_validity(n) == 0) {
+        std::string why;
+        for (const auto& op : s.operands(n)) why += (why.empty() ? "" : ", ") + op + " = " + host.value(op).to_text();
+        p.warning = n + " is not valid in the device's present state" + (why.empty() ? "" : " (" + why + ")") +
+                    ": the value is kept but has no effect now";
+      }
+      earlier.insert(n);
+      plan.push_back(std::move(p));
+    }
+  } catch (...) {
+    for (const auto& [n, v] : kept) host.set_value(n, v);
+    throw;
   }
+  for (const auto& [n, v] : kept) host.set_value(n, v);
+
+  Json done = Json::array();
+  auto entry = [&](const Planned& p) {
+    Json e = Json::object().set("name", p.name).set("value", refhost::describe_variant(p.value)).set("text", value_text(s, p.name, "en"));
+    if (!p.warning.empty()) e.set("warning", p.warning);
+    return e;
+  };
+  if (o.dry_run) {
+    for (const auto& p : plan) {
+      host.set_value(p.name, p.value);
+      if (o.json) {
+        done.push(entry(p));
+        continue;
+      }
+      std::cout << "would write " << p.name << " = " << value_text(s, p.name, "en") << "\n";
+      if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
+    }
+    for (const auto& [n, v] : kept) host.set_value(n, v);
+    if (o.json) std::cout << json_document("write").set("dryRun", true).set("written", std::move(done)).dump() << "\n";
+    else std::cout << "nothing was sent (--dry-run)\n";
+    return kExitOk;
+  }
+
+  std::vector<std::string> notes;
+  int status = kExitOk;
+  std::string failure;
+  for (const auto& p : plan) {
+    try {
+      online.refresh_operands(p.name);
+      online.put(p.name, p.value, p.shown);
+    } catch (const OnlineError& e) {
+      status = e.exit_status();
+      failure = e.what();
+      break;
+    }
+    if (o.json) {
+      done.push(entry(p));
+    } else {
+      std::cout << "wrote " << p.name << " = " << host.value(p.name).to_text() << "\n";
+      if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
+    }
+    if (p.name == kOwnTag || p.name == kHartTag) {
+      const std::string other = p.name == kOwnTag ? kHartTag : kOwnTag;
+      try {
+        online.read(other);
+        const bool same = trimmed_text(host.value(other)) == trimmed_text(host.value(p.name));
+        notes.push_back(other + (same ? " holds the same tag" : " does not follow: it holds \"" + trimmed_text(host.value(other)) + "\""));
+      } catch (const OnlineError&) {
+      }
+    }
+    if (is_address(p.name)) {
+      const int address = static_cast<int>(p.value.to_double());
+      notes.push_back("the device now answers at polling address " + std::to_string(address) +
+                      (address == 0 ? "" : ": add --address " + std::to_string(address) + " to the next commands") +
+                      (address == 0 ? "" : " (its loop current stays at 4 mA in multidrop)"));
+    }
+  }
+  // A status bit that changed with the writes, in one line.
+  std::string changed;
+  if (online.first_status && online.last_status && *online.first_status != *online.last_status)
+    changed = status_change_line(s, *online.first_status, *online.last_status, "en");
+  if (o.json) {
+    auto doc = json_document("write").set("dryRun", false).set("written", std::move(done));
+    Json n = Json::array();
+    for (const auto& t : notes) n.push(t);
+    doc.set("notes", std::move(n));
+    if (!changed.empty()) doc.set("statusChange", changed);
+    if (!failure.empty()) doc.set("error", error_entry(status, failure));
+    std::cout << doc.dump() << "\n";
+    return status;
+  }
+  for (const auto& t : notes) std::cout << "note: " << t << "\n";
+  if (!changed.empty()) std::cout << changed << "\n";
+  if (!failure.empty()) std::cerr << "ddhost: " << failure << "\n";
+  return status;
+}
+
+struct StatusOptions {
+  std::string device;
+  bool frames = false;
+  std::string language = "en";
+  bool json = false;
+  Addressing addressing;
+};
+
+int run_status(const std::string& library, const StatusOptions& o) {
+  Session s(library);
+  Online online(s, device_file(o.device), o.frames, o.addressing);
+  online.read("xmtr_specific_status_0");  // command 48: the device status and the additional status
+  if (o.json) {
+    std::cout << status_json(s, o.language).dump() << "\n";
+    return kExitOk;
+  }
+  std::cout << status_text(s, o.language);
   return kExitOk;
 }
 
@@ -65,13 +270,17 @@ Command add_read(CLI::App& ddhost) {
   auto o = std::make_shared<ReadOptions>();
   auto* cmd = ddhost.add_subcommand("read", "read variables from the device");
   cmd->footer(
-      "Reads each variable from the simulated transmitter through the command that carries it\n"
-      "(174 by parameter number for device parameters, the universal commands for the standard\n"
-      "variables) and shows it as describe does.\n");
+      "Reads each variable from the device through the command that carries it (174 by\n"
+      "parameter number for device parameters, the universal commands for the standard\n"
+      "variables) and shows it as describe does, with the unit it follows read as well. A name\n"
+      "that cannot be read is reported and does not stop the others; the exit status is then\n"
+      "that of the first failure. parTagNumber and tag are shown side by side.\n");
   cmd->add_option("NAME", o->names, "a variable to read")->required();
   add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   add_language(*cmd, o->language);
+  cmd->add_flag("--json", o->json, "one JSON document: each value typed, with its text, unit and validity, or its error");
   return {cmd, [o](const std::string& library) { return run_read(library, *o); }};
 }
 
@@ -79,17 +288,38 @@ Command add_write(CLI::App& ddhost) {
   auto o = std::make_shared<WriteOptions>();
   auto* cmd = ddhost.add_subcommand("write", "write variables to the device, in the order given");
   cmd->footer(
-      "Writes each value through 175 or the universal write command, in the order given, after\n"
-      "checking type, range and write access as the component describes them at that moment\n"
-      "(so parOperationCode=958 first opens what follows it). A value refused here is not sent;\n"
-      "a value the device refuses is reported with its response code; nothing after it is sent.\n");
+      "Checks every value first, each under the values written before it (so parOperationCode=958\n"
+      "first opens what follows it): type, enumeration (a label such as ft or feet is taken as\n"
+      "well as its number), range with the bound's unit and source, and write access. If one is\n"
+      "refused, nothing is sent. Then writes each through 175 or the universal write command, in\n"
+      "the order given; a value the device refuses is reported with its response code and\n"
+      "nothing after it is sent. A value not valid in the device's present state is written with\n"
+      "a warning; a status bit that changed and a new polling address are reported.\n");
   cmd->add_option("ASSIGNMENT", o->writes, "a variable and the value to write, as the user types it")
       ->option_text("NAME=VALUE")
       ->required()
       ->check(assignment_value());
   add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
+  cmd->add_flag("--dry-run", o->dry_run, "checks every value and shows what would be written; sends no write");
+  cmd->add_flag("--json", o->json, "one JSON document: the values written, notes, a status change, an error");
   return {cmd, [o](const std::string& library) { return run_write(library, *o); }};
+}
+
+Command add_status(CLI::App& ddhost) {
+  auto o = std::make_shared<StatusOptions>();
+  auto* cmd = ddhost.add_subcommand("status", "the device status and additional status in words");
+  cmd->footer(
+      "Reads the device's additional status (command 48), which brings the device status too,\n"
+      "and shows each bit that is set in words, with its status classes and what it means for\n"
+      "the outputs.\n");
+  add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_addressing(*cmd, o->addressing);
+  add_frames(*cmd, o->frames);
+  add_language(*cmd, o->language);
+  cmd->add_flag("--json", o->json, "one JSON document: every bit set, with its texts and classes");
+  return {cmd, [o](const std::string& library) { return run_status(library, *o); }};
 }
 
 }  // namespace ddhost

@@ -17,6 +17,7 @@
 #include "refhost/language.hpp"
 #include "run.hpp"
 #include "run_view.hpp"
+#include "text_view.hpp"
 #include "session.hpp"
 #include "simdevice/state_file.hpp"
 
@@ -129,13 +130,60 @@ struct RunOptions {
   bool frames = false;
   bool trace = false;
   bool json = false;
+  bool yes = false;
+  Addressing addressing;
 };
+
+// Whether the method asks the user anything: a trial run on the scripted link, in a session of
+// its own, with every question confirmed.
+bool asks_questions(const std::string& library, const std::string& method, const std::vector<Setting>& settings,
+                    const std::vector<Setting>& device_settings) {
+  Session trial(library);
+  trial.require(method, host::kind::kMethod);
+  for (const auto& d : device_settings) trial.require(d.name, host::kind::kVariable);
+  auto scratch = simdevice::State::factory();
+  apply_device_settings(trial, scratch, device_settings);  // a wrong --device-set is the command line's mistake
+  trial.host.recorder().recording = false;
+  trial.host.set_link(std::make_unique<refhost::ScriptedLink>());
+  trial.apply(settings);
+  try {
+    trial.host.execute_method(method);
+  } catch (const std::exception&) {
+  }
+  for (const auto& e : trial.host.events)
+    if (e.kind == refhost::RunEvent::Kind::Question) return true;
+  return false;
+}
+
+// A question on the terminal: its text as text, its choices, the answer read from the terminal.
+// True cancels.
+bool ask_on_terminal(std::string_view prompt) {
+  std::cerr << "\n" << shown_text(std::string(prompt), "  ") << "\n  [O]k or [c]ancel? (default: ok) " << std::flush;
+  for (;;) {
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+      std::cerr << "\n  (no answer: cancelled)\n";
+      return true;
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    if (line.empty() || line == "o" || line == "O" || line == "ok" || line == "y" || line == "yes") return false;
+    if (line == "c" || line == "C" || line == "cancel" || line == "n" || line == "no") return true;
+    std::cerr << "  please answer o (ok) or c (cancel): " << std::flush;
+  }
+}
 
 int run_method(const std::string& library, const RunOptions& o) {
   const auto& settings = o.settings;
   const auto& device_settings = o.device_settings;
   const std::optional<std::string> device = o.device.empty() ? std::nullopt : std::optional<std::string>(o.device);
   const bool scripted = o.scripted, frames = o.frames, json = o.json, trace = o.trace;
+  // Questions: --yes confirms each, --cancel cancels the first, a person at a terminal answers;
+  // with none of them, a method that asks is refused before it starts (the trial run has a
+  // session of its own, ended before the run's).
+  const bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDERR_FILENO) != 0;
+  if (!o.yes && !o.cancel && !terminal && asks_questions(library, o.method, settings, device_settings))
+    throw OnlineError(o.method + " asks the user questions, and there is no terminal to ask on: give --yes to confirm "
+                                 "each question (or --cancel to cancel the first); nothing was sent");
   Session s(library);
   s.require(o.method, host::kind::kMethod);
   for (const auto& d : device_settings) s.require(d.name, host::kind::kVariable);
@@ -150,12 +198,13 @@ int run_method(const std::string& library, const RunOptions& o) {
     if (!device_settings.empty())
       prepare = [&](simdevice::State& state) { apply_device_settings(s, state, device_settings); };
     // Without --device the state lives in memory only.
-    online = std::make_unique<Online>(s, device, frames, prepare);
+    online = std::make_unique<Online>(s, device, frames, o.addressing, prepare);
     read_device_values(s, *online);
   }
   s.apply(settings);
   if (o.abort_at > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), o.abort_at));
   if (o.cancel) s.host.cancel_acknowledge.push_back(true);
+  if (!o.yes && terminal) s.host.ask = ask_on_terminal;
   s.host.context_code = o.context;
   s.host.recorder().clear();
   s.host.events.clear();
@@ -197,7 +246,7 @@ int run_method(const std::string& library, const RunOptions& o) {
   for (const auto& e : s.host.events) aborted = aborted || e.kind == refhost::RunEvent::Kind::Abort;
   if (aborted) {
     left(json ? std::cerr : std::cout);
-    return kExitFailure;
+    return kExitAborted;
   }
   return kExitOk;
 }
@@ -211,10 +260,13 @@ Command add_run(CLI::App& ddhost) {
       "Runs the method's body against the simulated transmitter (through the host's HART master),\n"
       "after reading the device's parameters and table rows into the host, and shows as it goes\n"
       "each exchange with the fields sent and received, the questions and messages, status and\n"
-      "progress of the table view, the abort methods that ran, and at the end what was saved.\n");
+      "progress of the table view, the abort methods that ran, and at the end what was saved.\n"
+      "On a terminal, each question is asked and waits for the answer; --yes confirms them all.\n"
+      "A run that ends through an abort exits with status 5.\n");
   cmd->add_option("METHOD", o->method, "the method whose body runs")->required();
   add_settings(*cmd, o->settings, "--set", "a host value, set after the device's values are read");
   auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (created on the first change)");
+  add_addressing(*cmd, o->addressing);
   auto* device_set = add_settings(*cmd, o->device_settings, "--device-set",
                "puts the device in a state first: a parameter (parLevelUllageMode, parOperationCode ...) "
                "or a table row (LEInputLevelManual_1_5 ...)");
@@ -228,6 +280,7 @@ Command add_run(CLI::App& ddhost) {
       ->type_name("N")
       ->check(whole_number(1, kLastAbortAt));
   cmd->add_flag("--cancel", o->cancel, "the user cancels the first question the method asks");
+  cmd->add_flag("--yes", o->yes, "confirms every question the method asks (for scripts); without it and without a terminal, a method that asks is refused");
   // The scripted link has no device; the JSON of a run is printed alone.
   auto* scripted = cmd->add_flag("--scripted", o->scripted,
                                  "a scripted link instead of the device: every exchange succeeds, no data "

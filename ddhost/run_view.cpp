@@ -6,6 +6,7 @@
 
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
+#include "text_view.hpp"
 
 namespace ddhost {
 
@@ -185,7 +186,7 @@ void RunView::print(const RunEvent& e, std::ostream& out) {
       break;
     }
     case RunEvent::Kind::Question:
-      line() << "  question " << refhost::json_quote(e.text) << ": " << (e.cancelled ? "cancel" : "ok") << "\n";
+      line() << "  question:\n" << shown_text(e.text, "    ") << "\n    answer: " << (e.cancelled ? "cancel" : "ok") << "\n";
       break;
     case RunEvent::Kind::Display: {
       auto text = response_text(e.command, e.code);
@@ -259,6 +260,8 @@ refhost::Json RunView::json() {
   Json messages = Json::array();
   for (const auto& m : run_messages()) messages.push(m);
   return Json::object()
+      .set("schemaVersion", 1)
+      .set("document", "run")
       .set("component", "ZEKQMH_H7E550301")
       .set("method", method_)
       .set("link", link_)

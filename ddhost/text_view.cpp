@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "usage.hpp"
 #include "host/item_model.hpp"
@@ -167,6 +168,31 @@ std::string text_view(const Json& description, const WidthOf& width_of) {
   if (!messages.empty()) {
     out += "messages:\n";
     for (const auto& m : messages) out += "  " + scalar(m) + "\n";
+  }
+  return out;
+}
+
+std::string shown_text(const std::string& text, const std::string& indent) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' || text[i] == '\r')
+      lines.emplace_back();
+    else
+      lines.back() += text[i];
+  }
+  std::string out;
+  bool blank_before = false;
+  for (auto& line : lines) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos) {  // blank lines one after another count once
+      blank_before = !out.empty();
+      continue;
+    }
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    if (!out.empty()) out += blank_before ? "\n\n" : "\n";
+    blank_before = false;
+    out += indent + line;
   }
   return out;
 }

@@ -14,4 +14,8 @@ using WidthOf = std::function<std::optional<int>(const std::string& variable)>;
 // as its frame layouts, field by field in wire order.
 std::string text_view(const refhost::Json& description, const WidthOf& width_of = {});
 
+// A text of the description as text: its line breaks ("\r\n", "\n") as lines, each after
+// `indent`, trailing blanks dropped.
+std::string shown_text(const std::string& text, const std::string& indent);
+
 }  // namespace ddhost

@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "exit_status.hpp"
 #include "platform/variant.hpp"
 
 namespace ddhost {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the component, the library or a host call failed
-inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+// Which device on the link: by polling address (command 0), or by tag (command 11).
+struct Addressing {
+  int address = 0;
+  std::string tag;  // empty: by address
+};
 
 // The longest value any option or positional takes; a longer one is refused (paths are no
 // longer either: PATH_MAX).

@@ -15,6 +15,7 @@
 
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
+#include "status_view.hpp"
 
 namespace ddhost {
 
@@ -141,25 +142,36 @@ std::pair<std::string, std::string> unit_of(refhost::RefHost& host, const std::s
 
 }  // namespace
 
-std::string value_text(Session& s, const std::string& name, const std::string& language) {
+ValueParts value_parts(Session& s, const std::string& name, const std::string& language) {
   auto& host = s.host;
   auto type = type_of(host, name);
   auto value = host.value(name);
-  const std::string unit = unit_of(host, name, language, nullptr).first;
-  std::string text;
+  ValueParts out;
+  std::tie(out.unit, out.unit_from) = unit_of(host, name, language, nullptr);
+  if (!out.unit.empty() && out.unit.front() == '(') out.unit.clear();  // its unit variable holds no unit
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
-  if (value.empty()) return "(no value)";
-  if (code == 4 && value.is_numeric()) {
+  if (value.empty()) {
+    out.text = "(no value)";
+  } else if (code == 4 && value.is_numeric()) {
     auto key = key_of(value.to_double());
     auto ev = enum_value(type, key);
-    text = std::to_string(key) + (ev ? " \"" + refhost::pick_language(ev->description_.value_or(""), language) + "\"" : " (not among the values)");
+    out.text = std::to_string(key) + (ev ? " \"" + refhost::pick_language(ev->description_.value_or(""), language) + "\"" : " (not among the values)");
   } else if (code == 8 || code == 11) {
-    text = "\"" + printable_text(value.to_text()) + "\"";
+    out.text = "\"" + printable_text(value.to_text()) + "\"";
   } else {
-    text = formatted(value, type && type->display_format_ ? *type->display_format_ : "");
+    out.text = formatted(value, type && type->display_format_ ? *type->display_format_ : "");
   }
-  if (!unit.empty() && unit.front() != '(') text += " " + unit;
-  return text;
+  return out;
+}
+
+std::string value_text(Session& s, const std::string& name, const std::string& language) {
+  auto parts = value_parts(s, name, language);
+  if (s.host.value(name).empty() || parts.unit.empty()) return parts.text;
+  return parts.text + " " + parts.unit;
+}
+
+std::string unit_variable(Session& s, const std::string& name) {
+  return unit_of(s.host, name, "en", nullptr).second;
 }
 
 std::string unit_text(Session& s, const std::string& name, const std::string& language) {
@@ -342,8 +354,8 @@ std::string variable_view(Session& s, const std::string& name, const std::string
       if (!b.set) continue;
       if (!b.classes.empty()) {
         std::string list;
-        for (auto c : b.classes) list += (list.empty() ? "" : ", ") + std::to_string(c);
-        out << "          status classes " << list << "\n";
+        for (auto c : b.classes) list += (list.empty() ? "" : ", ") + status_class_word(c) + " (" + std::to_string(c) + ")";
+        out << "          status classes: " << list << "\n";
       }
       for (const auto& o : b.outputs) {
         std::string what = o.kind == 0   ? "the process value"

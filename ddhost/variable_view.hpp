@@ -61,4 +61,13 @@ std::string variable_view(Session& session, const std::string& name, const std::
 // enumeration text and its unit.
 std::string value_text(Session& session, const std::string& name, const std::string& language);
 
+// The same, apart: the formatted text (with the enumeration text), the unit (empty when it has
+// none, or its unit variable holds none now) and the unit variable it follows.
+struct ValueParts {
+  std::string text, unit, unit_from;
+};
+ValueParts value_parts(Session& session, const std::string& name, const std::string& language);
+// The unit variable whose value selects the variable's unit (a unit relation), or empty.
+std::string unit_variable(Session& session, const std::string& name);
+
 }  // namespace ddhost

@@ -120,13 +120,41 @@ double Device::level_in_metres() const {
   return level_fraction(clock()) * number(number::kFullCalibration) / metres_in(static_cast<int>(number(number::kDistanceUnit)));
 }
 
+// The loop current: fixed by command 40, 4 mA in multidrop, simulated, fixed by the output
+// mode, else following the level: over the calibrated span in the standard mode, between the
+// 4 mA and 20 mA values (in the customer unit, as the measured value) in the turn-down mode.
 float Device::loop_current() const {
   if (state_.fixed_current != 0) return state_.fixed_current;
   if (number(number::kCommAddress) != 0) return 4.0f;  // multidrop: the current stays at 4 mA
   if (number(number::kSimulation) == 3) return static_cast<float>(number(number::kSimulationCurrent));
-  const double span = number(number::kFullCalibration);
-  const double fraction = span > 0 ? level_in_metres() * metres_in(static_cast<int>(number(number::kDistanceUnit))) / span : 0;
+  const auto mode = static_cast<int>(number(number::kCurrentOutputMode));
+  if (mode == kFixedCurrentMode) return static_cast<float>(number(number::kFixedCurrentValue));
+  double fraction = 0;
+  if (mode == kTurnDownMode) {
+    const double low = number(number::k4mAValue), high = number(number::k20mAValue);
+    fraction = high != low ? (number(number::kMeasuredValue) - low) / (high - low) : 0;
+  } else {
+    const double span = number(number::kFullCalibration);
+    fraction = span > 0 ? level_in_metres() * metres_in(static_cast<int>(number(number::kDistanceUnit))) / span : 0;
+  }
   return static_cast<float>(std::clamp(4.0 + 16.0 * fraction, double{kLowestCurrent}, double{kHighestCurrent}));
+}
+
+bool Device::current_fixed() const {
+  return state_.fixed_current != 0 || number(number::kSimulation) == 3 ||
+         (number(number::kCommAddress) == 0 && static_cast<int>(number(number::kCurrentOutputMode)) == kFixedCurrentMode);
+}
+
+// A new distance unit: every length the device keeps in it is converted, as the device does,
+// so that the calibrations, limits, the largest measuring distance and the table's levels keep
+// their meaning.
+void Device::convert_lengths(int from, int to) {
+  if (from == to || !is_length(from) || !is_length(to)) return;
+  const double factor = metres_in(to) / metres_in(from);
+  for (auto n : kLengthParameters)
+    if (auto it = state_.parameters.find(n); it != state_.parameters.end() && std::holds_alternative<double>(it->second))
+      it->second = static_cast<double>(static_cast<float>(std::get<double>(it->second) * factor));
+  for (auto& row : state_.table) row.x = static_cast<float>(row.x * factor);
 }
 
 Value Device::value(std::uint16_t n) const {
@@ -280,6 +308,8 @@ Device::Reply Device::write_parameter(std::span<const std::uint8_t> data) {
     if (d > max) return {rc::kTooLarge};
     v = d;
   }
+  if (n == number::kDistanceUnit)
+    convert_lengths(static_cast<int>(number(number::kDistanceUnit)), static_cast<int>(std::get<double>(v)));
   state_.parameters[n] = v;
   changed(n != number::kOperationCode);
   put(r.data, *p, v);
@@ -477,15 +507,17 @@ std::vector<std::uint8_t> Device::answer(std::span<const std::uint8_t> request) 
     comm_error = 0x88;
   }
   if (frame.type != hart::FrameType::Request) return {};
-  const bool for_me = frame.address.is_long ? frame.address.same_device(me_long)
-                                            : frame.command == 0 && frame.address.same_device(me_short);
+  // Command 11 finds a device by its tag at the broadcast address.
+  const bool broadcast = frame.address.is_long && frame.command == 11 && frame.address.same_device(hart::Address::long_address({}));
+  const bool for_me = broadcast || (frame.address.is_long ? frame.address.same_device(me_long)
+                                                          : frame.command == 0 && frame.address.same_device(me_short));
   if (!for_me) return {};
   Reply r = comm_error != 0 ? Reply{comm_error} : handle(frame.command, frame.data);
   if (r.code == 0xFF) return {};
   std::uint8_t device_status = 0;
   if (state_.config_changed) device_status |= status::kConfigurationChanged;
   if (state_.cold_start) device_status |= status::kColdStart;
-  if (state_.fixed_current != 0) device_status |= status::kCurrentFixed;
+  if (current_fixed()) device_status |= status::kCurrentFixed;
   if (r.code != rc::kSuccess) r.data.clear();  // an error reply carries the status bytes alone
   hart::Frame reply{.type = hart::FrameType::Reply,
                     .address = frame.address,

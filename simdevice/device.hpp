@@ -122,6 +122,8 @@ class Device {
   void put_float(std::vector<std::uint8_t>& out, double v) const;
   void changed(bool configuration);
   float loop_current() const;
+  bool current_fixed() const;
+  void convert_lengths(int from_unit, int to_unit);
   double level_in_metres() const;
 
   settings::AccessCodes codes_;

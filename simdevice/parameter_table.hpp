@@ -84,7 +84,13 @@ inline constexpr std::uint16_t kMaxDistance = 85;
 inline constexpr std::uint16_t k4mAValue = 451;
 inline constexpr std::uint16_t k20mAValue = 452;
 inline constexpr std::uint16_t kDeviceIdNumber = 461;
+inline constexpr std::uint16_t kCurrentOutputMode = 450;
+inline constexpr std::uint16_t kFixedCurrentValue = 207;
 }  // namespace number
+// Output modes of the loop current (parameter 450).
+inline constexpr int kTurnDownMode = 1, kFixedCurrentMode = 2;
+// The parameters held in the distance unit: converted when it changes.
+inline constexpr std::uint16_t kLengthParameters[] = {45, 62, 58, 121, 109, 98, 66, 85};
 
 inline constexpr std::int32_t kTankPropertiesChoices[] = {0, 1, 2, 3, 4, 5};
 inline constexpr std::int32_t kDielectricConstantChoices[] = {0, 1, 2, 3, 4, 5, 6};

@@ -140,6 +140,26 @@ TEST_F(DataSetTest, DownloadWritesUnitsAndModesBeforeWhatDependsOnThem) {
   EXPECT_LT(at("parDistanceUnit"), at("parEmptyCalibration"));
 }
 
+TEST_F(DataSetTest, AFileOfFormatVersionOneInSnakeCaseIsStillRead) {
+  auto dev = device();
+  const auto set = upload(dev);
+  auto text = ds::to_json(set);
+  const std::pair<const char*, const char*> renamed[] = {
+      {"\"formatVersion\": 2", "\"format_version\": 1"}, {"manufacturerId", "manufacturer_id"},
+      {"deviceType", "device_type"}, {"universalRevision", "universal_revision"},
+      {"transmitterRevision", "transmitter_revision"}, {"softwareRevision", "software_revision"},
+      {"hardwareRevision", "hardware_revision"}, {"deviceId", "device_id"}};
+  for (const auto& [from, to] : renamed) {
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::string(from).size(), to);
+  }
+  const auto old = ds::parse_data_set(text, "old.json");
+  EXPECT_EQ(old.device.device_id, set.device.device_id);
+  EXPECT_EQ(old.device.manufacturer_id, set.device.manufacturer_id);
+  EXPECT_EQ(old.values, set.values);
+}
+
 TEST_F(DataSetTest, RefusedFilesLeaveTheDeviceUntouched) {
   auto dev = device();
   const auto good = ds::to_json(upload(dev));
@@ -169,18 +189,20 @@ TEST_F(DataSetTest, RefusedFilesLeaveTheDeviceUntouched) {
     const char* message;
   } cases[] = {
       {"truncated", good.substr(0, good.size() / 2), "not a data-set file"},
-      {"another device type", replaced("\"device_type\": 18", "\"device_type\": 19"), "device type 19"},
-      {"another maker", replaced("\"manufacturer_id\": 17", "\"manufacturer_id\": 38"), "maker 38"},
+      {"another device type", replaced("\"deviceType\": 18", "\"deviceType\": 19"), "device type 19"},
+      {"another maker", replaced("\"manufacturerId\": 17", "\"manufacturerId\": 38"), "maker 38"},
       {"out of range", damping("300.0"), "parOutputDamping = 300 is above its upper bound"},
       {"wrong type", damping("\"fast\""), "parOutputDamping: the value of a f32 must be a number"},
       {"type of another variable", damping_typed("i32", "3"), "holds a value of type i32"},
-      {"another format version", replaced("\"format_version\": 1", "\"format_version\": 2"), "format version 2"},
+      {"another format version", replaced("\"formatVersion\": 2", "\"formatVersion\": 3"), "format version 3"},
+      {"version 2 named in snake_case", replaced("\"formatVersion\": 2", "\"format_version\": 2"), "format version 2 is given as"},
+      {"version 1 named in camelCase", replaced("\"formatVersion\": 2", "\"formatVersion\": 1"), "format version 1 is given as"},
       {"unknown variable", replaced("\"name\": \"parOutputDamping\"", "\"name\": \"parNoSuchThing\""),
        "parNoSuchThing is not a variable"},
       {"named twice", replaced("\"name\": \"parOutputDamping\"", "\"name\": \"parCommAddress\""), "given twice"},
-      {"member twice", replaced("\"format_version\": 1", "\"format_version\": 1, \"format_version\": 1"), "given twice in one object"},
+      {"member twice", replaced("\"formatVersion\": 2", "\"formatVersion\": 2, \"formatVersion\": 2"), "given twice in one object"},
       {"not an object", "[1, 2]", "top level is not an object"},
-      {"number beyond a double", replaced("\"device_id\": ", "\"device_id\": 7E550301, \"x\": "), "number overflow"},
+      {"number beyond a double", replaced("\"deviceId\": ", "\"deviceId\": 7E550301, \"x\": "), "number overflow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -130,7 +130,7 @@ expect "describe method label" 0 '^  label: WriteTableToDevice_00$' -- describe 
 expect "describe json" 0 '"label": "Trigger table modified"' -- describe --json --kind method
 expect "run reseting saves 2" 0 '^  RESETING_LOCAL = i16:2$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
 expect "run reseting sends command 0" 0 '^  1\. SendCommand command 0' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3
-expect "run aborted saves nothing" 1 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
+expect "run aborted saves nothing" 5 '^saved: \(nothing\)$' -- run GlobalBehavior_Reseting --set RESETING_LOCAL=3 --abort-at 1
 expect "menu tree" 0 '^    \[menu\] basic setup  \(CALIBRATION\)$' -- menu
 expect "menu in German" 0 '^    \[menu\] Grundabgleich  \(CALIBRATION\)$' -- menu --lang de
 expect "menu read-only entry" 0 '^      determine length  \(parProbeLengthSetup\)  \[read-only\]$' -- menu --offline
@@ -227,7 +227,7 @@ refuse "--abort-at empty" '--abort-at: must be a whole number' -- run Restart_De
 refuse "--abort-at overlong" '--abort-at: (must be a whole number|longer than 4096)' -- run Restart_Device --abort-at "$long"
 refuse "--abort-at twice" '--abort-at: given more than once' -- run Restart_Device --abort-at 1 --abort-at 2
 refuse "--abort-at without its number" '--abort-at: needs a value \(--abort-at N\)' -- run Restart_Device --abort-at
-refuse "--json with --trace" '--(json|trace): not together with --(json|trace)' -- run Restart_Device --json --trace
+expect "--json with --trace, the error as JSON" 2 '^\{"schemaVersion":1,"document":"error","error":\{"exitStatus":2,"kind":"usage","message":"--(json|trace): not together with --(json|trace)"\}\}$' -- run Restart_Device --json --trace
 # A flag takes no value.
 for flag in "describe --unit-names" "describe --json" "menu --offline" "run Restart_Device --cancel" \
   "run Restart_Device --scripted" "run Restart_Device --frames" "run Restart_Device --trace" "run Restart_Device --json" \
@@ -305,7 +305,7 @@ expect "locked write refused" 1 'refused parOutputDamping=5: the component descr
 expect "locked write changed nothing" 0 '^  value:    1\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
 expect "unlocked write" 0 '^wrote parOutputDamping = 5$' -- write parOperationCode=958 parOutputDamping=5 --device "$dev"
 expect "the same device reads it back" 0 '^  value:    5\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
-expect "out of range refused before sending" 1 'above the upper bound 255; nothing was sent' -- write parOutputDamping=300 --device "$dev"
+expect "out of range refused before sending" 1 'above the upper bound 255 s; nothing was sent' -- write parOutputDamping=300 --device "$dev"
 expect "not one of the values" 1 'parDistanceUnit=46: not one of its values' -- write parDistanceUnit=46 --device "$dev"
 expect "universal write" 0 '^wrote tag = LT-7$' -- write tag=LT-7 --device "$dev"
 expect "packed ASCII refuses" 2 'tag=caf~: tag cannot be sent as packed ASCII .*packed ASCII holds space to underscore' -- write tag=caf~ --device "$dev"
@@ -319,13 +319,13 @@ expect "table write writes mode 2" 0 '^       sent \(transaction 1\): variable_a
 expect "table write progress" 0 '^  progress 32$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
 expect "table write ends at status 10" 0 '^  StatusCallback_StdLin = i32:10$' -- run WriteTableToDevice_StdLin --device "$table" --set LEInputLevelManual_1_5=1.25
 expect "table read returns the row written" 0 '^       received: LEInputLevelManual_1_5 = 1\.25, ' -- run ReadTableFromDevice_StdLin --device "$table"
-expect "table write on a locked device" 1 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
-expect "table read aborted at row 220" 1 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
-expect "restart cancelled sends nothing" 1 '^exchanges: 0$' -- run Restart_Device --cancel
-expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device
+expect "table write on a locked device" 5 '^  abort method abort_WriteTableToDevice_StdLin runs$' -- run WriteTableToDevice_StdLin --device-set parOperationCode=0
+expect "table read aborted at row 220" 5 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
+expect "restart cancelled sends nothing" 5 '^exchanges: 0$' -- run Restart_Device --cancel
+expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device --yes
 expect "context 1 writes the service code" 0 '^  parOperationCode = i32:52417$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
-expect "run as JSON" 1 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
-expect "run as JSON names the abort method" 1 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
+expect "run as JSON" 5 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
+expect "run as JSON names the abort method" 5 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
 expect "device-set of an unknown parameter" 2 'the device has no parameter "isOnline"' -- run Restart_Device --device-set isOnline=1
 expect "unknown variable to read" 2 'unknown item "parNope"' -- read parNope
 cp "$dev" "$tmp/kept"
@@ -365,9 +365,9 @@ expect_run "code kept aside in context 1" '^ \| parOperationCodeFlag=i32:1 parOp
 expect_run "context 1 again clears the flag" '^ \| parOperationCodeFlag=i32:0$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=1
 expect_run "code restored in another context" '^ 175/1 \| parOperationCode=i32:958 variable_array_index=i16:0$' -- backup_restore_parOperationCode --scripted --context 0 --set parOperationCodeLocal=i32:958
 expect_run "flag reset cancelled" '^ question:cancel abort\[\]$' -- Reset_Config_changed_Flag --cancel
-expect_run "flag reset" '^ question:ok 38/0$' -- Reset_Config_changed_Flag
+expect_run "flag reset" '^ question:ok 38/0$' -- Reset_Config_changed_Flag --yes
 expect_run "restart cancelled" '^ question:cancel abort\[\]$' -- Restart_Device --cancel
-expect_run "restart" '^ question:ok 42/0$' -- Restart_Device
+expect_run "restart" '^ question:ok 42/0$' -- Restart_Device --yes
 expect_run "flag cleared" '^ 38/0$' -- __ZEK__ResetCCFMethod
 expect_run "flag refused in WHG mode is shown" '^ 38/0 display$' -- __ZEK__ResetCCFMethod --device-set parOperationMode=1
 expect_run "upload begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__init_upload
@@ -409,7 +409,7 @@ expect "diff exits 2 on trouble" 2 'cannot be read' -- diff "$ds/none.json" devi
 expect "sheet in German" 0 '^    Grundabgleich  \(CALIBRATION\)$' -- sheet "$ds/a.json" --lang de
 cp "$ds/tank.state" "$ds/tank.before"
 head -c 3000 "$ds/a.json" >"$ds/truncated.json"
-sed 's/"device_type": 18/"device_type": 19/' "$ds/a.json" >"$ds/other_type.json"
+sed 's/"deviceType": 18/"deviceType": 19/' "$ds/a.json" >"$ds/other_type.json"
 python3 - "$ds/a.json" "$ds/damping.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))

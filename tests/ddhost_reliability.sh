@@ -206,13 +206,13 @@ cd "$tmp" || exit 1
 
 # --- Aborted and interrupted transfers ----------------------------------------------------------
 mkdir t && cd t || exit 1
-# run METHOD ... --abort-at N: the output says what the device is left holding; exit 1.
+# run METHOD ... --abort-at N: the output says what the device is left holding; exit 5 (aborted).
 left_after() {  # NAME EXPECTED -- ARGS
   local name="$1" want="$2"
   shift 3
   "$ddhost" run "$@" >"$tmp/out" 2>"$tmp/err"
   local got=$?
-  if [ $got -eq 1 ] && grep -qE -- "^device left: $want" "$tmp/out"; then ok "$name"; else bad "$name: exit $got" "$(grep -E '^device left|aborted' "$tmp/out" "$tmp/err" | head -3)"; fi
+  if [ $got -eq 5 ] && grep -qE -- "^device left: $want" "$tmp/out"; then ok "$name"; else bad "$name: exit $got" "$(grep -E '^device left|aborted' "$tmp/out" "$tmp/err" | head -3)"; fi
 }
 for n in 2 3 5 20 37 38; do
   left_after "table write aborted at $n gives back mode and linearisation" 'access code 958 \(user code\), parLinearisation 242 "[^"]*", parLevelUllageMode 3 ' \
@@ -226,7 +226,7 @@ for n in 1 2 20 34 35; do
   left_after "download's last hook aborted at $n gives back the code and linearisation" 'access code 0 \(locked\), parLinearisation 242 ' \
     -- __ZEK__post_download --device-set parOperationCode=958 --device-set parLinearisation=242 --set parOperationCode_BACKUP=i32:0 --abort-at $n
 done
-expect "a run that ends normally exits 0" 0 '^aborted: no$' -- run Restart_Device
+expect "a run that ends normally exits 0" 0 '^aborted: no$' -- run Restart_Device --yes
 # A download killed midway: a recovery record is there before the device is opened; the next
 # online command offers it, recover gives the device back its code.
 "$ddhost" upload a.json --device s.state >/dev/null 2>&1

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "files/file_lock.hpp"
+#include "json_out.hpp"
 #include "usage.hpp"
 #include "dataset/offline_edit.hpp"
 #include "dataset/recovery.hpp"
@@ -38,7 +39,7 @@ void hold(Session& s, const DataSet& set) {
 }
 
 DataSet from_device(Session& s, const DeviceOptions& d) {
-  Online online(s, d.device, d.frames);
+  Online online(s, d.device, d.frames, d.addressing);
   auto progress = progress_on_stderr();
   return upload(s, online, progress, link_name(d));
 }
@@ -61,7 +62,7 @@ int download_command(const std::string& library, const std::string& file, const 
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
-  Online online(s, d.device, d.frames);
+  Online online(s, d.device, d.frames, d.addressing);
   auto progress = progress_on_stderr();
   // A record of what the device held, beside the data set, for as long as the device is open:
   // a download that is killed leaves it for `ddhost recover`.
@@ -88,7 +89,7 @@ int download_command(const std::string& library, const std::string& file, const 
   }
   if (!report.refusal.empty()) {
     std::cerr << "ddhost: the download stopped: " << report.refusal << "\n";
-    return kExitFailure;
+    return report.refusal_status;
   }
   return kExitOk;
 }
@@ -121,7 +122,7 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
 }
 
 int diff_command(const std::string& library, const std::string& a, const std::string& b, const DeviceOptions& d,
-                 bool all, const std::string& language) {
+                 bool all, const std::string& language, bool json) {
   try {
     Session s(library);
     auto load = [&](const std::string& side) {
@@ -132,6 +133,30 @@ int diff_command(const std::string& library, const std::string& a, const std::st
     };
     const auto left = load(a), right = load(b);
     const auto differ = compare(s, left, right, all, language);
+    if (json) {
+      using refhost::Json;
+      Json list = Json::array();
+      auto side = [&](const DataSet& set, const std::string& n, const std::string& text) {
+        const auto* v = set.find(n);
+        if (v == nullptr) return Json();
+        return Json::object().set("value", refhost::describe_variant(*v)).set("text", text);
+      };
+      for (const auto& x : differ)
+        list.push(Json::object()
+                      .set("name", x.name)
+                      .set("label", x.label)
+                      .set("a", side(left, x.name, x.left))
+                      .set("b", side(right, x.name, x.right)));
+      std::cout << json_document("diff")
+                       .set("a", a)
+                       .set("b", b)
+                       .set("measuredLeftOut", !all)
+                       .set("equal", differ.empty())
+                       .set("differences", std::move(list))
+                       .dump()
+                << "\n";
+      return differ.empty() ? kExitOk : kExitFailure;
+    }
     const auto width = std::max(a.size(), b.size());
     for (const auto& x : differ) {
       std::cout << x.name << (x.label.empty() ? "" : "  \"" + x.label + "\"") << "\n"
@@ -145,7 +170,10 @@ int diff_command(const std::string& library, const std::string& a, const std::st
   } catch (const UsageError&) {
     throw;
   } catch (const std::exception& e) {
-    std::cerr << "ddhost: " << e.what() << "\n";
+    if (json)
+      std::cerr << error_document(kExitUsage, e.what()).dump(0) << "\n";
+    else
+      std::cerr << "ddhost: " << e.what() << "\n";
     return kExitUsage;  // as diff: 2 for trouble
   }
 }
@@ -177,7 +205,7 @@ int recover_command(const std::string& library, const std::string& record_path, 
   if (device_key(device) != record.device)
     throw OnlineError(record_path + " is the record of the device " + record.device + ", not of " + device_key(device));
   Session s(library);
-  Online online(s, device, d.frames, {}, /*offer_recovery=*/false);
+  Online online(s, device, d.frames, d.addressing, {}, /*offer_recovery=*/false);
   const DeviceHolds held{record.access_code, record.linearisation, record.level_ullage_mode};
   auto problems = give_back(s, online, held);
   if (!problems.empty()) {

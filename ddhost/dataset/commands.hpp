@@ -7,6 +7,7 @@
 
 #include "dataset/data_set.hpp"
 #include "session.hpp"
+#include "usage.hpp"
 
 namespace ddhost::dataset {
 
@@ -23,13 +24,14 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
 struct DeviceOptions {
   std::optional<std::string> device;  // the simulated device's state file
   bool frames = false;
+  Addressing addressing = {};
 };
 
 int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d);
 int download_command(const std::string& library, const std::string& file, const DeviceOptions& d);
 // Each side a data-set file or "device". Exit status as diff's: 0 equal, 1 different, 2 trouble.
 int diff_command(const std::string& library, const std::string& a, const std::string& b, const DeviceOptions& d,
-                 bool all, const std::string& language);
+                 bool all, const std::string& language, bool json = false);
 int set_command(const std::string& library, const std::string& file,
                 const std::vector<std::pair<std::string, std::string>>& assignments);
 // Gives the device of a download's recovery record back what the record holds.

@@ -164,12 +164,12 @@ std::string utc_now() {
 std::string to_json(const DataSet& set) {
   Json j;
   j["format"] = kFormatName;
-  j["format_version"] = kFormatVersion;
+  j["formatVersion"] = kFormatVersion;
   const auto& d = set.device;
-  j["device"] = {{"manufacturer_id", d.manufacturer_id},         {"device_type", d.device_type},
-                 {"universal_revision", d.universal_revision},   {"transmitter_revision", d.transmitter_revision},
-                 {"software_revision", d.software_revision},     {"hardware_revision", d.hardware_revision},
-                 {"device_id", d.device_id},                     {"tag", d.tag}};
+  j["device"] = {{"manufacturerId", d.manufacturer_id},         {"deviceType", d.device_type},
+                 {"universalRevision", d.universal_revision},   {"transmitterRevision", d.transmitter_revision},
+                 {"softwareRevision", d.software_revision},     {"hardwareRevision", d.hardware_revision},
+                 {"deviceId", d.device_id},                     {"tag", d.tag}};
   j["taken"] = {{"at", set.taken_at}, {"from", set.taken_from}, {"by", set.taken_by}};
   Json values = Json::array();
   for (const auto& [name, v] : set.values)
@@ -201,20 +201,27 @@ DataSet parse_data_set(std::string_view text, const std::string& origin) {
   }
   if (!j.is_object()) r.fail("not a data-set file: the top level is not an object");
   if (r.text(j, "format", "the file") != kFormatName) r.fail("not a data-set file: \"format\" is not \"" + std::string(kFormatName) + "\"");
-  const auto version = r.integer(j, "format_version", "the file", INT32_MIN, INT32_MAX);
-  if (version != kFormatVersion)
-    r.fail("format version " + std::to_string(version) + " is not the version this ddhost reads (" +
+  // Version 1 named its members in snake_case; version 2 in camelCase, as every JSON document
+  // of ddhost does. Both are read.
+  const bool first = j.contains("format_version");
+  const auto version = r.integer(j, first ? "format_version" : "formatVersion", "the file", INT32_MIN, INT32_MAX);
+  if (version != kFormatVersion && version != 1)
+    r.fail("format version " + std::to_string(version) + " is not a version this ddhost reads (1 or " +
            std::to_string(kFormatVersion) + ")");
+  if ((version == 1) != first)
+    r.fail(std::string("format version ") + std::to_string(version) + " is given as \"" +
+           (first ? "format_version" : "formatVersion") + "\"");
+  auto key = [&](const char* snake, const char* camel) { return version == 1 ? snake : camel; };
   DataSet set;
   const auto& d = r.member(j, "device", "the file");
   if (!d.is_object()) r.fail("\"device\" must be an object");
-  set.device.manufacturer_id = static_cast<std::int32_t>(r.integer(d, "manufacturer_id", "device", 0, 0xFFFF));
-  set.device.device_type = static_cast<std::int32_t>(r.integer(d, "device_type", "device", 0, 0xFFFF));
-  set.device.universal_revision = static_cast<std::int32_t>(r.integer(d, "universal_revision", "device", 0, 255));
-  set.device.transmitter_revision = static_cast<std::int32_t>(r.integer(d, "transmitter_revision", "device", 0, 255));
-  set.device.software_revision = static_cast<std::int32_t>(r.integer(d, "software_revision", "device", 0, 255));
-  set.device.hardware_revision = static_cast<std::int32_t>(r.integer(d, "hardware_revision", "device", 0, 255));
-  set.device.device_id = r.integer(d, "device_id", "device", 0, 0xFFFFFF);
+  set.device.manufacturer_id = static_cast<std::int32_t>(r.integer(d, key("manufacturer_id", "manufacturerId"), "device", 0, 0xFFFF));
+  set.device.device_type = static_cast<std::int32_t>(r.integer(d, key("device_type", "deviceType"), "device", 0, 0xFFFF));
+  set.device.universal_revision = static_cast<std::int32_t>(r.integer(d, key("universal_revision", "universalRevision"), "device", 0, 255));
+  set.device.transmitter_revision = static_cast<std::int32_t>(r.integer(d, key("transmitter_revision", "transmitterRevision"), "device", 0, 255));
+  set.device.software_revision = static_cast<std::int32_t>(r.integer(d, key("software_revision", "softwareRevision"), "device", 0, 255));
+  set.device.hardware_revision = static_cast<std::int32_t>(r.integer(d, key("hardware_revision", "hardwareRevision"), "device", 0, 255));
+  set.device.device_id = r.integer(d, key("device_id", "deviceId"), "device", 0, 0xFFFFFF);
   set.device.tag = r.text(d, "tag", "device");
   const auto& t = r.member(j, "taken", "the file");
   if (!t.is_object()) r.fail("\"taken\" must be an object");

@@ -20,7 +20,7 @@ class DataSetError : public std::runtime_error {
 };
 
 inline constexpr std::string_view kFormatName = "ddhost data set";
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;  // 1: the same members in snake_case, still read
 // A data set is a few tens of kilobytes; anything far larger is not one.
 inline constexpr std::uintmax_t kLargestFile = 4u << 20;
 

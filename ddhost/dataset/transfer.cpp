@@ -88,7 +88,7 @@ void run_method(Session& s, const std::string& name) {
       if (e.kind == refhost::RunEvent::Kind::Exchange && e.answer.error.empty())
         why = ": command " + std::to_string(e.command) + " answered with response code " +
               std::to_string(e.answer.response_code);
-      throw OnlineError(name + " was aborted" + why);
+      throw ProcedureAborted(name + " was aborted" + why);
     }
   }
 }
@@ -382,6 +382,7 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
       progress.finish();
       // The download ends here: the device gets back what it held.
       report.refusal = stopped(e.what());
+      report.refusal_status = e.exit_status();
       for (const auto& rest : order)
         if (std::find(report.written.begin(), report.written.end(), rest) == report.written.end())
           report.not_written.emplace_back(rest, rest == name ? "refused by the device" : "not sent after the refusal");

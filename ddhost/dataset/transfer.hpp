@@ -61,6 +61,7 @@ struct DownloadReport {
   // Values of the file that the device does not hold afterwards, with the reason.
   std::vector<std::pair<std::string, std::string>> not_written;
   std::string refusal;  // the device's refusal that stopped the download, if any
+  int refusal_status = 0;  // its exit status
   std::string note;     // what else the user should know (another device id ...)
 };
 // What the device holds of what a download may leave changed: its access code, linearisation

@@ -100,7 +100,7 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   if (options_.link) {
     const auto url = links::parse_url(*options_.link);
     auto link = links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(options_.library)});
-    online_ = std::make_unique<Online>(*session_, std::move(link), false, url.polling_address);
+    online_ = std::make_unique<Online>(*session_, std::move(link), false, Addressing{url.polling_address, ""});
     link_name_ = url.text;
   } else {
     online_ = std::make_unique<Online>(*session_, options_.device_file, false);

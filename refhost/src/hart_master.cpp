@@ -407,16 +407,20 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
     if (command < 0 || command > 255) throw Unsound{"command " + std::to_string(command) + " is not 0 to 255"};
     // A master finds the device with command 0 at its polling address before anything else.
     if (!device_ && command != 0) {
-      Transfer id{.command = 0};
+      const bool by_tag = !tag.empty();
+      Transfer id{.command = by_tag ? 11 : 0};
       FrameRecord id_record;
       id_record.transfer = &id;
       id_record.identification = true;
-      const bool answered = send(id, hart::Address::polling_address(polling_address), {}, id_record);
+      const bool answered =
+          by_tag ? send(id, hart::Address::long_address({}), hart::codec::pack_ascii(tag, 8), id_record)
+                 : send(id, hart::Address::polling_address(polling_address), {}, id_record);
       hart::UniqueId unique;
       if (answered && id_record.reply_frame->response_code == 0 && identity_of(*id_record.reply_frame, unique)) device_ = unique;
       if (on_frames) on_frames(id_record);
       if (!device_)
-        throw Unsound{"no device identifies itself at polling address " + std::to_string(polling_address) +
+        throw Unsound{(by_tag ? "no device answers to the tag \"" + tag + "\""
+                              : "no device identifies itself at polling address " + std::to_string(polling_address)) +
                       (id.error.empty() ? "" : ": " + id.error)};
     }
     const auto& l = layout(command, transaction);

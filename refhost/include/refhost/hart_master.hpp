@@ -76,6 +76,9 @@ class HartMaster {
   std::uint8_t polling_address = 0;
   // How long a transfer waits for its reply; zero: as long as the link says.
   std::chrono::milliseconds reply_timeout{0};
+  // When not empty, the device is found by its tag (command 11, to the broadcast address)
+  // instead of by command 0 at the polling address.
+  std::string tag;
   std::function<void(const FrameRecord&)> on_frames;
   hart::FrameLink& link() { return *link_; }
 

@@ -1,0 +1,66 @@
+#pragma once
+// ddhost's exit statuses, in one place: the table the help and the manual page show, and the
+// errors that end a command with each of them. A script tells a refusal by ddhost's own checks
+// from a refusal by the device, a broken link and an aborted procedure by the status alone.
+#include <stdexcept>
+#include <string>
+
+namespace ddhost {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;    // refused by ddhost's own checks, or the component failed
+inline constexpr int kExitUsage = 2;      // the command line itself is wrong
+inline constexpr int kExitDevice = 3;     // the device refused (its response code)
+inline constexpr int kExitLink = 4;       // the link to the device failed
+inline constexpr int kExitAborted = 5;    // a procedure (method) was aborted
+inline constexpr int kExitFailure = kExitRefused;
+
+struct ExitStatus {
+  int code;
+  const char* word;     // the error's "kind" in JSON
+  const char* meaning;  // as --help and the manual page say it
+};
+inline constexpr ExitStatus kExitStatuses[] = {
+    {kExitOk, "ok", "done"},
+    {kExitRefused, "refused", "refused by ddhost's own checks (nothing was sent), or the component or a host call failed"},
+    {kExitUsage, "usage", "the command line is wrong"},
+    {kExitDevice, "device", "the device refused (its response code is named)"},
+    {kExitLink, "link", "the link to the device failed (no reply, or an unsound one)"},
+    {kExitAborted, "aborted", "a procedure was aborted"},
+};
+// diff keeps diff(1)'s statuses: 0 equal, 1 different, 2 trouble.
+
+// The word of an exit status ("refused", "device" ...).
+inline const char* exit_word(int code) {
+  for (const auto& s : kExitStatuses)
+    if (s.code == code) return s.word;
+  return "failed";
+}
+
+// A read or write that did not happen because ddhost's own checks refused it (nothing sent);
+// the base of the errors of a conversation with the device.
+class OnlineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  virtual int exit_status() const { return kExitRefused; }
+};
+// The device answered with a response code other than success.
+class DeviceRefusal : public OnlineError {
+ public:
+  using OnlineError::OnlineError;
+  int exit_status() const override { return kExitDevice; }
+};
+// No reply, or a reply that cannot be taken.
+class LinkFailure : public OnlineError {
+ public:
+  using OnlineError::OnlineError;
+  int exit_status() const override { return kExitLink; }
+};
+// A procedure ended through its abort path.
+class ProcedureAborted : public OnlineError {
+ public:
+  using OnlineError::OnlineError;
+  int exit_status() const override { return kExitAborted; }
+};
+
+}  // namespace ddhost

@@ -1,0 +1,163 @@
+#include "status_view.hpp"
+
+#include <sstream>
+
+#include "json_out.hpp"
+#include "refhost/describe.hpp"
+#include "refhost/language.hpp"
+
+namespace ddhost {
+
+namespace {
+
+using refhost::Json;
+
+constexpr const char* kStatusVariables[] = {"device_status",          "xmtr_specific_status_0", "xmtr_specific_status_1",
+                                            "xmtr_specific_status_2", "xmtr_specific_status_3", "xmtr_specific_status_4",
+                                            "xmtr_specific_status_5"};
+
+// Short words for the bits of the device status byte, for the one-line report of a change.
+struct StatusWord {
+  std::uint8_t mask;
+  const char* word;
+};
+constexpr StatusWord kDeviceStatusWords[] = {
+    {0x80, "malfunction"},          {0x40, "configuration changed"}, {0x20, "cold start"},
+    {0x10, "more status available"}, {0x08, "loop current fixed"},    {0x04, "loop current saturated"},
+    {0x02, "non-primary variable out of limits"}, {0x01, "primary variable out of limits"},
+};
+
+std::shared_ptr<refhost::RefTypeDesc> type_of(Session& s, const std::string& name) {
+  return std::dynamic_pointer_cast<refhost::RefTypeDesc>(s.host.compute_variable(name)->type_desc_);
+}
+
+struct SetBit {
+  std::int32_t mask;
+  std::string text;
+  std::vector<std::string> classes;
+  std::vector<std::string> outputs;
+};
+
+std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64_t value, const std::string& language) {
+  std::vector<SetBit> out;
+  auto type = type_of(s, variable);
+  if (!type) return out;
+  for (const auto& [mask, b] : type->bits_) {
+    if ((value & mask) == 0) continue;
+    auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
+    SetBit sb{mask, bit ? refhost::pick_language(bit->description_.value_or(""), language) : std::string(), {}, {}};
+    if (sb.text.empty()) sb.text = "bit 0x" + [&] {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(mask));
+      return std::string(hex);
+    }() + " (no text)";
+    auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
+    if (status) {
+      for (auto c : status->classes_.on()) sb.classes.push_back(status_class_word(c));
+      auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
+      for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
+        auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
+        if (!oc || !oc->kind_) continue;
+        auto state = [&](std::int32_t code) {
+          auto it = oc->states_.switched.find(code);
+          return it != oc->states_.switched.end() && it->second;
+        };
+        const auto what = output_kind_words(*oc->kind_);
+        // State 0 on: the output is in manual mode (held fixed); state 1 on: it is not reliable.
+        if (state(0)) sb.outputs.push_back(what + " is in manual mode (held fixed)");
+        if (state(1)) sb.outputs.push_back(what + " is not reliable");
+      }
+    }
+    out.push_back(std::move(sb));
+  }
+  return out;
+}
+
+std::int64_t held(Session& s, const std::string& name) {
+  auto v = s.host.value(name);
+  return v.empty() || !v.is_numeric() ? 0 : static_cast<std::int64_t>(v.to_double());
+}
+
+}  // namespace
+
+std::string status_class_word(std::int32_t code) {
+  static const char* const kWords[] = {"hardware",      "software",          "process",       "mode",
+                                       "data",          "misc",              "event",         "state",
+                                       "self-correcting", "correctable",     "uncorrectable", "summary",
+                                       "detail",        "more status",       "communication error",
+                                       "ignore in a temporary master"};
+  if (code >= 0 && code < static_cast<std::int32_t>(std::size(kWords))) return kWords[code];
+  return "status class " + std::to_string(code);
+}
+
+std::string output_kind_words(std::int32_t kind) {
+  return kind == 0 ? "the process value" : kind == 2 ? "the analog output" : "output kind " + std::to_string(kind);
+}
+
+std::string bits_text(Session& s, const std::string& variable, std::int64_t value, const std::string& language,
+                      const std::string& indent) {
+  std::ostringstream out;
+  for (const auto& b : set_bits(s, variable, value, language)) {
+    out << indent << b.text << "\n";
+    if (!b.classes.empty()) {
+      std::string list;
+      for (const auto& c : b.classes) list += (list.empty() ? "" : ", ") + c;
+      out << indent << "  class: " << list << "\n";
+    }
+    for (const auto& o : b.outputs) out << indent << "  " << o << "\n";
+  }
+  return out.str();
+}
+
+std::string status_text(Session& s, const std::string& language) {
+  std::ostringstream out;
+  bool any = false;
+  for (const auto* v : kStatusVariables) {
+    const auto value = held(s, v);
+    auto var = s.host.compute_variable(v);
+    const auto label = var->label_ ? refhost::pick_language(*var->label_, language) : std::string(v);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(value & 0xFF));
+    out << label << " (" << v << "): " << hex << (value == 0 ? "  nothing set" : "") << "\n";
+    out << bits_text(s, v, value, language, "  ");
+    any = any || value != 0;
+  }
+  if (!any) out << "The device reports nothing.\n";
+  return out.str();
+}
+
+Json status_json(Session& s, const std::string& language) {
+  Json groups = Json::array();
+  for (const auto* v : kStatusVariables) {
+    const auto value = held(s, v);
+    Json bits = Json::array();
+    for (const auto& b : set_bits(s, v, value, language)) {
+      Json classes = Json::array(), outputs = Json::array();
+      for (const auto& c : b.classes) classes.push(c);
+      for (const auto& o : b.outputs) outputs.push(o);
+      bits.push(Json::object()
+                    .set("mask", b.mask)
+                    .set("text", b.text)
+                    .set("statusClasses", std::move(classes))
+                    .set("outputs", std::move(outputs)));
+    }
+    auto var = s.host.compute_variable(v);
+    Json g = Json::object().set("name", v);
+    if (var->label_) g.set("label", refhost::pick_language(*var->label_, language));
+    g.set("value", refhost::describe_variant(s.host.value(v))).set("bits", std::move(bits));
+    groups.push(std::move(g));
+  }
+  return json_document("status").set("status", std::move(groups));
+}
+
+std::string status_change_line(Session&, std::uint8_t before, std::uint8_t after, const std::string&) {
+  std::string out;
+  for (const auto& w : kDeviceStatusWords) {
+    const bool was = (before & w.mask) != 0, is = (after & w.mask) != 0;
+    if (was == is) continue;
+    out += (out.empty() ? "" : "; ") + std::string(w.word) + (is ? " set" : " cleared");
+  }
+  return out.empty() ? out : "device status: " + out;
+}
+
+}  // namespace ddhost

@@ -1,0 +1,30 @@
+#pragma once
+// The device's status in words: the device status byte and the additional status of command 48
+// (xmtr_specific_status_0 to _5), each bit that is set with the component's text, its status
+// classes as words and what it means for the outputs.
+#include <cstdint>
+#include <string>
+
+#include "refhost/json.hpp"
+#include "session.hpp"
+
+namespace ddhost {
+
+// A status class code as a word ("misc", "ignore in a temporary master" ...).
+std::string status_class_word(std::int32_t code);
+// An output class's kind as words ("the process value", "the analog output").
+std::string output_kind_words(std::int32_t kind);
+
+// The bits of a bit-enumerated variable set in `value`, one line each, with classes and outputs.
+std::string bits_text(Session& session, const std::string& variable, std::int64_t value, const std::string& language,
+                      const std::string& indent);
+
+// The device status and additional status the host holds (after command 48), in words.
+std::string status_text(Session& session, const std::string& language);
+refhost::Json status_json(Session& session, const std::string& language);
+
+// One line: the device-status bits that came and went between two status bytes, as
+// "device status: configuration changed set; cold start cleared".
+std::string status_change_line(Session& session, std::uint8_t before, std::uint8_t after, const std::string& language);
+
+}  // namespace ddhost
