@@ -11,6 +11,7 @@ struct DataSetOptions {
   std::vector<std::string> assignments;
   std::string device;
   bool frames = false, all = false, json = false;
+  std::string format = "text";
   std::string language = "en";
   Addressing addressing;
 
@@ -131,9 +132,13 @@ Command add_sheet(CLI::App& ddhost) {
   add_device(*cmd, o->device, "the simulated device kept in FILE, when no data-set file is given");
   add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
+  auto* format = cmd->add_option("--format", o->format, "text (default), html (a printable page), csv or json")
+                     ->type_name("FORMAT")
+                     ->check(one_of({"text", "html", "csv", "json"}, "format"));
+  cmd->add_flag("--json", o->json, "the same as --format json")->excludes(format);
   return {cmd, [o](const std::string& library) {
             return dataset::sheet_command(library, o->file.empty() ? std::nullopt : std::optional<std::string>(o->file),
-                                          o->device_options(), o->language);
+                                          o->device_options(), o->language, o->json ? std::string("json") : o->format);
           }};
 }
 

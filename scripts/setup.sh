@@ -4,7 +4,7 @@ set -euo pipefail
 # libasio-dev: the HART-IP and serial links (standalone Asio, header only). tshark: the test that
 # decodes ddhost's capture files with a decoder that is not ours.
 packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev tshark
-  libcpp-httplib-dev chromium nodejs)
+  libcpp-httplib-dev chromium nodejs poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

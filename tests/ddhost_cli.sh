@@ -427,6 +427,62 @@ else
   echo "FAIL refused files leave the device's state file as it was"; failed=$((failed + 1))
 fi
 
+# === part ux
+# What a technician and a script see: exit statuses, JSON, addressing, status, questions, labels.
+u="$tmp/ux.state"
+json_ok() {  # json_ok NAME -- ARGS...: the command's standard output is one JSON document
+  local name="$1"; shift 2
+  if "$ddhost" "$@" 2>"$tmp/err" | python3 -m json.tool >/dev/null 2>"$tmp/jerr"; then
+    echo "ok   json $name"; passed=$((passed + 1))
+  else
+    echo "FAIL json $name"; head -3 "$tmp/err" "$tmp/jerr"; failed=$((failed + 1))
+  fi
+}
+for c in "info" "items --kind method" "describe parDistanceUnit" "menu" "methods --lang de"; do
+  json_ok "$c" -- $c --json
+done
+for c in "read parMeasuredValue tag" "write parOperationCode=958 parOutputDamping=2 --dry-run" "status" "run Restart_Device --yes" "sheet"; do
+  json_ok "$c" -- $c --json --device "$u"
+done
+json_ok "info alone" -- info --json
+expect "enumeration label" 0 '^wrote parDistanceUnit = 44$' -- write parOperationCode=958 parDistanceUnit=feet --device "$u"
+expect "a change to feet converts the largest distance" 0 '^  value:    19\.685  \(format 9\.3f\)  ft' -- read parEmptyCalibration --device "$u"
+expect "a 6 m tank fits in feet" 0 '^wrote parEmptyCalibration = 19\.7$' -- write parOperationCode=958 parEmptyCalibration=19.7 --device "$u"
+expect "the bound names its unit and source" 1 'above the upper bound 32\.8[0-9]* ft \(from parAbsMaxMessDist' -- write parOperationCode=958 parEmptyCalibration=40 --device "$u"
+expect "refused before anything is sent" 0 '^  value:    19\.700' -- read parEmptyCalibration --device "$u"
+expect "a label not among the values lists them" 1 'not one of its values, which are 45 \(m\), 44 \(ft\), 49 \(mm\), 47 \(in\)' -- write parDistanceUnit=yard --device "$u"
+expect "dry run sends nothing" 0 '^nothing was sent \(--dry-run\)$' -- write parOperationCode=958 parOutputDamping=7 --dry-run --device "$u"
+expect "not valid now warns" 0 'warning: par4mAValue is not valid' -- write parOperationCode=958 par4mAValue=1 --device "$u"
+expect "status in words" 0 '^  A modification has been made to the configuration of the field device$' -- status --device "$u"
+expect "read device_status" 0 '^  value:    64  \(0x40\)$' -- read device_status --device "$u"
+expect "fixed current follows the mode" 0 '^device status: loop current fixed set$' -- write parOperationCode=958 parCurrentOutputMode=2 parFixedCurrentValue=20 --device "$u"
+expect "the loop current is the fixed value" 0 '^  value:    20\.00' -- read parCurrentOutput --device "$u"
+expect "address change says where" 0 'now answers at polling address 2: add --address 2' -- write parOperationCode=958 parCommAddress=2 --device "$u"
+expect "read at the new address" 0 '^tag  "Tag"$' -- read tag --address 2 --device "$u"
+expect "read by tag" 0 '^tag  "Tag"$' -- read tag --tag lt-101 --device "$u"
+expect "exit 4: no device at the old address" 4 'no device identifies itself at polling address 0' -- read tag --device "$u"
+expect "exit 1: refused by ddhost" 1 'above the upper bound 255 s' -- write parOutputDamping=300 --address 2 --device "$u"
+expect "exit 5: procedure aborted" 5 '^aborted: yes$' -- run Restart_Device --cancel --address 2 --device "$u"
+expect "exit 1: a method that asks, without a terminal" 1 'asks the user questions, and there is no terminal' -- run Restart_Device --address 2 --device "$u"
+expect "questions shown as text" 0 '^    Loss of information possible !$' -- run Restart_Device --yes --address 2 --device "$u"
+expect "error as JSON on standard error" 4 '^\{"schemaVersion":1,"document":"error","error":\{"exitStatus":4,"kind":"link"' -- status --json --device "$u"
+expect "describe a method in German" 0 'label: Löschen des Konfigurationsmerkers' -- describe __ZEK__ResetCCFMethod --lang de
+expect "help has the exit table" 0 '^  5  a procedure was aborted$' -- --help
+expect "sheet words in German" 0 'mit dem Servicecode' -- sheet --lang de
+expect "sheet as CSV" 0 '^group,name,parameter,value,access' -- sheet --format csv
+expect "sheet has the table" 0 '^linearisation table$' -- sheet
+"$ddhost" sheet --format html >"$tmp/sheet.html" 2>/dev/null
+if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --print-to-pdf="$tmp/sheet.pdf" \
+    "file://$tmp/sheet.html" >/dev/null 2>&1
+  pages=$(pdfinfo "$tmp/sheet.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  if [ "${pages:-0}" -ge 2 ] && pdftotext "$tmp/sheet.pdf" - | grep -q "LT-101"; then
+    echo "ok   sheet as PDF ($pages pages)"; passed=$((passed + 1))
+  else
+    echo "FAIL sheet as PDF: ${pages:-no} pages"; failed=$((failed + 1))
+  fi
+fi
+
 # === part traces
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a
 # changed trace shows up as a diff to review.

@@ -16,6 +16,7 @@
 #include "online.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
+#include "simdevice/parameter_table.hpp"
 #include "variable_view.hpp"
 
 namespace ddhost::dataset {
@@ -237,31 +238,92 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The sheet's own words in the six languages of the description (en, de, fr, es, it, nl).
+struct Word {
+  const char* en;
+  const char* other[5];
+};
+constexpr Word kSheetWords[] = {
+    {"tag", {"Messstelle", "repère", "etiqueta", "tag", "tag"}},
+    {"device id", {"Geräte-ID", "ID appareil", "ID del equipo", "ID dispositivo", "apparaat-ID"}},
+    {"device type", {"Gerätetyp", "type d'appareil", "tipo de equipo", "tipo dispositivo", "apparaattype"}},
+    {"maker", {"Hersteller", "fabricant", "fabricante", "produttore", "fabrikant"}},
+    {"revisions", {"Revisionen", "révisions", "revisiones", "revisioni", "revisies"}},
+    {"universal", {"universell", "universelle", "universal", "universale", "universeel"}},
+    {"device", {"Gerät", "appareil", "equipo", "dispositivo", "apparaat"}},
+    {"software", {"Software", "logiciel", "software", "software", "software"}},
+    {"hardware", {"Hardware", "matériel", "hardware", "hardware", "hardware"}},
+    {"taken", {"aufgenommen", "relevé", "tomado", "rilevato", "opgenomen"}},
+    {"from", {"von", "depuis", "desde", "da", "van"}},
+    {"read-only", {"nur lesbar", "lecture seule", "solo lectura", "sola lettura", "alleen lezen"}},
+    {"read-write", {"les- und schreibbar", "lecture-écriture", "lectura-escritura", "lettura-scrittura", "lezen-schrijven"}},
+    {"with the user code", {"mit dem Benutzercode", "avec le code utilisateur", "con el código de usuario", "con il codice utente", "met de gebruikerscode"}},
+    {"with the service code", {"mit dem Servicecode", "avec le code de service", "con el código de servicio", "con il codice di servizio", "met de servicecode"}},
+    {"with the diagnostic code", {"mit dem Diagnosecode", "avec le code de diagnostic", "con el código de diagnóstico", "con il codice di diagnostica", "met de diagnosecode"}},
+    {"(not in the data set)", {"(nicht im Datensatz)", "(absent du jeu de données)", "(no está en el conjunto de datos)", "(non nel set di dati)", "(niet in de dataset)"}},
+    {"linearisation table", {"Linearisierungstabelle", "table de linéarisation", "tabla de linealización", "tabella di linearizzazione", "linearisatietabel"}},
+    {"row", {"Zeile", "ligne", "fila", "riga", "rij"}},
+    {"level", {"Füllstand", "niveau", "nivel", "livello", "niveau"}},
+    {"volume", {"Volumen", "volume", "volumen", "volume", "volume"}},
+    {"parameter sheet", {"Parameterblatt", "fiche de paramètres", "hoja de parámetros", "scheda parametri", "parameterblad"}},
+    {"parameter", {"Parameter", "paramètre", "parámetro", "parametro", "parameter"}},
+    {"value", {"Wert", "valeur", "valor", "valore", "waarde"}},
+    {"access", {"Zugriff", "accès", "acceso", "accesso", "toegang"}},
+    {"name", {"Name", "nom", "nombre", "nome", "naam"}},
+    {"group", {"Gruppe", "groupe", "grupo", "gruppo", "groep"}},
+};
+
+}  // namespace
+
+std::string sheet_word(const std::string& english, const std::string& language) {
+  static constexpr const char* kOthers[] = {"de", "fr", "es", "it", "nl"};
+  for (const auto& w : kSheetWords) {
+    if (english != w.en) continue;
+    for (std::size_t i = 0; i < std::size(kOthers); ++i)
+      if (language == kOthers[i]) return w.other[i];
+    return w.en;
+  }
+  return english;
+}
+
+namespace {
+
+// One line of the sheet: a group (menu) or a parameter in it.
+struct SheetRow {
+  int depth = 0;
+  bool group = false;
+  std::string name, label, text, access;
+  const platform::Variant* value = nullptr;  // in the data set; null when not in it
+};
+
 struct SheetWriter {
   Session& s;
   const DataSet& set;
   std::string language;
   settings::AccessCodes codes;
   std::vector<std::string> path;
+  std::vector<SheetRow> rows;
 
   std::string label(const std::optional<std::string>& l, const std::string& name) const {
     auto text = l ? trimmed(refhost::pick_language(*l, language)) : std::string();
     return text.empty() ? name : text;
   }
+  std::string word(const char* english) const { return sheet_word(english, language); }
 
   // Who may change the value: writable as the data set stands, else the least access code that
   // opens it, else nobody.
   std::string access(const std::string& name, bool listed_read_only) {
-    if (listed_read_only) return "read-only";
-    if (s.host.compute_variable(name)->write_.value_or(false)) return "read-write";
+    if (listed_read_only) return word("read-only");
+    if (s.host.compute_variable(name)->write_.value_or(false)) return word("read-write");
     const auto kept = s.host.value("parOperationCode");
-    std::string out = "read-only";
-    const std::pair<std::int32_t, const char*> levels[] = {
-        {codes.user_code, "user code"}, {codes.service_code, "service code"}, {codes.diagnostic_code, "diagnostic code"}};
+    std::string out = word("read-only");
+    const std::pair<std::int32_t, const char*> levels[] = {{codes.user_code, "with the user code"},
+                                                           {codes.service_code, "with the service code"},
+                                                           {codes.diagnostic_code, "with the diagnostic code"}};
     for (const auto& [code, what] : levels) {
       s.host.set_value("parOperationCode", platform::Variant::i32(code));
       if (s.host.compute_variable(name)->write_.value_or(false)) {
-        out = std::string("with the ") + what;
+        out = word(what);
         break;
       }
     }
@@ -271,8 +333,7 @@ struct SheetWriter {
 
   void menu(const std::string& name, int depth) {
     auto m = s.host.compute_menu(name);
-    const std::string pad(static_cast<std::size_t>(depth * 2), ' ');
-    if (depth > 0) std::cout << "\n" << pad << label(m->label_, name) << "  (" << name << ")\n";
+    if (depth > 0) rows.push_back({.depth = depth, .group = true, .name = name, .label = label(m->label_, name), .text = {}, .access = {}, .value = nullptr});
     if (std::find(path.begin(), path.end(), name) != path.end()) return;
     path.push_back(name);
     auto list = std::dynamic_pointer_cast<refhost::RefMenuItemList>(m->items_);
@@ -288,19 +349,58 @@ struct SheetWriter {
       if (kind != host::kind::kVariable) continue;
       auto var = s.host.compute_variable(ref);
       const bool ro = marked_read_only(*item);
-      const auto text = label(var->label_, ref);
-      const auto value = set.find(ref) != nullptr ? value_text(s, ref, language) : std::string("(not in the data set)");
-      std::cout << pad << "  " << padded(text, 18) << "  " << padded(value, 22) << "  " << padded(access(ref, ro), 26)
-                << ref << "\n";
+      const auto* value = set.find(ref);
+      rows.push_back({.depth = depth,
+                      .name = ref,
+                      .label = label(var->label_, ref),
+                      .text = value != nullptr ? value_text(s, ref, language) : word("(not in the data set)"),
+                      .access = access(ref, ro),
+                      .value = value});
     }
     path.pop_back();
   }
+
+  // The linearisation table held in the data set: the rows whose level or volume it holds.
+  struct TableRow {
+    int row;
+    std::string level, volume;
+  };
+  std::vector<TableRow> table() {
+    std::vector<TableRow> out;
+    for (int n = 0; n < static_cast<int>(simdevice::kTableRows); ++n) {
+      const auto x = "LEInputLevelManual_1_" + std::to_string(n), y = "LE_InputVolume_1_" + std::to_string(n);
+      if (set.find(x) == nullptr && set.find(y) == nullptr) continue;
+      out.push_back({n, set.find(x) ? value_text(s, x, language) : "", set.find(y) ? value_text(s, y, language) : ""});
+    }
+    return out;
+  }
 };
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
 
 }  // namespace
 
 int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
-                  const std::string& language) {
+                  const std::string& language, const std::string& format) {
   Session s(library);
   DataSet set;
   if (file) {
@@ -313,15 +413,142 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
   s.host.recorder().recording = false;
   auto& ki = *s.component.kernel_information;
   const auto& id = set.device;
-  std::cout << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n"
-            << "  tag               " << printable_text(id.tag) << "\n"
-            << "  device id         " << id.device_id << "\n"
-            << "  device type       " << id.device_type << ", maker " << id.manufacturer_id << "\n"
-            << "  revisions         universal " << id.universal_revision << ", device " << id.transmitter_revision
-            << ", software " << id.software_revision << ", hardware " << id.hardware_revision << "\n"
-            << "  taken             " << printable_text(set.taken_at) << " from " << printable_text(set.taken_from) << "\n";
-  SheetWriter writer{s, set, language, simulator_access_codes(library), {}};
+  SheetWriter writer{s, set, language, simulator_access_codes(library), {}, {}};
   writer.menu("root_menu", 0);
+  const auto table = writer.table();
+  auto w = [&](const char* english) { return sheet_word(english, language); };
+  const std::string revisions = w("universal") + " " + std::to_string(id.universal_revision) + ", " + w("device") + " " +
+                                std::to_string(id.transmitter_revision) + ", " + w("software") + " " +
+                                std::to_string(id.software_revision) + ", " + w("hardware") + " " +
+                                std::to_string(id.hardware_revision);
+  const std::string type = std::to_string(id.device_type) + ", " + w("maker") + " " + std::to_string(id.manufacturer_id);
+  // What the file says is shown, never obeyed: a control character in it is shown escaped.
+  const std::string taken = printable_text(set.taken_at) + " " + w("from") + " " + printable_text(set.taken_from);
+  const std::pair<std::string, std::string> identity[] = {{w("tag"), printable_text(id.tag)},
+                                                          {w("device id"), std::to_string(id.device_id)},
+                                                          {w("device type"), type},
+                                                          {w("revisions"), revisions},
+                                                          {w("taken"), taken}};
+  if (format == "json") {
+    using refhost::Json;
+    Json groups = Json::array();
+    for (const auto& r : writer.rows)
+      if (r.group) groups.push(Json::object().set("name", r.name).set("label", r.label).set("depth", r.depth));
+    // Every parameter, flat, naming its group.
+    Json flat = Json::array();
+    std::string current;
+    for (const auto& r : writer.rows) {
+      if (r.group) {
+        current = r.name;
+        continue;
+      }
+      flat.push(Json::object()
+                    .set("group", current.empty() ? Json() : Json(current))
+                    .set("name", r.name)
+                    .set("label", r.label)
+                    .set("value", r.value ? refhost::describe_variant(*r.value) : Json())
+                    .set("text", r.text)
+                    .set("access", r.access));
+    }
+    Json rows = Json::array();
+    for (const auto& t : table) rows.push(Json::object().set("row", t.row).set("level", t.level).set("volume", t.volume));
+    std::cout << json_document("sheet")
+                     .set("language", language)
+                     .set("device", Json::object()
+                                        .set("name", ki.DeviceName())
+                                        .set("manufacturer", ki.ManufacturerName())
+                                        .set("tag", id.tag)
+                                        .set("deviceId", id.device_id)
+                                        .set("deviceType", id.device_type)
+                                        .set("manufacturerId", id.manufacturer_id)
+                                        .set("universalRevision", id.universal_revision)
+                                        .set("transmitterRevision", id.transmitter_revision)
+                                        .set("softwareRevision", id.software_revision)
+                                        .set("hardwareRevision", id.hardware_revision))
+                     .set("takenAt", set.taken_at)
+                     .set("takenFrom", set.taken_from)
+                     .set("groups", std::move(groups))
+                     .set("parameters", std::move(flat))
+                     .set("linearisationTable", std::move(rows))
+                     .dump()
+              << "\n";
+    return kExitOk;
+  }
+  if (format == "csv") {
+    std::cout << csv_field(w("group")) << "," << csv_field(w("name")) << "," << csv_field(w("parameter")) << ","
+              << csv_field(w("value")) << "," << csv_field(w("access")) << "\r\n";
+    std::string current;
+    for (const auto& r : writer.rows) {
+      if (r.group) {
+        current = r.label;
+        continue;
+      }
+      std::cout << csv_field(current) << "," << csv_field(r.name) << "," << csv_field(r.label) << "," << csv_field(r.text) << ","
+                << csv_field(r.access) << "\r\n";
+    }
+    for (const auto& t : table)
+      std::cout << csv_field(w("linearisation table")) << "," << csv_field(w("row") + " " + std::to_string(t.row)) << ","
+                << csv_field(w("level") + " / " + w("volume")) << "," << csv_field(t.level + " / " + t.volume) << ",\r\n";
+    return kExitOk;
+  }
+  if (format == "html") {
+    auto& o = std::cout;
+    o << "<!DOCTYPE html>\n<html lang=\"" << language << "\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
+      << html_escaped(w("parameter sheet") + " " + id.tag) << "</title>\n"
+      << "<style>\n@page { size: A4; margin: 15mm; }\nbody { font-family: sans-serif; font-size: 10pt; }\n"
+         "table { border-collapse: collapse; width: 100%; margin-bottom: 8pt; }\n"
+         "th, td { border: 1px solid #999; padding: 2pt 4pt; text-align: left; vertical-align: top; }\n"
+         "h2 { font-size: 12pt; margin: 10pt 0 4pt; page-break-after: avoid; }\ntr { page-break-inside: avoid; }\n"
+         "code { font-size: 8pt; color: #555; }\n</style>\n</head>\n<body>\n";
+    o << "<h1>" << html_escaped(w("parameter sheet")) << ": " << html_escaped(ki.DeviceName()) << " ("
+      << html_escaped(ki.ManufacturerName()) << ")</h1>\n<table>\n";
+    for (const auto& [k, v] : identity) o << "<tr><th>" << html_escaped(k) << "</th><td>" << html_escaped(v) << "</td></tr>\n";
+    o << "</table>\n";
+    bool open = false;
+    auto close = [&] {
+      if (open) o << "</table>\n";
+      open = false;
+    };
+    for (const auto& r : writer.rows) {
+      if (r.group) {
+        close();
+        o << "<h2>" << html_escaped(r.label) << " <code>" << html_escaped(r.name) << "</code></h2>\n";
+        continue;
+      }
+      if (!open) {
+        o << "<table>\n<tr><th>" << html_escaped(w("parameter")) << "</th><th>" << html_escaped(w("value")) << "</th><th>"
+          << html_escaped(w("access")) << "</th><th>" << html_escaped(w("name")) << "</th></tr>\n";
+        open = true;
+      }
+      o << "<tr><td>" << html_escaped(r.label) << "</td><td>" << html_escaped(r.text) << "</td><td>" << html_escaped(r.access)
+        << "</td><td><code>" << html_escaped(r.name) << "</code></td></tr>\n";
+    }
+    close();
+    if (!table.empty()) {
+      o << "<h2>" << html_escaped(w("linearisation table")) << "</h2>\n<table>\n<tr><th>" << html_escaped(w("row"))
+        << "</th><th>" << html_escaped(w("level")) << "</th><th>" << html_escaped(w("volume")) << "</th></tr>\n";
+      for (const auto& t : table)
+        o << "<tr><td>" << t.row << "</td><td>" << html_escaped(t.level) << "</td><td>" << html_escaped(t.volume) << "</td></tr>\n";
+      o << "</table>\n";
+    }
+    o << "</body>\n</html>\n";
+    return kExitOk;
+  }
+  std::cout << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n";
+  for (const auto& [k, v] : identity) std::cout << "  " << padded(k, 18) << v << "\n";
+  for (const auto& r : writer.rows) {
+    const std::string pad(static_cast<std::size_t>(r.depth * 2), ' ');
+    if (r.group) {
+      std::cout << "\n" << pad << r.label << "  (" << r.name << ")\n";
+      continue;
+    }
+    std::cout << pad << "  " << padded(r.label, 18) << "  " << padded(r.text, 22) << "  " << padded(r.access, 26) << r.name << "\n";
+  }
+  if (!table.empty()) {
+    std::cout << "\n" << w("linearisation table") << "\n";
+    for (const auto& t : table)
+      std::cout << "  " << padded(w("row") + " " + std::to_string(t.row), 10) << padded(t.level, 22) << t.volume << "\n";
+  }
   return kExitOk;
 }
 
