@@ -476,7 +476,8 @@ if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
   timeout 120 chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --print-to-pdf="$tmp/sheet.pdf" \
     "file://$tmp/sheet.html" >/dev/null 2>&1
   pages=$(pdfinfo "$tmp/sheet.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
-  if [ "${pages:-0}" -ge 2 ] && pdftotext "$tmp/sheet.pdf" - | grep -q "LT-101"; then
+  pdftotext "$tmp/sheet.pdf" "$tmp/sheet.txt" 2>/dev/null
+  if [ "${pages:-0}" -ge 2 ] && grep -q "LT-101" "$tmp/sheet.txt" && grep -q "linearisation table" "$tmp/sheet.txt"; then
     echo "ok   sheet as PDF ($pages pages)"; passed=$((passed + 1))
   else
     echo "FAIL sheet as PDF: ${pages:-no} pages"; failed=$((failed + 1))
