@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include "links/factory.hpp"
+
 #include <algorithm>
 #include <charconv>
 
@@ -214,6 +216,28 @@ CLI::Option* add_language(CLI::App& command, std::string& out) {
 
 CLI::Option* add_device(CLI::App& command, std::string& path, const std::string& help) {
   return command.add_option("--device", path, help)->type_name("FILE")->check(path_value());
+}
+
+void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_help) {
+  auto* link = command
+                   .add_option("--link", choice.link,
+                               "the device's link: sim: (the simulated transmitter, the default), sim:FILE, "
+                               "hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]")
+                   ->type_name("URL")
+                   ->check(CLI::Validator(
+                       [](std::string& text) -> std::string {
+                         if (auto e = too_long(text); !e.empty()) return e;
+                         try {
+                           (void)links::parse_url(text);
+                         } catch (const links::UrlError& e) {
+                           return e.what();
+                         }
+                         return {};
+                       },
+                       "URL", "link"));
+  auto* device = add_device(command, choice.device, device_help + " (the short form of --link sim:FILE)");
+  device->excludes(link);
+  link->excludes(device);
 }
 
 CLI::Option* add_frames(CLI::App& command, bool& out) {

@@ -47,6 +47,15 @@ CLI::Option* add_settings(CLI::App& command, std::vector<Setting>& out, const st
 CLI::Option* add_language(CLI::App& command, std::string& out);
 // "--device FILE": the simulated device kept in a file; empty when not given.
 CLI::Option* add_device(CLI::App& command, std::string& path, const std::string& help);
+// Where an online command goes: --link URL, or --device FILE (the short form of sim:FILE), or
+// else the simulated transmitter in its factory state.
+struct LinkChoice {
+  std::string link;    // --link URL
+  std::string device;  // --device FILE
+  std::string url() const { return !link.empty() ? link : "sim:" + device; }
+};
+// "--link URL" and "--device FILE", which exclude each other.
+void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_help);
 // "--frames": every request and reply frame in hex.
 CLI::Option* add_frames(CLI::App& command, bool& out);
 

@@ -23,5 +23,6 @@ Command add_set(CLI::App& ddhost);
 Command add_sheet(CLI::App& ddhost);
 Command add_simulate(CLI::App& ddhost);
 Command add_serve(CLI::App& ddhost);
+Command add_identify(CLI::App& ddhost);
 
 }  // namespace ddhost

@@ -9,15 +9,13 @@ namespace {
 struct DataSetOptions {
   std::string file, other;
   std::vector<std::string> assignments;
-  std::string device;
+  LinkChoice link;
   bool frames = false, all = false, json = false;
   std::string format = "text";
   std::string language = "en";
   Addressing addressing;
 
-  dataset::DeviceOptions device_options() const {
-    return {device.empty() ? std::nullopt : std::optional<std::string>(device), frames, addressing};
-  }
+  dataset::DeviceOptions device_options() const { return {link.url(), frames, addressing}; }
 };
 
 CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help) {
@@ -36,7 +34,7 @@ Command add_upload(CLI::App& ddhost) {
       "__ZEK__post_upload) and each variable's read actions, and writes the data set as JSON to\n"
       "FILE, replacing it atomically. Progress goes to standard error.\n");
   add_file(*cmd, o->file, "the data-set file to write");
-  add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_link(*cmd, o->link, "the simulated device kept in FILE; without it, a device in its factory state");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::upload_command(library, o->file, o->device_options()); }};
@@ -54,7 +52,7 @@ Command add_download(CLI::App& ddhost) {
       "__ZEK__post_download, reads the device back and lists what it does not hold, with why.\n"
       "A refusal by the device stops the download and says what was and was not written.\n");
   add_file(*cmd, o->file, "the data-set file to write to the device");
-  add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  add_link(*cmd, o->link, "the simulated device kept in FILE (every change replaces it atomically)");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::download_command(library, o->file, o->device_options()); }};
@@ -71,7 +69,7 @@ Command add_recover(CLI::App& ddhost) {
       "back (linearisation and mode where they differ, the access code last), shows what the\n"
       "device holds afterwards and removes the record.\n");
   add_file(*cmd, o->file, "the recovery record")->type_name("RECORD");
-  add_device(*cmd, o->device, "the simulated device kept in FILE (default: the one the record names)");
+  add_device(*cmd, o->link.device, "the simulated device kept in FILE (default: the one the record names)");
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::recover_command(library, o->file, o->device_options()); }};
 }
@@ -88,7 +86,7 @@ Command add_diff(CLI::App& ddhost) {
   cmd->add_option("A", o->file, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
   cmd->add_option("B", o->other, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
   cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
-  add_device(*cmd, o->device, "the simulated device kept in FILE, for the side named device");
+  add_link(*cmd, o->link, "the simulated device kept in FILE, for the side named device");
   add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
   cmd->add_flag("--json", o->json, "the differences as one JSON document, each side's value typed and as text");
@@ -129,7 +127,7 @@ Command add_sheet(CLI::App& ddhost) {
       "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
       "or, without it, are uploaded from the device first.\n");
   cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->type_name("FILE")->check(path_value());
-  add_device(*cmd, o->device, "the simulated device kept in FILE, when no data-set file is given");
+  add_link(*cmd, o->link, "the simulated device kept in FILE, when no data-set file is given");
   add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
   auto* format = cmd->add_option("--format", o->format, "text (default), html (a printable page), csv or json")

@@ -60,7 +60,7 @@ int main_impl(int argc, char** argv) {
   const std::vector<Command> commands = {
       add_info(app), add_items(app), add_describe(app), add_menu(app), add_methods(app),
       add_trace(app), add_run(app),  add_read(app),     add_write(app), add_status(app),
-      add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app),
+      add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app), add_identify(app),
       add_completion(app),
   };
   check_every_option(app);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include "dataset/recovery.hpp"
+#include "dataset/transfer.hpp"
+#include "hart/manufacturers.hpp"
 #include "links/factory.hpp"
 #include "platform/errors.hpp"
 #include "refhost/language.hpp"
@@ -54,8 +56,17 @@ void print_frames(const refhost::FrameRecord& r) {
   };
   const auto* t = r.transfer;
   std::cout << "> " << hart::hex(r.request) << "\n";
-  if (r.request_frame) std::cout << "    " << header(*r.request_frame) << (r.identification ? " (finds the device)" : "") << "\n";
-  if (t != nullptr && !t->request.empty()) std::cout << "    " << fields_text(t->request) << "\n";
+  if (r.request_frame)
+    std::cout << "    " << header(*r.request_frame) << (r.identification ? " (finds the device)" : "")
+              << (r.attempt > 1 ? ", attempt " + std::to_string(r.attempt) : std::string()) << "\n";
+  if (t != nullptr && !t->sent.empty()) std::cout << "    " << fields_text(t->sent) << "\n";
+  for (const auto& other : r.skipped) {
+    std::cout << "< " << hart::hex(other) << "\n";
+    try {
+      std::cout << "    " << header(hart::decode(other)) << " (passed over: not for this master)\n";
+    } catch (const hart::FrameError&) {
+    }
+  }
   if (r.reply.empty()) {
     std::cout << "< (no reply)\n";
   } else {
@@ -97,14 +108,27 @@ Online::Opened Online::open_simulated(Session& session, const std::optional<std:
 
 Online::Online(Session& session, const std::optional<std::string>& device_file, bool frames, const Addressing& addressing,
                const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
-    : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames, addressing) {}
+    : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames, addressing, true) {}
 
-Online::Online(Session& session, Opened opened, bool frames, const Addressing& addressing)
-    : Online(session, std::move(opened.link), frames, addressing) {
+Online::Online(Session& session, const links::LinkUrl& url, bool frames, const Addressing& addressing, bool require_described,
+               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
+    : Online(session,
+             url.scheme == links::LinkUrl::Scheme::Sim
+                 ? open_simulated(session, url.path.empty() ? std::nullopt : std::optional<std::string>(url.path), prepare,
+                                  offer_recovery)
+                 : Opened{{}, links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path())})},
+             frames,
+             // --address and --tag take the place of the address the URL names.
+             addressing.address != 0 || !addressing.tag.empty() ? addressing : Addressing{url.polling_address, ""},
+             require_described) {}
+
+Online::Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described)
+    : Online(session, std::move(opened.link), frames, addressing, require_described) {
   lock_ = std::move(opened.lock);
 }
 
-Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing)
+Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing,
+               bool require_described)
     : session_(session) {
   // The session's host owns the master, the master its link, the link what it talks to.
   auto master = std::make_unique<refhost::MasterLink>(session.host, std::move(link));
@@ -113,6 +137,37 @@ Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool fra
   link_->master().tag = addressing.tag;
   if (frames) link_->master().on_frames = print_frames;
   session.host.set_link(std::move(master));
+  if (!require_described) return;
+  const auto& id = link_->master().identify();
+  if (!describes(session, id))
+    throw OnlineError(where() + ": the device there is of " + maker_text(id.manufacturer) + ", device type " +
+                      std::to_string(id.device_type) + " (universal revision " + std::to_string(id.universal_revision) +
+                      "); " + described_text(session) + ". Nothing was written to it.");
+}
+
+std::string maker_text(std::uint16_t code) {
+  const auto name = hart::manufacturer_name(code);
+  if (name.empty()) return "maker " + std::to_string(code) + " (not in the manufacturers table)";
+  return std::string(name) + " (" + std::to_string(code) + ")";
+}
+
+bool describes(Session& session, const hart::Identity& id) {
+  const auto d = dataset::described_device(session);
+  if (d.manufacturer_id < 0 || id.manufacturer != static_cast<std::uint16_t>(d.manufacturer_id)) return false;
+  for (auto type : d.device_types) {
+    if (id.device_type == type) return true;
+    if (id.universal_revision >= 7 && id.device_type == ((d.manufacturer_id << 8) | type)) return true;
+  }
+  return false;
+}
+
+std::string described_text(Session& session) {
+  const auto d = dataset::described_device(session);
+  std::string types;
+  for (auto t : d.device_types) types += (types.empty() ? "" : ", ") + std::to_string(t);
+  return "this component describes " +
+         (d.manufacturer_id < 0 ? d.manufacturer : maker_text(static_cast<std::uint16_t>(d.manufacturer_id))) +
+         ", device type " + types;
 }
 
 // The command that carries a variable: a device parameter by its number (174 / 175), a row of

@@ -1,7 +1,7 @@
 #pragma once
-// ddhost online: the session's HART master on a link to the simulated transmitter (kept in a
-// state file with --device FILE), reads and writes of variables through the commands that
-// carry them, and a log of the frames (--frames).
+// ddhost online: the session's HART master on a link to a device (the simulated transmitter by
+// default, kept in a state file with --device FILE; any link with --link URL), reads and writes
+// of variables through the commands that carry them, and a log of the frames (--frames).
 #include <functional>
 #include <memory>
 #include <map>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/file_lock.hpp"
+#include "links/factory.hpp"
 #include "refhost/hart_master.hpp"
 #include "exit_status.hpp"
 #include "session.hpp"
@@ -29,10 +30,20 @@ class Online {
   // user is told on standard error how to give the device back what it held.
   Online(Session& session, const std::optional<std::string>& device_file, bool frames, const Addressing& addressing = {},
          const std::function<void(simdevice::State&)>& prepare = {}, bool offer_recovery = true);
+  // Connects the session's host to the device a link URL names (sim: as above). --address and
+  // --tag, when given, take the place of the address in the URL.
+  Online(Session& session, const links::LinkUrl& url, bool frames, const Addressing& addressing = {},
+         bool require_described = true, const std::function<void(simdevice::State&)>& prepare = {},
+         bool offer_recovery = true);
   // Connects the session's host to the device at the end of a link (at this polling address);
   // the host keeps the link, and the link what it talks to, as long as the session lives.
-  Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing = {});
+  // Unless told otherwise, the device is found first, and one this component does not describe
+  // is refused (OnlineError, naming its maker and device type) before anything is written.
+  Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing = {},
+         bool require_described = true);
   refhost::HartMaster& master() { return link_->master(); }
+  // Where the link goes ("simulated transmitter (factory state)", "hart-ip://...").
+  std::string where() { return link_->master().link().describe(); }
 
   // Reads a variable from the device through the command that carries it; throws a clear
   // error when the device refuses or the exchange fails.
@@ -78,7 +89,7 @@ class Online {
   };
   static Opened open_simulated(Session& session, const std::optional<std::string>& device_file,
                                const std::function<void(simdevice::State&)>& prepare, bool offer_recovery);
-  Online(Session& session, Opened opened, bool frames, const Addressing& addressing);
+  Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described);
   Route route(const std::string& name, bool for_write);
   void build_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
@@ -98,6 +109,18 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
 // Where a variable's lower and upper bounds come from: the variable the component read for each,
 // empty for a constant bound.
 std::pair<std::string, std::string> bound_sources(Session& session, const std::string& name);
+// "Acme (17)", or "maker 24576 (not in the manufacturers table)".
+std::string maker_text(std::uint16_t code);
+// Whether this component describes the device that identified itself so (its maker and one of
+// its device types; in universal revision 7 the expanded device type may carry the maker's
+// code in its high byte).
+bool describes(Session& session, const hart::Identity& id);
+// Why not, for messages: "this component describes maker Acme (17), device type 18".
+std::string described_text(Session& session);
+
+// What `ddhost identify` shows of the device at the end of the online's link: what command 0
+// says (by its universal revision), the tag and long tag, and whether this component describes it.
+std::string identify_text(Session& session, Online& online);
 
 // The access codes the simulated device compares with: the component's settings file (named by
 // the environment, or beside the library), else the defaults.

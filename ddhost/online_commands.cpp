@@ -15,11 +15,6 @@ namespace {
 
 using refhost::Json;
 
-// The simulated device, kept in a file or (empty) in its factory state.
-std::optional<std::string> device_file(const std::string& path) {
-  return path.empty() ? std::nullopt : std::optional<std::string>(path);
-}
-
 // The transmitter's own tag and the HART tag: shown side by side wherever one of them is.
 constexpr const char* kOwnTag = "parTagNumber";
 constexpr const char* kHartTag = "tag";
@@ -32,7 +27,7 @@ std::string trimmed_text(const platform::Variant& v) {
 
 struct ReadOptions {
   std::vector<std::string> names;
-  std::string device;
+  LinkChoice link;
   bool frames = false;
   std::string language = "en";
   bool json = false;
@@ -48,7 +43,7 @@ struct Failure {
 int run_read(const std::string& library, const ReadOptions& o) {
   Session s(library);
   for (const auto& n : o.names) s.require(n, host::kind::kVariable);
-  Online online(s, device_file(o.device), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
   std::map<std::string, Failure> failed;
   // Each name on its own: one that cannot be read does not stop the others.
   auto read_one = [&](const std::string& n) {
@@ -105,7 +100,7 @@ int run_read(const std::string& library, const ReadOptions& o) {
 
 struct WriteOptions {
   std::vector<std::string> writes;  // NAME=VALUE
-  std::string device;
+  LinkChoice link;
   bool frames = false;
   bool json = false;
   bool dry_run = false;
@@ -124,7 +119,7 @@ int run_write(const std::string& library, const WriteOptions& o) {
   Session s(library);
   // The whole command line first: a value of the wrong type is refused before the device is opened.
   for (const auto& [n, v] : writes) typed_value(s, n, v);
-  Online online(s, device_file(o.device), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
   auto& host = s.host;
 
   // Every value checked before any is sent, each under the values written before it in this
@@ -245,7 +240,7 @@ int run_write(const std::string& library, const WriteOptions& o) {
 }
 
 struct StatusOptions {
-  std::string device;
+  LinkChoice link;
   bool frames = false;
   std::string language = "en";
   bool json = false;
@@ -254,7 +249,7 @@ struct StatusOptions {
 
 int run_status(const std::string& library, const StatusOptions& o) {
   Session s(library);
-  Online online(s, device_file(o.device), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
   online.read("xmtr_specific_status_0");  // command 48: the device status and the additional status
   if (o.json) {
     std::cout << status_json(s, o.language).dump() << "\n";
@@ -270,13 +265,14 @@ Command add_read(CLI::App& ddhost) {
   auto o = std::make_shared<ReadOptions>();
   auto* cmd = ddhost.add_subcommand("read", "read variables from the device");
   cmd->footer(
-      "Reads each variable from the device through the command that carries it (174 by\n"
-      "parameter number for device parameters, the universal commands for the standard\n"
-      "variables) and shows it as describe does, with the unit it follows read as well. A name\n"
-      "that cannot be read is reported and does not stop the others; the exit status is then\n"
-      "that of the first failure. parTagNumber and tag are shown side by side.\n");
+      "Reads each variable from the device (the simulated transmitter unless --link names another)\n"
+      "through the command that carries it (174 by parameter number for device parameters, the\n"
+      "universal commands for the standard variables) and shows it as describe does, with the unit\n"
+      "it follows read as well. A name that cannot be read is reported and does not stop the\n"
+      "others; the exit status is then that of the first failure. parTagNumber and tag are shown\n"
+      "side by side.\n");
   cmd->add_option("NAME", o->names, "a variable to read")->required();
-  add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_link(*cmd, o->link, "the simulated device kept in FILE; without it, a device in its factory state");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   add_language(*cmd, o->language);
@@ -299,7 +295,7 @@ Command add_write(CLI::App& ddhost) {
       ->option_text("NAME=VALUE")
       ->required()
       ->check(assignment_value());
-  add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
+  add_link(*cmd, o->link, "the simulated device kept in FILE (every change replaces it atomically)");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   cmd->add_flag("--dry-run", o->dry_run, "checks every value and shows what would be written; sends no write");
@@ -314,7 +310,7 @@ Command add_status(CLI::App& ddhost) {
       "Reads the device's additional status (command 48), which brings the device status too,\n"
       "and shows each bit that is set in words, with its status classes and what it means for\n"
       "the outputs.\n");
-  add_device(*cmd, o->device, "the simulated device kept in FILE; without it, a device in its factory state");
+  add_link(*cmd, o->link, "the simulated device kept in FILE; without it, a device in its factory state");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   add_language(*cmd, o->language);

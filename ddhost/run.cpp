@@ -121,7 +121,7 @@ constexpr std::int64_t kLastAbortAt = 100000;
 struct RunOptions {
   std::string method;
   std::vector<Setting> settings;
-  std::string device;  // empty: a device in its factory state
+  LinkChoice link;  // empty: the simulated transmitter in its factory state
   std::vector<Setting> device_settings;
   std::int32_t context = 0;
   std::int32_t abort_at = 0;  // 0: no abort
@@ -175,7 +175,10 @@ bool ask_on_terminal(std::string_view prompt) {
 int run_method(const std::string& library, const RunOptions& o) {
   const auto& settings = o.settings;
   const auto& device_settings = o.device_settings;
-  const std::optional<std::string> device = o.device.empty() ? std::nullopt : std::optional<std::string>(o.device);
+  const auto url = links::parse_url(o.link.url());
+  const bool simulated = url.scheme == links::LinkUrl::Scheme::Sim;
+  if (!simulated && !o.device_settings.empty())
+    throw UsageError("--device-set puts the simulated transmitter in a state; " + url.text + " is another link");
   const bool scripted = o.scripted, frames = o.frames, json = o.json, trace = o.trace;
   // Questions: --yes confirms each, --cancel cancels the first, a person at a terminal answers;
   // with none of them, a method that asks is refused before it starts (the trial run has a
@@ -197,8 +200,8 @@ int run_method(const std::string& library, const RunOptions& o) {
     std::function<void(simdevice::State&)> prepare;
     if (!device_settings.empty())
       prepare = [&](simdevice::State& state) { apply_device_settings(s, state, device_settings); };
-    // Without --device the state lives in memory only.
-    online = std::make_unique<Online>(s, device, frames, o.addressing, prepare);
+    // Without --device the simulated state lives in memory only.
+    online = std::make_unique<Online>(s, url, frames, o.addressing, true, prepare);
     read_device_values(s, *online);
   }
   s.apply(settings);
@@ -211,7 +214,8 @@ int run_method(const std::string& library, const RunOptions& o) {
 
   RunView view(s, o.method, scripted ? "scripted" : "simulated", isatty(STDOUT_FILENO) != 0);
   if (!json) {
-    std::cout << "run " << o.method << " on the " << (scripted ? "scripted link" : "simulated transmitter") << "\n";
+    std::cout << "run " << o.method << " on the "
+              << (scripted ? std::string("scripted link") : simulated ? std::string("simulated transmitter") : online->where()) << "\n";
     s.host.on_event = [&](const refhost::RunEvent& e) { view.print(e, std::cout); };
   }
   auto report = [&] {
@@ -265,8 +269,10 @@ Command add_run(CLI::App& ddhost) {
       "A run that ends through an abort exits with status 5.\n");
   cmd->add_option("METHOD", o->method, "the method whose body runs")->required();
   add_settings(*cmd, o->settings, "--set", "a host value, set after the device's values are read");
-  auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (created on the first change)");
+  add_link(*cmd, o->link, "the simulated device kept in FILE (created on the first change)");
   add_addressing(*cmd, o->addressing);
+  auto* device = cmd->get_option("--device");
+  auto* link = cmd->get_option("--link");
   auto* device_set = add_settings(*cmd, o->device_settings, "--device-set",
                "puts the device in a state first: a parameter (parLevelUllageMode, parOperationCode ...) "
                "or a table row (LEInputLevelManual_1_5 ...)");
@@ -284,9 +290,9 @@ Command add_run(CLI::App& ddhost) {
   // The scripted link has no device; the JSON of a run is printed alone.
   auto* scripted = cmd->add_flag("--scripted", o->scripted,
                                  "a scripted link instead of the device: every exchange succeeds, no data "
-                                 "(not with --device, --device-set or --frames)");
+                                 "(not with --link, --device, --device-set or --frames)");
   auto* frames = add_frames(*cmd, o->frames);
-  scripted->excludes(device)->excludes(device_set)->excludes(frames);
+  scripted->excludes(device)->excludes(link)->excludes(device_set)->excludes(frames);
   auto* trace = cmd->add_flag("--trace", o->trace, "also prints every host call the body made");
   cmd->add_flag("--json", o->json,
                 "the run as one JSON object (events, saved values, abort, messages); not with --trace or --frames")

@@ -97,7 +97,7 @@ TEST(LinkUrl, RefusalsSayWhatIsWrong) {
       ADD_FAILURE() << "accepted";
     } catch (const links::UrlError& e) {
       EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind(std::string("--link ") + text + ": ", 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(text) + ": ", 0), 0u) << e.what();
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "files/file_lock.hpp"
 #include "json_out.hpp"
+#include "links/factory.hpp"
 #include "usage.hpp"
 #include "dataset/offline_edit.hpp"
 #include "dataset/recovery.hpp"
@@ -23,10 +24,6 @@ namespace ddhost::dataset {
 
 namespace {
 
-std::string link_name(const DeviceOptions& d) {
-  return d.device ? "simulated transmitter (" + *d.device + ")" : std::string("simulated transmitter (factory state)");
-}
-
 Progress progress_on_stderr() { return Progress(&std::cerr, isatty(STDERR_FILENO) != 0); }
 
 std::string label_of(Session& s, const std::string& name, const std::string& language) {
@@ -39,10 +36,17 @@ void hold(Session& s, const DataSet& set) {
   for (const auto& [n, v] : set.values) s.host.set_value(n, v);
 }
 
+// The simulated device's state file that the link names (sim:FILE), if it names one.
+std::optional<std::string> sim_file(const DeviceOptions& d) {
+  const auto url = links::parse_url(d.link);
+  if (url.scheme != links::LinkUrl::Scheme::Sim || url.path.empty()) return std::nullopt;
+  return url.path;
+}
+
 DataSet from_device(Session& s, const DeviceOptions& d) {
-  Online online(s, d.device, d.frames, d.addressing);
+  Online online(s, links::parse_url(d.link), d.frames, d.addressing);
   auto progress = progress_on_stderr();
-  return upload(s, online, progress, link_name(d));
+  return upload(s, online, progress, online.where());
 }
 
 }  // namespace
@@ -63,18 +67,19 @@ int download_command(const std::string& library, const std::string& file, const 
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
-  Online online(s, d.device, d.frames, d.addressing);
+  Online online(s, links::parse_url(d.link), d.frames, d.addressing);
   auto progress = progress_on_stderr();
   // A record of what the device held, beside the data set, for as long as the device is open:
   // a download that is killed leaves it for `ddhost recover`.
   DownloadHooks hooks;
   const auto record = recovery_path(file);
-  if (d.device) {
+  // Kept for the simulated device's state file; a device on a real link keeps its own state.
+  if (const auto device = sim_file(d)) {
     if (::access(record.c_str(), F_OK) == 0)
       throw OnlineError(record + ": a download of this data set was interrupted; give the device back what it held first: ddhost recover " +
                         record);
-    hooks.before_first_write = [&](const DeviceHolds& held) {
-      write_recovery(record, Recovery{file, device_key(*d.device), held.access_code, held.linearisation, held.level_ullage_mode, utc_now()});
+    hooks.before_first_write = [&, state = *device](const DeviceHolds& held) {
+      write_recovery(record, Recovery{file, device_key(state), held.access_code, held.linearisation, held.level_ullage_mode, utc_now()});
     };
     hooks.device_restored = [&] { ::unlink(record.c_str()); };
   }
@@ -202,7 +207,7 @@ int set_command(const std::string& library, const std::string& file,
 
 int recover_command(const std::string& library, const std::string& record_path, const DeviceOptions& d) {
   auto record = read_recovery(record_path);
-  const std::string device = d.device ? *d.device : record.device;
+  const std::string device = sim_file(d).value_or(record.device);
   if (device_key(device) != record.device)
     throw OnlineError(record_path + " is the record of the device " + record.device + ", not of " + device_key(device));
   Session s(library);

@@ -22,7 +22,7 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
                                 const std::string& language);
 
 struct DeviceOptions {
-  std::optional<std::string> device;  // the simulated device's state file
+  std::string link = "sim:";  // the device's link URL (sim:FILE for --device FILE)
   bool frames = false;
   Addressing addressing = {};
 };

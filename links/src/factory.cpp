@@ -11,7 +11,7 @@ namespace links {
 namespace {
 
 [[noreturn]] void refuse(std::string_view url, const std::string& why) {
-  throw UrlError("--link " + std::string(url) + ": " + why);
+  throw UrlError(std::string(url) + ": " + why);
 }
 
 template <class Int>

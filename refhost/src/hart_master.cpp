@@ -1,6 +1,8 @@
 #include "refhost/hart_master.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -261,12 +263,19 @@ std::vector<std::uint8_t> HartMaster::build_request(Transfer& t, const Layout& l
   std::vector<std::uint8_t> data;
   Placer placer;
   std::size_t position = 0;
+  struct Placed {
+    WireType type;
+    std::size_t at, width;
+    std::int32_t mask;
+  };
+  std::vector<Placed> placed;  // of the variables, in the order of t.request's variables
   for (const auto& f : l.request) {
     ++position;
     if (f.constant) {
       data.resize(placer.place(1, 0) + 1);
       data.back() = f.value;
       t.request.push_back({"", Variant::u8(f.value)});
+      placed.push_back({WireType{.code = kTypeUnsigned, .size = 1}, data.size() - 1, 1, 0});
       continue;
     }
     if (f.name.empty())
@@ -295,6 +304,19 @@ std::vector<std::uint8_t> HartMaster::build_request(Transfer& t, const Layout& l
       throw Unsound{"cannot send " + f.name + ": " + e.what()};
     }
     t.request.push_back({f.name, value});
+    placed.push_back({type, at, width, f.mask});
+  }
+  // What the bytes carry, decoded as a reply's fields are: packed ASCII in capitals, reals in
+  // single precision.
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const auto& p = placed[i];
+    const auto raw = std::span<const std::uint8_t>(data).subspan(p.at, p.width);
+    try {
+      t.sent.push_back({t.request[i].name, p.mask == 0 ? decode_value(p.type, raw)
+                                                       : integer_variant(p.type, (hart::codec::get_unsigned(raw) & static_cast<std::uint32_t>(p.mask)) >> shift_of(p.mask))});
+    } catch (const hart::codec::CodecError& e) {
+      t.sent.push_back({t.request[i].name, Variant::text(std::string("(") + e.what() + ")")});
+    }
   }
   return data;
 }
@@ -348,51 +370,196 @@ void HartMaster::decode_reply(Transfer& t, const Layout& l, const hart::FrameVie
   t.reply = std::move(values);
 }
 
-bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record) {
-  hart::Frame frame{.type = hart::FrameType::Request, .address = address, .command = static_cast<std::uint8_t>(t.command), .data = data};
-  record.request = hart::encode(frame, link_->request_preambles());
-  record.request_frame = hart::decode(record.request);
+std::chrono::milliseconds HartMaster::timeout() const {
+  return reply_timeout.count() > 0 ? reply_timeout : link_->reply_timeout();
+}
+
+namespace {
+
+// Whether a frame heard on the link answers this master: a reply with its master bit. Bursts,
+// requests (another master's, or an echo) and replies to the other master are passed over.
+bool answers(const hart::FrameView& f, const hart::Address& to) {
+  return f.type == hart::FrameType::Reply && f.address.primary_master == to.primary_master;
+}
+
+// At most this many frames not for this master are passed over while waiting for one reply
+// (a burst device sends about three a second; the deadline ends the wait long before).
+constexpr std::size_t kMostSkipped = 64;
+
+std::string hex_byte(std::uint8_t b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(b));
+  return text;
+}
+
+}  // namespace
+
+HartMaster::Outcome HartMaster::attempt(Transfer& t, const hart::Address& address, FrameRecord& record) {
+  const auto deadline = hart::deadline_in(timeout());
+  auto skipped_text = [&] {
+    return record.skipped.empty() ? std::string()
+                                  : " (" + std::to_string(record.skipped.size()) + " frame" + (record.skipped.size() == 1 ? "" : "s") +
+                                        " for another master or in burst mode passed over)";
+  };
   try {
-    const auto deadline = hart::deadline_in(reply_timeout.count() > 0 ? reply_timeout : link_->reply_timeout());
     if (!link_->is_open()) link_->open(deadline);
-    record.reply = link_->transfer(record.request, deadline);
+    auto bytes = link_->transfer(record.request, deadline);
+    for (;;) {
+      std::optional<hart::FrameView> heard;
+      try {
+        heard = hart::decode(bytes);
+      } catch (const hart::FrameError& e) {
+        record.reply = std::move(bytes);
+        t.failed = true;
+        t.link_failure = hart::LinkError::Kind::Malformed;
+        t.error = std::string("unsound reply: ") + e.what() + skipped_text();
+        return Outcome::Retry;
+      }
+      if (answers(*heard, address)) break;
+      record.skipped.push_back(std::move(bytes));
+      if (record.skipped.size() > kMostSkipped) {
+        t.failed = true;
+        t.link_failure = hart::LinkError::Kind::Timeout;
+        t.error = "no reply: more than " + std::to_string(kMostSkipped) + " frames for another master or in burst mode came, and no reply";
+        return Outcome::Retry;
+      }
+      bytes = link_->receive(deadline);
+    }
+    record.reply = std::move(bytes);
   } catch (const hart::LinkError& e) {
     t.failed = true;
     t.link_failure = e.kind();
-    t.error = std::string("no reply: ") + e.what();
-    return false;
+    t.error = std::string("no reply: ") + e.what() + skipped_text();
+    if (e.kind() == hart::LinkError::Kind::Closed) link_->close();  // the next attempt opens it again
+    return e.kind() == hart::LinkError::Kind::Refused ? Outcome::Fail : Outcome::Retry;
   }
   try {
     record.reply_frame = hart::decode_expected(record.reply, hart::FrameType::Reply, address);
   } catch (const hart::FrameError& e) {
     t.failed = true;
     t.error = std::string("unsound reply: ") + e.what();
-    return false;
+    return Outcome::Fail;
   }
   if (record.reply_frame->command != t.command) {
     t.failed = true;
     t.error = "unsound reply: it answers command " + std::to_string(record.reply_frame->command) + ", not " + std::to_string(t.command);
+    return Outcome::Fail;
+  }
+  // The device's report that the request reached it damaged: worth sending again.
+  if ((record.reply_frame->response_code & 0x80) != 0) return Outcome::CommError;
+  return Outcome::Reply;
+}
+
+bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record) {
+  const hart::Frame frame{.type = hart::FrameType::Request, .address = address, .command = static_cast<std::uint8_t>(t.command), .data = data};
+  const int attempts = 1 + std::max(0, retries);
+  std::vector<std::string> reasons;  // of the failed attempts, each once, in order
+  for (int n = 1;; ++n) {
+    record.attempt = n;
+    record.request = hart::encode(frame, link_->request_preambles());
+    record.request_frame = hart::decode(record.request);
+    record.reply.clear();
+    record.reply_frame.reset();
+    record.skipped.clear();
+    t.failed = false;
+    t.error.clear();
+    t.link_failure.reset();
+    const auto outcome = attempt(t, address, record);
+    if (outcome == Outcome::Reply || (outcome == Outcome::CommError && n == attempts)) return true;
+    const std::string why = outcome == Outcome::CommError
+                                ? "the device reports a communication error (" + hex_byte(record.reply_frame->response_code) + ")"
+                                : t.error;
+    if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+    if (outcome == Outcome::Fail || n == attempts) {
+      if (n > 1) {
+        std::string all;
+        for (const auto& r : reasons) all += (all.empty() ? "" : "; ") + r;
+        t.error = "gave up after " + std::to_string(n) + " attempts: " + all;
+      }
+      return false;
+    }
+    if (on_frames) on_frames(record);  // the failed attempt, as it went
+  }
+}
+
+bool HartMaster::learn_identity(const hart::FrameView& reply, std::string* why) {
+  if (reply.response_code != 0) {
+    if (why != nullptr) *why = "it answered command 0 with response code " + std::to_string(reply.response_code);
     return false;
   }
-  return true;
-}
-
-bool HartMaster::identity_of(const hart::FrameView& reply, hart::UniqueId& id) {
-  if (reply.data.size() < 12 || reply.data[0] != 254) return false;
-  id = {.manufacturer = reply.data[1], .device_type = reply.data[2],
-        .device_id = (std::uint32_t{reply.data[9]} << 16) | (std::uint32_t{reply.data[10]} << 8) | reply.data[11]};
-  return true;
-}
-
-const hart::UniqueId& HartMaster::device() {
-  if (!device_) {
-    auto t = transfer(0);
-    if (t.failed) throw hart::LinkError(t.link_failure.value_or(hart::LinkError::Kind::Malformed), t.error);
-    if (!device_)
-      throw hart::LinkError(hart::LinkError::Kind::Malformed,
-                            "the device at polling address " + std::to_string(polling_address) + " did not identify itself");
+  try {
+    identity_ = hart::decode_identity(reply.data);
+  } catch (const hart::FrameError& e) {
+    if (why != nullptr) *why = e.what();
+    return false;
   }
-  return *device_;
+  // As many preambles as the device asked for (on a link that carries them).
+  link_->set_request_preambles(identity_->request_preambles);
+  return true;
+}
+
+std::string HartMaster::not_found() const {
+  return tag.empty() ? "no device identifies itself at polling address " + std::to_string(polling_address)
+                     : "no device answers to the tag \"" + tag + "\"";
+}
+
+bool HartMaster::find_device(std::string& why, std::optional<hart::LinkError::Kind>& kind) {
+  // By its tag (command 11, to the broadcast address) or by its polling address (command 0); both
+  // replies carry the identity.
+  const bool by_tag = !tag.empty();
+  Transfer id{.command = by_tag ? 11 : 0};
+  FrameRecord record;
+  record.transfer = &id;
+  record.identification = true;
+  const bool answered = by_tag ? send(id, hart::Address::long_address({}), hart::codec::pack_ascii(tag, 8), record)
+                               : send(id, hart::Address::polling_address(polling_address), {}, record);
+  if (answered && record.reply_frame->response_code != 0) {
+    why = "the device answered command " + std::to_string(id.command) + " with response code " +
+          std::to_string(record.reply_frame->response_code);
+  } else if (answered) {
+    if (!learn_identity(*record.reply_frame, &why)) {
+      id.failed = true;
+      id.error = why;
+    }
+  } else {
+    why = id.error;
+    kind = id.link_failure;
+  }
+  if (on_frames) on_frames(record);
+  return identity_.has_value();
+}
+
+const hart::Identity& HartMaster::identify() {
+  if (!identity_) {
+    std::string why;
+    std::optional<hart::LinkError::Kind> kind;
+    if (!find_device(why, kind))
+      throw hart::LinkError(kind.value_or(hart::LinkError::Kind::Malformed),
+                            not_found() + " of " + link_->describe() + (why.empty() ? "" : ": " + why));
+  }
+  return *identity_;
+}
+
+RawReply HartMaster::exchange(std::uint8_t command, const std::vector<std::uint8_t>& data) {
+  const auto& id = identify();
+  Transfer t{.command = command};
+  Recorder::Aside aside(host_.recorder());
+  FrameRecord record;
+  record.transfer = &t;
+  RawReply out;
+  if (send(t, hart::Address::long_address(id.unique), data, record)) {
+    const auto& f = *record.reply_frame;
+    out.response_code = f.response_code;
+    out.device_status = f.device_status;
+    out.data.assign(f.data.begin(), f.data.end());
+    t.response_code = f.response_code;
+    t.device_status = f.device_status;
+  } else {
+    out.failed = true;
+    out.error = t.error;
+  }
+  if (on_frames) on_frames(record);
+  return out;
 }
 
 Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, const ValueOf& value_of) {
@@ -406,31 +573,21 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
   try {
     if (command < 0 || command > 255) throw Unsound{"command " + std::to_string(command) + " is not 0 to 255"};
     // A master finds the device with command 0 at its polling address before anything else.
-    if (!device_ && command != 0) {
-      const bool by_tag = !tag.empty();
-      Transfer id{.command = by_tag ? 11 : 0};
-      FrameRecord id_record;
-      id_record.transfer = &id;
-      id_record.identification = true;
-      const bool answered =
-          by_tag ? send(id, hart::Address::long_address({}), hart::codec::pack_ascii(tag, 8), id_record)
-                 : send(id, hart::Address::polling_address(polling_address), {}, id_record);
-      hart::UniqueId unique;
-      if (answered && id_record.reply_frame->response_code == 0 && identity_of(*id_record.reply_frame, unique)) device_ = unique;
-      if (on_frames) on_frames(id_record);
-      if (!device_)
-        throw Unsound{(by_tag ? "no device answers to the tag \"" + tag + "\""
-                              : "no device identifies itself at polling address " + std::to_string(polling_address)) +
-                      (id.error.empty() ? "" : ": " + id.error)};
+    if (!identity_ && command != 0) {
+      std::string why;
+      std::optional<hart::LinkError::Kind> kind;
+      if (!find_device(why, kind)) {
+        t.link_failure = kind;
+        throw Unsound{not_found() + (why.empty() ? "" : ": " + why)};
+      }
     }
     const auto& l = layout(command, transaction);
     t.transaction = l.transaction;
     auto data = build_request(t, l, value_of);
-    const auto address = device_ ? hart::Address::long_address(*device_) : hart::Address::polling_address(polling_address);
+    const auto address = identity_ ? hart::Address::long_address(identity_->unique) : hart::Address::polling_address(polling_address);
     if (send(t, address, data, record)) {
       decode_reply(t, l, *record.reply_frame);
-      hart::UniqueId unique;
-      if (command == 0 && !device_ && t.response_code == 0 && identity_of(*record.reply_frame, unique)) device_ = unique;
+      if (command == 0 && !identity_) learn_identity(*record.reply_frame, nullptr);
     }
   } catch (const Unsound& u) {
     t.failed = true;

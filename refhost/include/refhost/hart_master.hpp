@@ -4,6 +4,13 @@
 // from the host's current values (index variables included) and constants, exchanges it over a
 // frame link and decodes the reply field by field: masks applied, constants checked. A reply
 // that does not match the layout is a failed exchange; nothing of it becomes a value.
+//
+// On the link the master behaves as a primary master: it finds the device with its own command 0
+// at the polling address (whatever the description says of command 0), then sends as many
+// request preambles as the device asked for there; while it waits it passes over burst frames
+// and frames of another master; a transfer that failed for a reason worth retrying (no reply in
+// time, a malformed reply, a link closed by its peer, the device's report of a communication
+// error) is sent again, `retries` times at most, and the error then says how many attempts failed.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -14,6 +21,7 @@
 #include <vector>
 
 #include "hart/frame.hpp"
+#include "hart/identity.hpp"
 #include "hart/link.hpp"
 #include "refhost/device_link.hpp"
 
@@ -40,7 +48,8 @@ void encode_value(const WireType& type, const Variant& value, std::span<std::uin
 struct Transfer {
   std::int32_t command = 0;
   std::int32_t transaction = 0;
-  std::vector<FieldValue> request = {};  // data fields in wire order
+  std::vector<FieldValue> request = {};  // data fields in wire order, the host's values
+  std::vector<FieldValue> sent = {};     // the same fields as decoded from the bytes sent
   std::vector<FieldValue> reply = {};    // fields of the reply in wire order, the two status bytes first
   std::uint8_t response_code = 0;
   std::uint8_t device_status = 0;
@@ -56,6 +65,19 @@ struct FrameRecord {
   std::optional<hart::FrameView> request_frame, reply_frame;  // point into request and reply
   const Transfer* transfer = nullptr;
   bool identification = false;  // the master's own command 0 that finds the device
+  int attempt = 1;              // which attempt of the transfer this was
+  // Frames heard while waiting that were not the reply: bursts, another master's.
+  std::vector<std::vector<std::uint8_t>> skipped = {};
+};
+
+// A universal command's reply as bytes, for what every HART device answers alike (the tag of
+// command 13, the long tag of command 20).
+struct RawReply {
+  bool failed = false;
+  std::string error = {};
+  std::uint8_t response_code = 0;
+  std::uint8_t device_status = 0;
+  std::vector<std::uint8_t> data = {};
 };
 
 struct MasterMemory;
@@ -69,11 +91,17 @@ class HartMaster {
   // (the host's current values when not given). Never throws for what the device or the link
   // does; a failing request of the component surfaces as the host error it is.
   Transfer transfer(std::int32_t command, std::int32_t transaction = -1, const ValueOf& value_of = {});
-  // Finds the device by command 0 at the polling address, once.
-  const hart::UniqueId& device();
-  void forget_device() { device_.reset(); }
+  // Finds the device by command 0 at the polling address, once; raises hart::LinkError when
+  // nothing there identifies itself.
+  const hart::Identity& identify();
+  const hart::UniqueId& device() { return identify().unique; }
+  void forget_device() { identity_.reset(); }
+  // One exchange of a command by its bytes, without the description (the device found first).
+  RawReply exchange(std::uint8_t command, const std::vector<std::uint8_t>& data = {});
 
   std::uint8_t polling_address = 0;
+  // Further attempts of a transfer that failed for a reason worth retrying.
+  int retries = 2;
   // How long a transfer waits for its reply; zero: as long as the link says.
   std::chrono::milliseconds reply_timeout{0};
   // When not empty, the device is found by its tag (command 11, to the broadcast address)
@@ -101,13 +129,23 @@ class HartMaster {
   WireType wire_type(const std::string& variable, std::int32_t command);
   std::vector<std::uint8_t> build_request(Transfer& t, const Layout& l, const ValueOf& value_of);
   void decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply);
-  // Sends one request and takes its reply frame; false (with t.failed) when there is none.
+  // Sends a request and takes its reply frame, trying again as `retries` allows; false (with
+  // t.failed) when there is none. Every attempt but the last is reported to on_frames here.
   bool send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record);
-  static bool identity_of(const hart::FrameView& reply, hart::UniqueId& id);
+  enum class Outcome : std::uint8_t { Reply, CommError, Retry, Fail };
+  Outcome attempt(Transfer& t, const hart::Address& address, FrameRecord& record);
+  // Command 0 at the polling address, or command 11 with the tag; false (with why) when no
+  // device identifies itself.
+  bool find_device(std::string& why, std::optional<hart::LinkError::Kind>& kind);
+  // "no device identifies itself at polling address N", or "no device answers to the tag …".
+  std::string not_found() const;
+  // Takes the identity from a reply to command 0; false (with why) when it holds none.
+  bool learn_identity(const hart::FrameView& reply, std::string* why);
+  std::chrono::milliseconds timeout() const;
 
   RefHost& host_;
   std::unique_ptr<hart::FrameLink> link_;
-  std::optional<hart::UniqueId> device_;
+  std::optional<hart::Identity> identity_;
   // What the masters of one host learnt of the component (hart_master.cpp): the command numbers,
   // and the layouts with the values their descriptions read. It lives as long as the host (a
   // session), so that a second upload asks the component only what may have changed.
