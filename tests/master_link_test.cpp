@@ -21,13 +21,6 @@ using Kind = hart::LinkError::Kind;
 
 settings::AccessCodes default_codes() { return settings::parse_access_codes("", "defaults"); }
 
-Bytes with_check(Bytes b, std::size_t preambles) {
-  std::uint8_t check = 0;
-  for (std::size_t i = preambles; i + 1 < b.size(); ++i) check ^= b[i];
-  b.back() = check;
-  return b;
-}
-
 // What the link does on one transfer instead of (or before) handing over the device's reply.
 enum class Fault { None, Timeout, Closed, Refused, Malformed, CheckByte, CommError, Burst, BurstOnly, OtherMaster };
 
@@ -170,12 +163,16 @@ TEST(HartMasterRetries, EachKindOfFailureIsRetriedAsItDeserves) {
     EXPECT_EQ(b.link->requests.size() - before, c.requests);
     EXPECT_EQ(t.failed, c.failed) << t.error;
     EXPECT_NE(t.error.find(c.error), std::string::npos) << t.error;
-    if (!c.failed) EXPECT_FALSE(t.reply.empty());
+    if (!c.failed) {
+      EXPECT_FALSE(t.reply.empty());
+    }
     EXPECT_EQ(b.link->opens, c.opens);
     // Every attempt is shown: the failed ones, then the last.
     ASSERT_EQ(b.records.size(), 1 + c.requests);
     for (std::size_t i = 1; i < b.records.size(); ++i) EXPECT_EQ(b.records[i].attempt, static_cast<int>(i));
-    if (c.error.find("gave up") != std::string::npos) EXPECT_NE(t.error.find(std::to_string(c.requests) + " attempts"), std::string::npos);
+    if (c.error.find("gave up") != std::string::npos) {
+      EXPECT_NE(t.error.find(std::to_string(c.requests) + " attempts"), std::string::npos);
+    }
   }
 }
 
@@ -236,7 +233,8 @@ TEST(HartMasterPreambles, RequestsCarryAsManyPreamblesAsTheDeviceAskedFor) {
 
 // A revision-7 device of another maker: command 0, 13 and 20 answered, nothing else.
 struct OtherDeviceLink final : hart::FrameLink {
-  static constexpr hart::UniqueId kId{.manufacturer = 0x26, .device_type = 0x0A, .device_id = 0x123456};
+  // The long address takes the low six bits of byte 1 (0xE0): 0x20.
+  static constexpr hart::UniqueId kId{.manufacturer = 0x20, .device_type = 0x0A, .device_id = 0x123456};
   void open(hart::Deadline) override { open_ = true; }
   void close() noexcept override { open_ = false; }
   bool is_open() const override { return open_; }
