@@ -268,7 +268,7 @@ TEST(AnotherDevice, Revision7IsIdentifiedAndShownButRefusedForWork) {
   ddhost::Session s(ddhost::default_library());
   auto owned = std::make_unique<OtherDeviceLink>();
   auto* link = owned.get();
-  ddhost::Online online(s, std::move(owned), false, 0, /*require_described=*/false);
+  ddhost::Online online(s, std::move(owned), false, {}, /*require_described=*/false);
   const auto& id = online.master().identify();
   EXPECT_EQ(id.universal_revision, 7);
   EXPECT_EQ(id.manufacturer, 38);
