@@ -46,11 +46,11 @@ std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64
     if ((value & mask) == 0) continue;
     auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
     SetBit sb{mask, bit ? refhost::pick_language(bit->description_.value_or(""), language) : std::string(), {}, {}};
-    if (sb.text.empty()) sb.text = "bit 0x" + [&] {
+    if (sb.text.empty()) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(mask));
-      return std::string(hex);
-    }() + " (no text)";
+      sb.text = "bit 0x" + std::string(hex) + " (no text)";
+    }
     auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
     if (status) {
       for (auto c : status->classes_.on()) sb.classes.push_back(status_class_word(c));
