@@ -33,7 +33,7 @@ Command add_upload(CLI::App& ddhost) {
       "__ZEK__pre_upload, which reads the linearisation table in the customer-unit modes,\n"
       "__ZEK__post_upload) and each variable's read actions, and writes the data set as JSON to\n"
       "FILE, replacing it atomically. Progress goes to standard error.\n");
-  add_file(*cmd, o->file, "the data-set file to write");
+  add_file(*cmd, o->file, "the data-set file to write (- for standard output)");
   add_link(*cmd, o->link, "the simulated device kept in FILE; without it, a device in its factory state");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
@@ -51,7 +51,7 @@ Command add_download(CLI::App& ddhost) {
       "before the values that depend on them, writes the linearisation table through\n"
       "__ZEK__post_download, reads the device back and lists what it does not hold, with why.\n"
       "A refusal by the device stops the download and says what was and was not written.\n");
-  add_file(*cmd, o->file, "the data-set file to write to the device");
+  add_file(*cmd, o->file, "the data-set file to write to the device (- for standard input)");
   add_link(*cmd, o->link, "the simulated device kept in FILE (every change replaces it atomically)");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
@@ -83,8 +83,8 @@ Command add_diff(CLI::App& ddhost) {
       "word device (uploaded from the device). Values the device measures or reports by itself\n"
       "(classes 1 and 9, status bytes) are left out unless --all.\n"
       "Exit status as diff's: 0 equal, 1 different, 2 trouble.\n");
-  cmd->add_option("A", o->file, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
-  cmd->add_option("B", o->other, "a data-set file, or device")->type_name("FILE")->required()->check(path_value());
+  cmd->add_option("A", o->file, "a data-set file, - (standard input), or device")->type_name("FILE")->required()->check(path_value());
+  cmd->add_option("B", o->other, "a data-set file, - (standard input), or device")->type_name("FILE")->required()->check(path_value());
   cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
   add_link(*cmd, o->link, "the simulated device kept in FILE, for the side named device");
   add_addressing(*cmd, o->addressing);
@@ -126,7 +126,7 @@ Command add_sheet(CLI::App& ddhost) {
       "Prints the device's identity and then every group of the menu tree (root_menu) with its\n"
       "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
       "or, without it, are uploaded from the device first.\n");
-  cmd->add_option("FILE", o->file, "a data-set file (default: upload from the device)")->type_name("FILE")->check(path_value());
+  cmd->add_option("FILE", o->file, "a data-set file, or - for standard input (default: upload from the device)")->type_name("FILE")->check(path_value());
   add_link(*cmd, o->link, "the simulated device kept in FILE, when no data-set file is given");
   add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);

@@ -1,5 +1,9 @@
 // ddhost read, write and status.
+#include <cstdlib>
 #include <iostream>
+
+#include <termios.h>
+#include <unistd.h>
 
 #include "commands.hpp"
 #include "json_out.hpp"
@@ -105,17 +109,51 @@ struct WriteOptions {
   bool json = false;
   bool dry_run = false;
   Addressing addressing;
+  std::string code_from_env;  // the variable that holds the access code
+  bool ask_code = false;      // the access code asked at the terminal
 };
+
+// The access code a user keeps off the command line (where the process list and the shell's
+// history show it): from an environment variable, or asked at the terminal without echo.
+// Empty when neither is asked for.
+std::string hidden_access_code(const WriteOptions& o) {
+  std::string code;
+  if (!o.code_from_env.empty()) {
+    const char* value = std::getenv(o.code_from_env.c_str());
+    if (value == nullptr || *value == '\0')
+      throw UsageError("--code-from-env " + o.code_from_env + ": the environment holds no such variable, or it is empty");
+    code = value;
+  } else if (o.ask_code) {
+    if (isatty(STDIN_FILENO) == 0) throw UsageError("--ask-code asks at a terminal, and standard input is none: use --code-from-env VAR");
+    termios before{};
+    tcgetattr(STDIN_FILENO, &before);
+    termios quiet = before;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    std::cerr << "access code: " << std::flush;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::getline(std::cin, code);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::cerr << "\n";
+  } else {
+    return code;
+  }
+  // Checked here so that no message about it ever shows it.
+  if (code.empty() || code.size() > 9 || code.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError("the access code given " +
+                     (o.code_from_env.empty() ? std::string("at the terminal") : "in " + o.code_from_env) +
+                     " is not a whole number of at most 9 digits");
+  return code;
+}
 
 // The variables that hold the device's polling address.
 bool is_address(const std::string& name) { return name == "parCommAddress" || name == "polling_address"; }
 
-int run_write(const std::string& library, const WriteOptions& o) {
-  std::vector<std::pair<std::string, std::string>> writes;
-  for (const auto& w : o.writes) {
-    auto eq = w.find('=');
-    writes.emplace_back(w.substr(0, eq), w.substr(eq + 1));
-  }
+constexpr const char* kAccessCode = "parOperationCode";
+
+int write_values(const std::string& library, const WriteOptions& o,
+                 const std::vector<std::pair<std::string, std::string>>& writes, bool code_hidden) {
+  // The hidden access code is never shown: not in what was written, nor in JSON.
+  auto hidden = [&](const std::string& name) { return code_hidden && name == kAccessCode; };
   Session s(library);
   // The whole command line first: a value of the wrong type is refused before the device is opened.
   for (const auto& [n, v] : writes) typed_value(s, n, v);
@@ -165,6 +203,7 @@ int run_write(const std::string& library, const WriteOptions& o) {
 
   Json done = Json::array();
   auto entry = [&](const Planned& p) {
+    if (hidden(p.name)) return Json::object().set("name", p.name).set("value", Json()).set("text", "(not shown)");
     Json e = Json::object().set("name", p.name).set("value", refhost::describe_variant(p.value)).set("text", value_text(s, p.name, "en"));
     if (!p.warning.empty()) e.set("warning", p.warning);
     return e;
@@ -176,7 +215,7 @@ int run_write(const std::string& library, const WriteOptions& o) {
         done.push(entry(p));
         continue;
       }
-      std::cout << "would write " << p.name << " = " << value_text(s, p.name, "en") << "\n";
+      std::cout << "would write " << p.name << " = " << (hidden(p.name) ? "(not shown)" : value_text(s, p.name, "en")) << "\n";
       if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
     }
     for (const auto& [n, v] : kept) host.set_value(n, v);
@@ -200,7 +239,7 @@ int run_write(const std::string& library, const WriteOptions& o) {
     if (o.json) {
       done.push(entry(p));
     } else {
-      std::cout << "wrote " << p.name << " = " << host.value(p.name).to_text() << "\n";
+      std::cout << "wrote " << p.name << " = " << (hidden(p.name) ? "(not shown)" : host.value(p.name).to_text()) << "\n";
       if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
     }
     if (p.name == kOwnTag || p.name == kHartTag) {
@@ -280,6 +319,36 @@ Command add_read(CLI::App& ddhost) {
   return {cmd, [o](const std::string& library) { return run_read(library, *o); }};
 }
 
+int run_write(const std::string& library, const WriteOptions& o) {
+  std::vector<std::pair<std::string, std::string>> writes;
+  const auto code = hidden_access_code(o);
+  if (!code.empty()) writes.emplace_back(kAccessCode, code);  // first: it opens what follows
+  for (const auto& w : o.writes) {
+    auto eq = w.find('=');
+    writes.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+    if (!code.empty() && writes.back().first == kAccessCode)
+      throw UsageError(std::string(kAccessCode) + " is given twice: on the command line and " +
+                       (o.code_from_env.empty() ? std::string("at the terminal") : "in " + o.code_from_env));
+  }
+  if (code.empty()) return write_values(library, o, writes, false);
+  // A message that would quote the code says where it came from instead.
+  auto redacted = [&](std::string text) {
+    for (auto at = text.find(code); at != std::string::npos; at = text.find(code, at)) text.replace(at, code.size(), "(the access code)");
+    return text;
+  };
+  try {
+    return write_values(library, o, writes, true);
+  } catch (const UsageError& e) {
+    throw UsageError(redacted(e.what()));
+  } catch (const DeviceRefusal& e) {
+    throw DeviceRefusal(redacted(e.what()));
+  } catch (const LinkFailure& e) {
+    throw LinkFailure(redacted(e.what()));
+  } catch (const OnlineError& e) {
+    throw OnlineError(redacted(e.what()));
+  }
+}
+
 Command add_write(CLI::App& ddhost) {
   auto o = std::make_shared<WriteOptions>();
   auto* cmd = ddhost.add_subcommand("write", "write variables to the device, in the order given");
@@ -299,6 +368,11 @@ Command add_write(CLI::App& ddhost) {
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   cmd->add_flag("--dry-run", o->dry_run, "checks every value and shows what would be written; sends no write");
+  auto* from_env = cmd->add_option("--code-from-env", o->code_from_env,
+                                   "writes parOperationCode first from this environment variable, never shown")
+                       ->type_name("VAR");
+  cmd->add_flag("--ask-code", o->ask_code, "asks for the access code at the terminal, without echo, and writes it first")
+      ->excludes(from_env);
   cmd->add_flag("--json", o->json, "one JSON document: the values written, notes, a status change, an error");
   return {cmd, [o](const std::string& library) { return run_write(library, *o); }};
 }

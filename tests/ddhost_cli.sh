@@ -483,6 +483,42 @@ if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
     echo "FAIL sheet as PDF: ${pages:-no} pages"; failed=$((failed + 1))
   fi
 fi
+# "-" as a file name: standard output for upload, standard input where a data set is read.
+c="$tmp/conv.state"
+if "$ddhost" upload - --device "$c" 2>/dev/null >"$tmp/conv.json" && python3 -m json.tool "$tmp/conv.json" >/dev/null && [ ! -e ./- ]; then
+  echo "ok   upload - writes the data set on standard output alone"; passed=$((passed + 1))
+else
+  echo "FAIL upload - did not write the data set on standard output"; failed=$((failed + 1))
+fi
+expect_stdin() {  # expect_stdin NAME STATUS PATTERN FILE -- ARGS: as expect, with FILE on standard input
+  local name="$1" status="$2" pattern="$3" input="$4"
+  shift 5
+  "$ddhost" "$@" <"$input" >"$tmp/out" 2>"$tmp/err"
+  local got=$?
+  if [ "$got" -eq "$status" ] && grep -qE -- "$pattern" "$tmp/out" "$tmp/err"; then
+    echo "ok   $name"; passed=$((passed + 1))
+  else
+    echo "FAIL $name: exit $got, want $status"; head -5 "$tmp/out" "$tmp/err"; failed=$((failed + 1))
+  fi
+}
+expect_stdin "diff - reads standard input" 0 '' "$tmp/conv.json" -- diff - device --device "$c"
+expect_stdin "sheet - reads standard input" 0 '^  tag +LT-101$' "$tmp/conv.json" -- sheet -
+expect_stdin "download - reads standard input" 0 'values? written' "$tmp/conv.json" -- download - --device "$c"
+expect_stdin "diff - - refused" 2 'not both' "$tmp/conv.json" -- diff - -
+expect "set - refused" 2 'give a file, not -' -- set - parOutputDamping=3
+# The access code off the command line: from the environment, never shown.
+export DDHOST_TEST_CODE=958
+expect "code from the environment opens the write" 0 '^wrote parOperationCode = \(not shown\)$' -- write parOutputDamping=4 --code-from-env DDHOST_TEST_CODE --device "$c"
+if "$ddhost" write parOutputDamping=5 --code-from-env DDHOST_TEST_CODE --device "$c" --json 2>&1 | grep -q 958; then
+  echo "FAIL the code from the environment shows in the JSON"; failed=$((failed + 1))
+else
+  echo "ok   the code from the environment is not in the JSON"; passed=$((passed + 1))
+fi
+export DDHOST_TEST_CODE=98765
+expect "a code out of range is refused without showing it" 2 'parOperationCode=\(the access code\)' -- write parOutputDamping=4 --code-from-env DDHOST_TEST_CODE --device "$c"
+if grep -q 98765 "$tmp/err" "$tmp/out"; then echo "FAIL the refused code was shown"; failed=$((failed + 1)); fi
+expect "a missing variable is named" 2 'NO_SUCH_VAR: the environment holds no such variable' -- write parOutputDamping=4 --code-from-env NO_SUCH_VAR --device "$c"
+expect "--ask-code needs a terminal" 2 'asks at a terminal' -- write parOutputDamping=4 --ask-code --device "$c"
 
 # === part traces
 # Reviewed traces: the first line of each file is the ddhost command that gives the rest; a

@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "files/file_lock.hpp"
@@ -52,18 +53,25 @@ DataSet from_device(Session& s, const DeviceOptions& d) {
 }  // namespace
 
 int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
-  // A target that cannot be written is refused before the device is asked anything.
-  files::FileLock lock(file);
+  // A target that cannot be written is refused before the device is asked anything; standard
+  // output ("-") takes the data set alone, and the report goes to standard error.
+  const bool to_stdout = file == kStandardStream;
+  std::optional<files::FileLock> lock;
+  if (!to_stdout) lock.emplace(file);
   Session s(library);
   auto set = from_device(s, d);
   write_data_set(file, set);
-  std::cout << "wrote " << file << ": " << set.values.size() << " values of \"" << set.device.tag << "\" (device id "
-            << set.device.device_id << ", device type " << set.device.device_type << ")\n";
+  (to_stdout ? std::cerr : std::cout) << "wrote " << (to_stdout ? std::string("standard output") : file) << ": "
+                                       << set.values.size() << " values of \"" << printable_text(set.device.tag)
+                                       << "\" (device id " << set.device.device_id << ", device type "
+                                       << set.device.device_type << ")\n";
   return kExitOk;
 }
 
 int download_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
-  files::FileLock lock(file);
+  const bool from_stdin = file == kStandardStream;
+  std::optional<files::FileLock> lock;
+  if (!from_stdin) lock.emplace(file);
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
@@ -73,8 +81,9 @@ int download_command(const std::string& library, const std::string& file, const 
   // a download that is killed leaves it for `ddhost recover`.
   DownloadHooks hooks;
   const auto record = recovery_path(file);
-  // Kept for the simulated device's state file; a device on a real link keeps its own state.
-  if (const auto device = sim_file(d)) {
+  // Kept for the simulated device's state file (a device on a real link keeps its own state),
+  // beside the data set (standard input has no place beside it).
+  if (const auto device = sim_file(d); device && !from_stdin) {
     if (::access(record.c_str(), F_OK) == 0)
       throw OnlineError(record + ": a download of this data set was interrupted; give the device back what it held first: ddhost recover " +
                         record);
@@ -137,6 +146,7 @@ int diff_command(const std::string& library, const std::string& a, const std::st
       check_against_component(s, set, side);
       return set;
     };
+    if (a == kStandardStream && b == kStandardStream) throw DataSetError("standard input can be one side of a comparison, not both");
     const auto left = load(a), right = load(b);
     const auto differ = compare(s, left, right, all, language);
     if (json) {
@@ -186,6 +196,8 @@ int diff_command(const std::string& library, const std::string& a, const std::st
 
 int set_command(const std::string& library, const std::string& file,
                 const std::vector<std::pair<std::string, std::string>>& assignments) {
+  if (file == kStandardStream)
+    throw UsageError("set edits a data-set file in place: give a file, not -");
   // The whole read, edit and write under the file's lock: two edits at once both count.
   files::FileLock lock(file);
   Session s(library);

@@ -245,6 +245,17 @@ DataSet parse_data_set(std::string_view text, const std::string& origin) {
 }
 
 DataSet read_data_set(const std::string& path) {
+  if (path == kStandardStream) {
+    // Standard input, as far as a data set can reach: one byte more tells a larger one.
+    std::string text(kLargestFile + 1, '\0');
+    const auto n = std::fread(text.data(), 1, text.size(), stdin);
+    if (std::ferror(stdin) != 0) throw DataSetError("standard input: cannot be read");
+    if (n > kLargestFile)
+      throw DataSetError("standard input: larger than a data set can be (" + std::to_string(kLargestFile) + " bytes)");
+    text.resize(n);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return parse_data_set(text, "standard input");
+  }
   try {
     return parse_data_set(files::read_small_file(path, kLargestFile, "a data set"), path);
   } catch (const files::FileError& e) {
@@ -253,6 +264,12 @@ DataSet read_data_set(const std::string& path) {
 }
 
 void write_data_set(const std::string& path, const DataSet& set) {
+  if (path == kStandardStream) {
+    const auto text = to_json(set);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      throw DataSetError("standard output: the data set could not be written whole");
+    return;
+  }
   try {
     files::write_atomically(path, to_json(set));
   } catch (const files::FileError& e) {

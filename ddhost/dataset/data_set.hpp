@@ -53,10 +53,13 @@ std::string to_json(const DataSet& set);
 // Refuses malformed JSON (with line and column), another format or format version, missing or
 // mistyped members, and a variable named twice. `origin` names the file in messages.
 DataSet parse_data_set(std::string_view text, const std::string& origin);
-// Reads a regular file of at most kLargestFile bytes; a UTF-8 byte-order mark is skipped.
+// "-" as a file name: standard input where a data set is read, standard output where one is written.
+inline constexpr const char* kStandardStream = "-";
+// Reads a regular file (or standard input, for "-") of at most kLargestFile bytes; a UTF-8
+// byte-order mark is skipped.
 DataSet read_data_set(const std::string& path);
 // Replaces the file atomically (files/atomic_file.hpp: a link is written through, a target that
-// is not a regular file refused, mode and owner kept).
+// is not a regular file refused, mode and owner kept); "-" writes it to standard output.
 void write_data_set(const std::string& path, const DataSet& set);
 
 // The current time as the file records it.
