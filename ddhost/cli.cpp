@@ -48,7 +48,7 @@ Setting parse_setting(const std::string& text, const std::string& option) {
   auto value = platform::Variant::parse(std::string_view(text).substr(eq + 1));
   if (!value)
     throw UsageError(option + ": malformed " + in_quotes(text) +
-                     ": the value must be a number or typed, as i16:5, i32:958, f64:4.5, u8:3, text:abc");
+                     ": the value must be a number or typed, as i16:5, i32:5, f64:4.5, u8:3, text:abc");
   return {text.substr(0, eq), *value};
 }
 

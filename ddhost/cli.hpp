@@ -41,7 +41,7 @@ void check_every_option(CLI::App& ddhost);
 
 // "--set NAME=VALUE", repeatable, each parsed into `out` (or --device-set, with its own help).
 CLI::Option* add_settings(CLI::App& command, std::vector<Setting>& out, const std::string& name = "--set",
-                          const std::string& help = "sets a host value first: 958, 4.5, or typed i16:5, i32:958, "
+                          const std::string& help = "sets a host value first: 5, 4.5, or typed i16:5, i32:5, "
                                                     "f64:4.5, u8:3, bool:true, text:abc");
 // "--lang L", default en.
 CLI::Option* add_language(CLI::App& command, std::string& out);

@@ -16,6 +16,7 @@
 #include "hart/manufacturers.hpp"
 #include "links/factory.hpp"
 #include "platform/errors.hpp"
+#include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "usage.hpp"
 #include "simdevice/state_file.hpp"
@@ -170,8 +171,8 @@ std::string described_text(Session& session) {
          ", device type " + types;
 }
 
-// The command that carries a variable: a device parameter by its number (174 / 175), a row of
-// the linearisation table by its number (transaction 10), else the universal command whose
+// The command that carries a variable: a device parameter by its number (the parameter commands
+// of the device profile), a row of the linearisation table by its number, else the universal command whose
 // reply (read) or request (write) holds it.
 Online::Route Online::route(const std::string& name, bool for_write) {
   if (!routes_built_) build_routes();
@@ -194,7 +195,7 @@ bool Online::readable(const std::string& name) {
 // is its route, as a host takes it.
 void Online::build_routes() {
   auto& host = session_.host;
-  auto elements = [&](const std::string& array, std::int32_t transaction, const char* index_variable) {
+  auto elements = [&](std::string_view array, std::int32_t transaction, std::string_view index_variable) {
     auto a = host.compute_array(array);
     auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
     for (const auto& e : list ? list->items_ : std::vector<host::Ptr<host::IDDArrayElement>>{}) {
@@ -202,13 +203,13 @@ void Online::build_routes() {
       if (!element || !element->ref_) continue;
       const auto name = refhost::ref_name_of(element->ref_);
       const auto index = element->index_.value_or(0);
-      read_routes_.emplace(name, Route{174, transaction, index_variable, index});
-      write_routes_.emplace(name, Route{175, transaction, index_variable, index});
+      read_routes_.emplace(name, Route{refhost::profile::kReadParameterCommand, transaction, std::string(index_variable), index});
+      write_routes_.emplace(name, Route{refhost::profile::kWriteParameterCommand, transaction, std::string(index_variable), index});
     }
   };
-  elements("variable_array_val", 1, "variable_array_index");
-  elements("XValue_00_00_com", 10, "Lin2index");
-  elements("YValue_00_00_com", 10, "Lin2index");
+  elements(refhost::profile::kParameterArray, refhost::profile::kParameterTransaction, refhost::profile::kParameterIndex);
+  for (auto column : refhost::profile::kTableColumns)
+    elements(column, refhost::profile::kTableTransaction, refhost::profile::kTableIndex);
   for (const auto& item : host.items().all()) {
     if (item->kind() != host::kind::kCommand) continue;
     auto cmd = host.compute_command_afresh(item->name());
@@ -236,29 +237,21 @@ void Online::build_routes() {
 
 std::vector<std::string> Online::request_variables(std::int32_t command, std::int32_t transaction) {
   std::vector<std::string> out;
-  auto& host = session_.host;
-  for (const auto& item : host.items().all()) {
-    if (item->kind() != host::kind::kCommand) continue;
-    auto cmd = host.compute_command_afresh(item->name());
-    if (cmd->number_.value_or(-1) != command) continue;
-    auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
-    for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
-      auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
-      if (!t || t->number_.value_or(0) != transaction) continue;
-      auto items = std::dynamic_pointer_cast<RefDataItemList>(t->request_);
-      for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{})
-        if (auto d = std::dynamic_pointer_cast<RefDataItem>(i); d && d->ref_) out.push_back(refhost::ref_name_of(d->ref_));
-    }
+  auto cmd = session_.host.compute_command_number(command);
+  if (!cmd) return out;
+  auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+  for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
+    auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
+    if (!t || t->number_.value_or(0) != transaction) continue;
+    auto items = std::dynamic_pointer_cast<RefDataItemList>(t->request_);
+    for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{})
+      if (auto d = std::dynamic_pointer_cast<RefDataItem>(i); d && d->ref_) out.push_back(refhost::ref_name_of(d->ref_));
   }
   return out;
 }
 
 std::string Online::response_text(std::int32_t command, std::int32_t code) {
-  auto& host = session_.host;
-  for (const auto& item : host.items().all()) {
-    if (item->kind() != host::kind::kCommand) continue;
-    auto cmd = host.compute_command_afresh(item->name());
-    if (cmd->number_.value_or(-1) != command) continue;
+  if (auto cmd = session_.host.compute_command_number(command)) {
     auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
     for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{}) {
       auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c);
@@ -467,24 +460,25 @@ void Online::check(const std::string& name, const platform::Variant& value, cons
   // Write access as the component describes it now.
   if (!var->write_.value_or(false)) {
     std::string why = "the component describes " + name + " as read-only";
-    const auto code_now = host.value("parOperationCode");
-    why += " now (parOperationCode = " + (code_now.empty() ? std::string("empty") : code_now.to_text()) + ")";
+    const std::string unlock(refhost::profile::kUnlockVariable);
+    const auto code_now = host.value(unlock);
+    why += " now (" + unlock + " = " + (code_now.empty() ? std::string("empty") : code_now.to_text()) + ")";
     // The least access code of the settings in force that opens it, if one does.
     const auto codes = simulator_access_codes(session_.component.path());
     std::string hint = "; no access code opens it";
     const std::pair<std::int32_t, const char*> levels[] = {
         {codes.user_code, "user"}, {codes.service_code, "service"}, {codes.diagnostic_code, "diagnostic"}};
     for (const auto& [code, what] : levels) {
-      host.set_value("parOperationCode", platform::Variant::i32(code));
+      host.set_value(unlock, platform::Variant::i32(code));
       const bool opens = host.compute_variable(name)->write_.value_or(false);
       if (opens && code_now.is_numeric() && code_now.to_double() == code) continue;  // the code in force already
       if (opens) {
-        hint = std::string(". The ") + what + " access code opens it: ddhost write parOperationCode=" + std::to_string(code) + " " +
+        hint = std::string(". The ") + what + " access code opens it: ddhost write " + unlock + "=" + std::to_string(code) + " " +
                name + "=" + value_text;
         break;
       }
     }
-    host.set_value("parOperationCode", code_now);
+    host.set_value(unlock, code_now);
     throw OnlineError("refused " + name + "=" + value_text + ": " + why + "; nothing was sent" + hint);
   }
   if (auto why = session_.unsendable_text(name, value); !why.empty())

@@ -11,6 +11,7 @@
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 #include "status_view.hpp"
+#include "refhost/device_profile.hpp"
 #include "variable_view.hpp"
 
 namespace ddhost {

@@ -14,6 +14,7 @@
 #include "commands.hpp"
 #include "online.hpp"
 #include "refhost/describe.hpp"
+#include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "run.hpp"
 #include "run_view.hpp"
@@ -45,7 +46,7 @@ class AbortAtLink final : public refhost::DeviceLink {
 void apply_device_settings(Session& session, simdevice::State& state, const std::vector<Setting>& settings) {
   // A device parameter's number is its element of the parameter array.
   std::map<std::string, std::int32_t> number_of;
-  auto a = session.host.compute_array("variable_array_val");
+  auto a = session.host.compute_array(refhost::profile::kParameterArray);
   auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
   for (const auto& e : list ? list->items_ : std::vector<host::Ptr<host::IDDArrayElement>>{})
     if (auto element = std::dynamic_pointer_cast<refhost::RefArrayElement>(e); element && element->ref_)
@@ -97,18 +98,18 @@ void read_device_values(Session& s, Online& online) {
   auto frames = std::move(master.on_frames);
   master.on_frames = nullptr;
   auto read = [&](std::int32_t transaction) {
-    auto t = master.transfer(174, transaction);
+    auto t = master.transfer(refhost::profile::kReadParameterCommand, transaction);
     if (t.failed || t.comm_status != 0 || t.response_code != 0) return;
     for (const auto& f : t.reply)
       if (f.name != "response_code" && f.name != "device_status") host.set_value(f.name, f.value);
   };
-  for (std::int32_t n : array_indices(s, "variable_array_val")) {
-    host.set_value("variable_array_index", platform::Variant::i16(static_cast<std::int16_t>(n)));
-    read(1);
+  for (std::int32_t n : array_indices(s, std::string(refhost::profile::kParameterArray))) {
+    host.set_value(refhost::profile::kParameterIndex, platform::Variant::i16(static_cast<std::int16_t>(n)));
+    read(refhost::profile::kParameterTransaction);
   }
-  for (std::int32_t n : array_indices(s, "XValue_00_00_com")) {
-    host.set_value("Lin2index", platform::Variant::i16(static_cast<std::int16_t>(n)));
-    read(10);
+  for (std::int32_t n : array_indices(s, std::string(refhost::profile::kTableColumns[0]))) {
+    host.set_value(refhost::profile::kTableIndex, platform::Variant::i16(static_cast<std::int16_t>(n)));
+    read(refhost::profile::kTableTransaction);
   }
   master.on_frames = std::move(frames);
 }

@@ -101,31 +101,23 @@ std::string RunView::fields(const std::vector<refhost::FieldValue>& fields) {
 }
 
 std::string RunView::response_text(std::int32_t command, std::int32_t code) {
-  auto& host = s_.host;
-  for (const auto& item : host.items().all()) {
-    if (item->kind() != host::kind::kCommand) continue;
-    auto cmd = host.compute_command_afresh(item->name());
-    if (cmd->number_.value_or(-1) != command) continue;
-    auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
-    for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{})
-      if (auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c); rc && rc->number_.value_or(-1) == code)
-        return refhost::pick_language(rc->description_.value_or(""), "en");
-  }
+  auto cmd = s_.host.compute_command_number(command);
+  if (!cmd) return {};
+  auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
+  for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{})
+    if (auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c); rc && rc->number_.value_or(-1) == code)
+      return refhost::pick_language(rc->description_.value_or(""), "en");
   return {};
 }
 
 // The transaction exchanged: the link's, else the method's, else the command's first.
 std::int32_t RunView::transaction_of(const RunEvent& e) {
   if (e.transaction >= 0) return e.transaction;
-  auto& host = s_.host;
-  for (const auto& item : host.items().all()) {
-    if (item->kind() != host::kind::kCommand) continue;
-    auto cmd = host.compute_command_afresh(item->name());
-    if (cmd->number_.value_or(-1) != e.command) continue;
-    auto list = std::dynamic_pointer_cast<refhost::RefTransactionList>(cmd->transactions_);
-    if (list && !list->items_.empty())
-      if (auto t = std::dynamic_pointer_cast<refhost::RefTransaction>(list->items_.front())) return t->number_.value_or(0);
-  }
+  auto cmd = s_.host.compute_command_number(e.command);
+  if (!cmd) return -1;
+  auto list = std::dynamic_pointer_cast<refhost::RefTransactionList>(cmd->transactions_);
+  if (list && !list->items_.empty())
+    if (auto t = std::dynamic_pointer_cast<refhost::RefTransaction>(list->items_.front())) return t->number_.value_or(0);
   return -1;
 }
 

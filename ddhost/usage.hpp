@@ -34,7 +34,7 @@ struct Setting {
   std::string name;
   platform::Variant value;
 };
-// "NAME=VALUE" with VALUE as 958, 4.5 or typed (i32:958, f64:4.5, u8:3, text:abc); `option`
+// "NAME=VALUE" with VALUE as 5, 4.5 or typed (i32:5, f64:4.5, u8:3, text:abc); `option`
 // names the option in the message of a malformed one.
 Setting parse_setting(const std::string& text, const std::string& option = "--set");
 std::int32_t parse_kind(const std::string& text);  // a kind code or word

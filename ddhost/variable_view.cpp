@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "refhost/describe.hpp"
+#include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "status_view.hpp"
 
@@ -267,10 +268,11 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
     }
     auto reads = values_read(build, off, on, name);
     if (!reads.empty()) {
-      bool unlock_only = reads.size() == 1 && reads.front().first == "parOperationCode";
+      bool unlock_only = reads.size() == 1 && reads.front().first == refhost::profile::kUnlockVariable;
       f.access += w ? ": its write condition holds (" : ": its write condition does not hold (";
       f.access += list_of(reads) + ")";
-      if (!w && unlock_only) f.access += "; enter an access code in parOperationCode to write it";
+      if (!w && unlock_only)
+        f.access.append("; enter an access code in ").append(refhost::profile::kUnlockVariable).append(" to write it");
     } else if (r && !w) {
       f.access += ": always";
     }

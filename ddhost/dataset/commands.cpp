@@ -11,6 +11,7 @@
 #include "files/file_lock.hpp"
 #include "json_out.hpp"
 #include "links/factory.hpp"
+#include "refhost/device_profile.hpp"
 #include "usage.hpp"
 #include "dataset/offline_edit.hpp"
 #include "dataset/recovery.hpp"
@@ -332,19 +333,19 @@ struct SheetWriter {
   std::string access(const std::string& name, bool listed_read_only) {
     if (listed_read_only) return word("read-only");
     if (s.host.compute_variable(name)->write_.value_or(false)) return word("read-write");
-    const auto kept = s.host.value("parOperationCode");
+    const auto kept = s.host.value(refhost::profile::kUnlockVariable);
     std::string out = word("read-only");
     const std::pair<std::int32_t, const char*> levels[] = {{codes.user_code, "with the user code"},
                                                            {codes.service_code, "with the service code"},
                                                            {codes.diagnostic_code, "with the diagnostic code"}};
     for (const auto& [code, what] : levels) {
-      s.host.set_value("parOperationCode", platform::Variant::i32(code));
+      s.host.set_value(refhost::profile::kUnlockVariable, platform::Variant::i32(code));
       if (s.host.compute_variable(name)->write_.value_or(false)) {
         out = word(what);
         break;
       }
     }
-    s.host.set_value("parOperationCode", kept);
+    s.host.set_value(refhost::profile::kUnlockVariable, kept);
     return out;
   }
 

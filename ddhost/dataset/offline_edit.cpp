@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "refhost/device_profile.hpp"
 #include "usage.hpp"
 #include "dataset/transfer.hpp"
 #include "online.hpp"
@@ -53,7 +54,7 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
   std::map<std::string, bool> read_only;
   for (const auto& e : upload_list(s)) read_only[e.name] = e.read_only;
   // Offline, as the component's actions tell it from these two.
-  host.set_value("__ZEK__DTM_is_online", Variant::i16(0));
+  host.set_value(refhost::profile::kDtmOnline, Variant::i16(0));
   host.set_value("isOnline", Variant::i16(0));
   host.set_link(no_device());
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "refhost/device_profile.hpp"
 #include "refhost/hart_master.hpp"
 #include "refhost/language.hpp"
 #include "ddkernel/version.hpp"
@@ -202,11 +203,11 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
   set.device = read_identity(online, s);
   check_identity(described, set.device, "the device");
 
-  run_method(s, "__ZEK__init_upload");
+  run_method(s, std::string(refhost::profile::kInitUpload));
   online.received.clear();
   // The table rows the hook reads (in the customer-unit modes) come with its exchanges.
   const auto from_event = s.host.events.size();
-  run_method(s, "__ZEK__pre_upload");
+  run_method(s, std::string(refhost::profile::kPreUpload));
   std::set<std::string> read;
   for (auto i = from_event; i < s.host.events.size(); ++i)
     for (const auto& f : s.host.events[i].answer.reply) read.insert(f.name);
@@ -222,7 +223,7 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
       for (const auto& m : action_names(s.host.current_variable(e.name)->post_read_)) run_method(s, m);
     progress.step(e.name);
   }
-  run_method(s, "__ZEK__post_upload");
+  run_method(s, std::string(refhost::profile::kPostUpload));
   progress.finish();
 
   std::vector<std::string> missing;
@@ -313,18 +314,18 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
 DownloadReport download_opened(Session& s, Online& online, const DataSet& set, Progress& progress,
                                const std::vector<ListEntry>& list, const Identity&, DownloadReport report,
                                const std::function<std::string(const std::string&)>& stopped, const DownloadHooks& hooks) {
-  run_method(s, "__ZEK__init_download");
-  if (integer_value(s, "__ZEK__abort_process") != 0) {
+  run_method(s, std::string(refhost::profile::kInitDownload));
+  if (integer_value(s, std::string(refhost::profile::kAbortProcess)) != 0) {
     std::string text = "the device refuses a download";
-    if (auto type = type_of(s, "__ZEK__abort_process"))
+    if (auto type = type_of(s, std::string(refhost::profile::kAbortProcess)))
       for (const auto& [key, e] : type->enums_)
-        if (key == integer_value(s, "__ZEK__abort_process"))
+        if (key == integer_value(s, std::string(refhost::profile::kAbortProcess)))
           if (auto ev = std::dynamic_pointer_cast<refhost::RefEnumValue>(e))
             text = refhost::pick_language(ev->description_.value_or(text), "en");
     throw OnlineError(text + " (parOperationMode = " + shown(s.host.value("parOperationMode_DIAGNOSTIC")) +
                       "); nothing was written");
   }
-  run_method(s, "__ZEK__pre_download");
+  run_method(s, std::string(refhost::profile::kPreDownload));
 
   // The device as it is: the values the download compares with, and the operands of the
   // component's conditions and bounds for what it does not write.
@@ -372,7 +373,11 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
     auto var = s.host.compute_variable(name);
     if (!var->write_.value_or(false)) {
       s.host.set_value(name, before[name]);
-      closed[name] = "read-only with the access code in force (parOperationCode = " + shown(s.host.value("parOperationCode")) + ")";
+      closed[name] = std::string("read-only with the access code in force (")
+                         .append(refhost::profile::kUnlockVariable)
+                         .append(" = ")
+                         .append(shown(s.host.value(refhost::profile::kUnlockVariable)))
+                         .append(")");
       progress.step(name);
       continue;
     }
@@ -395,7 +400,7 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
 
   // The table goes with the hook, from the host's values.
   for (const auto& name : table) s.host.set_value(name, *set.find(name));
-  run_method(s, "__ZEK__post_download");
+  run_method(s, std::string(refhost::profile::kPostDownload));
   // The hook gave the device its own code back.
   if (hooks.device_restored) hooks.device_restored();
 

@@ -120,7 +120,6 @@ void encode_value(const WireType& t, const Variant& value, std::span<std::uint8_
 // so the layouts are kept by those variables' values. A description that reads other variables
 // starts the collection anew.
 struct MasterMemory {
-  std::map<std::int32_t, std::string> commands;  // by number
   struct Known {
     std::vector<std::string> names;  // what the descriptions read, in order
     std::map<std::vector<std::string>, HartMaster::Layout> by_values;  // the values' typed texts
@@ -134,25 +133,9 @@ HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : h
 }
 
 std::string HartMaster::command_name(std::int32_t number) {
-  auto& commands = memory_->commands;
-  if (commands.empty()) {
-    // Learning the numbers is the host's own business: what the component logs meanwhile (an
-    // index variable without a value) is not kept.
-    const auto logged = host_.messages().size();
-    struct Forget {
-      RefHost& host;
-      std::size_t n;
-      ~Forget() { host.model()->log()->keep_first(n); }
-    } forget{host_, logged};
-    for (const auto& item : host_.items().all()) {
-      if (item->kind() != host::kind::kCommand) continue;
-      auto cmd = host_.compute_command_afresh(item->name());
-      if (cmd->number_) commands.emplace(*cmd->number_, item->name());
-    }
-  }
-  auto it = commands.find(number);
-  if (it == commands.end()) throw Unsound{"the description has no command " + std::to_string(number)};
-  return it->second;
+  auto name = host_.command_name(number);
+  if (name.empty()) throw Unsound{"the description has no command " + std::to_string(number)};
+  return name;
 }
 
 namespace {

@@ -229,6 +229,33 @@ Ptr<RefCommand> RefHost::compute_command_afresh(std::string_view name) {
   return compute_command(name);
 }
 
+std::string RefHost::command_name(std::int32_t number) {
+  if (!command_index_) {
+    // Learning the numbers is the host's own business: what the component logs meanwhile (an
+    // index variable without a value) is not kept.
+    const auto logged = messages().size();
+    struct Forget {
+      RefHost& host;
+      std::size_t n;
+      ~Forget() { host.model()->log()->keep_first(n); }
+    } forget{*this, logged};
+    std::map<std::int32_t, std::string> index;
+    for (const auto& item : items().all()) {
+      if (item->kind() != host::kind::kCommand) continue;
+      auto cmd = compute_command_afresh(item->name());
+      if (cmd->number_) index.emplace(*cmd->number_, item->name());
+    }
+    command_index_ = std::move(index);
+  }
+  auto it = command_index_->find(number);
+  return it == command_index_->end() ? std::string() : it->second;
+}
+
+Ptr<RefCommand> RefHost::compute_command_number(std::int32_t number) {
+  auto name = command_name(number);
+  return name.empty() ? nullptr : compute_command_afresh(name);
+}
+
 Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {
   auto menu = require<RefMenu>(*this, name, host::kind::kMenu);
   Ptr<host::IDDMenu> obj = menu;

@@ -146,9 +146,10 @@ class HartMaster {
   RefHost& host_;
   std::unique_ptr<hart::FrameLink> link_;
   std::optional<hart::Identity> identity_;
-  // What the masters of one host learnt of the component (hart_master.cpp): the command numbers,
-  // and the layouts with the values their descriptions read. It lives as long as the host (a
-  // session), so that a second upload asks the component only what may have changed.
+  // What the masters of one host learnt of the component (hart_master.cpp): the layouts with
+  // the values their descriptions read. It lives as long as the host (a session), so that a
+  // second upload asks the component only what may have changed. The command numbers are the
+  // host's own index (RefHost::command_name).
   std::shared_ptr<MasterMemory> memory_;
 };
 

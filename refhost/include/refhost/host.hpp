@@ -114,6 +114,11 @@ class RefHost {
   Ptr<RefCommand> compute_command(std::string_view name);
   // The same request into an empty transaction list, as a host asks before each send.
   Ptr<RefCommand> compute_command_afresh(std::string_view name);
+  // The command of that number, from an index by number learnt once from the component (the
+  // first command describing a number is its command); empty when the description has none.
+  std::string command_name(std::int32_t number);
+  // That command, computed afresh; null when the description has none.
+  Ptr<RefCommand> compute_command_number(std::int32_t number);
   Ptr<RefMenu> compute_menu(std::string_view name);
   Ptr<RefArray> compute_array(std::string_view name);
   Ptr<RefCollection> compute_collection(std::string_view name);
@@ -184,6 +189,7 @@ class RefHost {
   std::map<std::string, Variant, std::less<>> values_;
   std::vector<SavedValue> saved_;
   std::unique_ptr<DeviceLink> link_;
+  std::optional<std::map<std::int32_t, std::string>> command_index_;
   int services_in_run_ = 0;
   int watching_ = 0;
   Reads read_log_;
