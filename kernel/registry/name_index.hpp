@@ -66,27 +66,68 @@ static_assert([] {
   return !kAllItems[kByName[0]].name.empty();
 }(), "item names must be unique and non-empty");
 
+// The names one after the other, in registration order, and each item's place in that block:
+// the run-time form of kAllItems, which holds no pointers (the loader has nothing to fix up).
+inline constexpr std::size_t kNameChars = [] {
+  std::size_t n = 0;
+  for (const auto& i : kAllItems) n += i.name.size();
+  return n;
+}();
+
+inline constexpr std::array<char, kNameChars> kNameBlock = [] {
+  std::array<char, kNameChars> block{};
+  std::size_t at = 0;
+  for (const auto& i : kAllItems)
+    for (char c : i.name) block[at++] = c;
+  return block;
+}();
+
+struct ItemRow {
+  std::uint16_t at;    // where its name starts in kNameBlock
+  std::uint16_t size;  // the name's length
+  std::int32_t kind;
+  std::uint16_t ordinal;
+};
+
+inline constexpr std::array<ItemRow, kItemCount> kItems = [] {
+  static_assert(kNameChars <= 0xFFFF);
+  std::array<ItemRow, kItemCount> rows{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kItemCount; ++i) {
+    const auto& item = kAllItems[i];
+    rows[i] = {static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(item.name.size()), item.kind, item.ordinal};
+    at += item.name.size();
+  }
+  return rows;
+}();
+
+// The name of item `i` (its position in registration order).
+constexpr std::string_view item_name(std::size_t i) { return {kNameBlock.data() + kItems[i].at, kItems[i].size}; }
+
 // The perfect hash over every name: 256 buckets, 1024 slots.
 inline constexpr auto kNameHash = [] {
   std::array<std::string_view, kItemCount> names{};
   for (std::size_t i = 0; i < kItemCount; ++i) names[i] = kAllItems[i].name;
-  return build_perfect_hash<kItemCount, 8, 10>(names);
+  return build_perfect_hash<kItemCount, 8, 10>(names, [](std::size_t i) { return std::size_t{kItems[i].at}; });
 }();
 
-// The item of that exact name; nothing for any other text (the empty string included). One hash,
-// one slot, one comparison; nothing allocated.
+// Position of the item of that exact name in registration order, or -1 for any other text (the
+// empty string included). One hash, one slot, one comparison; nothing allocated.
+constexpr int index_of(std::string_view name) { return kNameHash.find(name, kNameBlock.data()); }
+
+// The item of that exact name; nothing for any other text.
 constexpr std::optional<IndexedItem> find_item(std::string_view name) {
-  const int i = kNameHash.find(name, [](std::size_t at) { return kAllItems[at].name; });
+  const int i = index_of(name);
   if (i < 0) return std::nullopt;
-  return kAllItems[static_cast<std::size_t>(i)];
+  const auto& row = kItems[static_cast<std::size_t>(i)];
+  return IndexedItem{item_name(static_cast<std::size_t>(i)), row.kind, row.ordinal};
 }
 
 // Every name finds itself, and so exactly what the comparison with each name in registration
 // order finds (the names being unique); the empty name finds nothing.
 static_assert([] {
   for (std::size_t i = 0; i < kItemCount; ++i)
-    if (kNameHash.find(kAllItems[i].name, [](std::size_t at) { return kAllItems[at].name; }) != static_cast<int>(i))
-      return false;
+    if (index_of(kAllItems[i].name) != static_cast<int>(i) || item_name(i) != kAllItems[i].name) return false;
   return !find_item("").has_value();
 }(), "the name hash must find every name, and only it");
 

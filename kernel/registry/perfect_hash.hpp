@@ -1,10 +1,14 @@
 #pragma once
 // A perfect hash over a fixed set of names, built at compile time (hash and displace): a name's
-// hash picks a bucket, the bucket's seed places each of its names in a slot of its own. A look-up
-// is one hash, one slot and one comparison, hit or miss alike, and allocates nothing.
+// hash picks a bucket, the bucket's seed places each of its names in a slot of its own. A slot
+// holds what a look-up compares: the low half of its name's hash, the name's length and where
+// the name lies in the block of names. A look-up is one hash, one slot and, only when hash and
+// length agree, one comparison of the bytes; hit or miss alike it allocates nothing.
 //
-// The hash reads eight bytes at a time; at compile time the same bytes are assembled one by one,
-// so both give the same value.
+// The hash reads at most three eight-byte words of a name, whatever its length: the first, the
+// middle and the last (overlapping in short names), with the length. Names that agree in all of
+// them would hash alike, which the build rejects. At compile time the same bytes are assembled
+// one by one, so both give the same value.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -18,76 +22,93 @@ namespace phf {
 
 constexpr std::uint64_t kMul1 = 0x9E3779B97F4A7C15ULL, kMul2 = 0xBF58476D1CE4E5B9ULL, kMul3 = 0x94D049BB133111EBULL;
 
-constexpr std::uint64_t mix(std::uint64_t h) {
-  h ^= h >> 31;
-  h *= kMul2;
-  h ^= h >> 29;
-  h *= kMul3;
-  h ^= h >> 32;
-  return h;
-}
-
-// Up to eight bytes of s from `at`, little-endian, zeros beyond its end.
-constexpr std::uint64_t chunk(std::string_view s, std::size_t at, std::size_t n) {
-  if (!std::is_constant_evaluated() && n == 8) {
-    std::uint64_t v;
-    std::memcpy(&v, s.data() + at, 8);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+// N (4 or 8) bytes of s from `at`, little-endian.
+template <std::size_t N>
+constexpr std::uint64_t load(const char* s, std::size_t at) {
+  if (!std::is_constant_evaluated()) {
+    std::conditional_t<N == 8, std::uint64_t, std::uint32_t> v;
+    std::memcpy(&v, s + at, N);
+    if constexpr (std::endian::native == std::endian::big) v = N == 8 ? __builtin_bswap64(v) : __builtin_bswap32(v);
     return v;
   }
   std::uint64_t v = 0;
-  for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{static_cast<unsigned char>(s[at + i])} << (8 * i);
+  for (std::size_t i = 0; i < N; ++i) v |= std::uint64_t{static_cast<unsigned char>(s[at + i])} << (8 * i);
   return v;
 }
 
-constexpr std::uint64_t hash(std::string_view s) {
-  std::uint64_t h = (s.size() + 1) * kMul1;
-  std::size_t at = 0;
-  for (; at + 8 <= s.size(); at += 8) h = (h ^ chunk(s, at, 8)) * kMul2 + (h >> 27);
-  if (at < s.size()) h = (h ^ chunk(s, at, s.size() - at)) * kMul3 + (h >> 27);
-  return mix(h);
+constexpr std::uint64_t hash(std::string_view name) {
+  const char* s = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t a = 0, b = 0, c = 0;
+  if (n >= 8) {
+    a = load<8>(s, 0);
+    b = load<8>(s, (n - 8) / 2);
+    c = load<8>(s, n - 8);
+  } else if (n >= 4) {
+    a = load<4>(s, 0);
+    c = load<4>(s, n - 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) a |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  }
+  std::uint64_t h = (a ^ (n * kMul1)) * kMul2;
+  h = (h ^ (h >> 29) ^ b) * kMul3;
+  h = (h ^ (h >> 32) ^ c) * kMul1;
+  return h ^ (h >> 31);
 }
 
 // The slot of a hash in a table of 2^bits slots under a bucket's seed.
 constexpr std::size_t slot(std::uint64_t h, std::uint32_t seed, unsigned bits) {
-  return static_cast<std::size_t>(mix(h ^ (std::uint64_t{seed} * kMul1)) >> (64 - bits));
+  return static_cast<std::size_t>(((h ^ (std::uint64_t{seed} * kMul3)) * kMul2) >> (64 - bits));
 }
 
 }  // namespace phf
 
-// Buckets: 2^BucketBits; slots: 2^SlotBits, at least as many as names. Entry i of the table is
-// the index of the name in that slot, or Empty.
+// Buckets: 2^BucketBits; slots: 2^SlotBits, at least as many as names.
 template <std::size_t N, unsigned BucketBits, unsigned SlotBits>
 struct PerfectHash {
-  static constexpr std::uint16_t kEmpty = 0xFFFF;
-  static_assert(N < kEmpty && N <= (std::size_t{1} << SlotBits));
+  static_assert(N < 0xFFFF && N <= (std::size_t{1} << SlotBits));
+  struct Slot {
+    std::uint32_t check = 0;  // the low half of the name's hash
+    std::uint16_t at = 0;     // where the name starts in the block
+    std::uint16_t size = 0;   // its length; 0: the slot is free
+    std::uint16_t index = 0;  // its index among the names the table was built from
+  };
   std::array<std::uint32_t, std::size_t{1} << BucketBits> seeds{};
-  std::array<std::uint16_t, std::size_t{1} << SlotBits> slots{};
-  std::array<std::uint32_t, std::size_t{1} << SlotBits> checks{};  // the low half of the slot's name's hash
+  std::array<Slot, std::size_t{1} << SlotBits> slots{};
 
-  static constexpr std::size_t bucket_of(std::uint64_t h) { return static_cast<std::size_t>(h & ((std::uint64_t{1} << BucketBits) - 1)); }
+  // The bucket: the hash's high bits (the check keeps its low half).
+  static constexpr std::size_t bucket_of(std::uint64_t h) { return static_cast<std::size_t>(h >> (64 - BucketBits)); }
 
-  // Index of `name` among the names it was built from, or -1; `name_at(i)` gives name i.
-  template <class NameAt>
-  constexpr int find(std::string_view name, NameAt name_at) const {
+  // Index of `name` among the names the table was built from, or -1; `block` is the block the
+  // table was built over.
+  constexpr int find(std::string_view name, const char* block) const {
     const auto h = phf::hash(name);
-    const auto s = phf::slot(h, seeds[bucket_of(h)], SlotBits);
-    const auto i = slots[s];
-    if (i == kEmpty || checks[s] != static_cast<std::uint32_t>(h) || name_at(i) != name) return -1;
-    return i;
+    const Slot& s = slots[phf::slot(h, seeds[bucket_of(h)], SlotBits)];
+    if (s.check != static_cast<std::uint32_t>(h) || s.size != name.size()) return -1;
+    if (std::is_constant_evaluated()) {
+      if (std::string_view(block + s.at, s.size) != name) return -1;
+    } else if (std::memcmp(block + s.at, name.data(), s.size) != 0) {
+      return -1;
+    }
+    return s.index;
   }
 };
 
-// Builds the table: buckets from the largest down, each with the first seed that puts all its
-// names into free slots. Fails to compile when two names hash alike or no seed is found.
-template <std::size_t N, unsigned BucketBits, unsigned SlotBits, class Names>
-constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& names) {
+// Builds the table over names that lie in a block of at most 64 KiB (`at(i)`: where name i
+// starts): buckets from the largest down, each with the first seed that puts all its names into
+// free slots. Fails to compile when two names hash alike or no seed is found. A free slot keeps
+// size 0 and a check no empty name has, so that neither the empty name nor any other matches it.
+template <std::size_t N, unsigned BucketBits, unsigned SlotBits, class Names, class At>
+constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& names, At at) {
   using Table = PerfectHash<N, BucketBits, SlotBits>;
   constexpr std::size_t kBuckets = std::size_t{1} << BucketBits;
   Table t{};
-  t.slots.fill(Table::kEmpty);
+  for (auto& s : t.slots) s.check = ~static_cast<std::uint32_t>(phf::hash({}));
   std::array<std::uint64_t, N> hashes{};
-  for (std::size_t i = 0; i < N; ++i) hashes[i] = phf::hash(names[i]);
+  for (std::size_t i = 0; i < N; ++i) {
+    hashes[i] = phf::hash(names[i]);
+    if (names[i].empty() || names[i].size() > 0xFFFF || at(i) + names[i].size() > 0xFFFF) throw "a name the table cannot hold";
+  }
   // The names of each bucket, one after the other (a counting sort by bucket).
   std::array<std::size_t, kBuckets + 1> first{};
   for (std::size_t i = 0; i < N; ++i) ++first[Table::bucket_of(hashes[i]) + 1];
@@ -96,6 +117,7 @@ constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& n
   auto next = first;
   for (std::size_t i = 0; i < N; ++i) members[next[Table::bucket_of(hashes[i])]++] = i;
   constexpr std::size_t kLargest = 16;
+  std::array<bool, std::size_t{1} << SlotBits> used{};
   // Larger buckets first: they are the hardest to place.
   for (std::size_t want = kLargest + 1; want-- > 1;) {
     for (std::size_t b = 0; b < kBuckets; ++b) {
@@ -112,7 +134,7 @@ constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& n
         placed = true;
         for (std::size_t k = 0; k < count && placed; ++k) {
           auto s = phf::slot(hashes[bucket[k]], seed, SlotBits);
-          if (t.slots[s] != Table::kEmpty) placed = false;
+          if (used[s]) placed = false;
           for (std::size_t q = 0; q < k && placed; ++q)
             if (taken[q] == s) placed = false;
           taken[k] = s;
@@ -121,8 +143,12 @@ constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& n
       }
       if (!placed) throw "no seed places a bucket's names";
       for (std::size_t k = 0; k < count; ++k) {
-        t.slots[taken[k]] = static_cast<std::uint16_t>(bucket[k]);
-        t.checks[taken[k]] = static_cast<std::uint32_t>(hashes[bucket[k]]);
+        const std::size_t i = bucket[k];
+        used[taken[k]] = true;
+        t.slots[taken[k]] = {.check = static_cast<std::uint32_t>(hashes[i]),
+                             .at = static_cast<std::uint16_t>(at(i)),
+                             .size = static_cast<std::uint16_t>(names[i].size()),
+                             .index = static_cast<std::uint16_t>(i)};
       }
     }
   }

@@ -5,7 +5,7 @@
 #include "host/menus.hpp"
 #include "host/relations.hpp"
 #include "host/variables.hpp"
-#include "registry/item_names.hpp"
+#include "registry/name_index.hpp"
 
 namespace kernel::registry {
 
@@ -26,45 +26,47 @@ void register_item(std::string_view name, std::int32_t kind, host::IDDHostModel&
   model.Items()->Add(item);
 }
 
-template <class KindObject, class Names>
-void register_all(const Names& names, std::int32_t kind, host::IDDHostModel& model,
-                  host::IDDItemRefList* announce_in = nullptr) {
-  for (auto name : names) register_item<KindObject>(name, kind, model, announce_in);
+// Every item of the kind, in registration order, named from the block of names.
+template <class KindObject>
+void register_all(std::int32_t kind, host::IDDHostModel& model, host::IDDItemRefList* announce_in = nullptr) {
+  for (std::size_t i = 0; i < kItemCount; ++i)
+    if (kItems[i].kind == kind) register_item<KindObject>(item_name(i), kind, model, announce_in);
 }
 
 }  // namespace
 
 void register_variables(const Ptr<host::IDDHostModel>& model) {
-  register_all<host::IDDVariable>(kVariableNames, host::kind::kVariable, *model);
+  register_all<host::IDDVariable>(host::kind::kVariable, *model);
 }
 
 void register_commands(const Ptr<host::IDDHostModel>& model, const Ptr<host::IDDItemRefList>& command_list) {
-  register_all<host::IDDHartCommand>(kCommandNames, host::kind::kCommand, *model, command_list.get());
+  register_all<host::IDDHartCommand>(host::kind::kCommand, *model, command_list.get());
 }
 
 void register_menus(const Ptr<host::IDDHostModel>& model) {
-  register_all<host::IDDMenu>(kMenuNames, host::kind::kMenu, *model);
+  register_all<host::IDDMenu>(host::kind::kMenu, *model);
 }
 
 void register_methods(const Ptr<host::IDDHostModel>& model) {
-  register_all<host::IDDMethod>(kMethodNames, host::kind::kMethod, *model);
+  register_all<host::IDDMethod>(host::kind::kMethod, *model);
 }
 
 void register_relations(const Ptr<host::IDDHostModel>& model, const Ptr<host::IDDItemRefList>& relation_list) {
-  for (const auto& r : kRelations) {
-    if (r.kind == host::kind::kRefreshRelation)
-      register_item<host::IDDRefreshRelation>(r.name, r.kind, *model, relation_list.get());
-    else
-      register_item<host::IDDUnitRelation>(r.name, r.kind, *model, relation_list.get());
+  for (std::size_t i = 0; i < kItemCount; ++i) {
+    const std::int32_t kind = kItems[i].kind;
+    if (kind == host::kind::kRefreshRelation)
+      register_item<host::IDDRefreshRelation>(item_name(i), kind, *model, relation_list.get());
+    else if (kind == host::kind::kUnitRelation)
+      register_item<host::IDDUnitRelation>(item_name(i), kind, *model, relation_list.get());
   }
 }
 
 void register_arrays(const Ptr<host::IDDHostModel>& model) {
-  register_all<host::IDDArray>(kArrayNames, host::kind::kArray, *model);
+  register_all<host::IDDArray>(host::kind::kArray, *model);
 }
 
 void register_collections(const Ptr<host::IDDHostModel>& model) {
-  register_all<host::IDDItemCollection>(kCollectionNames, host::kind::kCollection, *model);
+  register_all<host::IDDItemCollection>(host::kind::kCollection, *model);
 }
 
 }  // namespace kernel::registry
