@@ -25,7 +25,7 @@ enum class Op : std::uint8_t { Equal, Greater, Or, And, Not };
 
 struct Node {
   Op op = Op::Equal;
-  std::string_view variable = {};  // comparisons: the variable read
+  std::uint16_t variable = 0;      // comparisons: the variable read (its item, registry::item_name)
   std::int32_t constant = 0;       // comparisons: the constant, unless `code` names a setting
   AccessCode code = nullptr;
 };
@@ -54,14 +54,19 @@ consteval std::string_view method_name(std::string_view name) {
   return name;
 }
 
+// The item of a registered variable, as a comparison keeps it.
+consteval std::uint16_t variable_item(std::string_view name) {
+  return static_cast<std::uint16_t>(registry::index_of(variable_name(name)));
+}
+
 consteval Expr<1> eq(std::string_view variable, std::int32_t constant) {
-  return {{Node{.op = Op::Equal, .variable = variable_name(variable), .constant = constant}}};
+  return {{Node{.op = Op::Equal, .variable = variable_item(variable), .constant = constant}}};
 }
 consteval Expr<1> eq(std::string_view variable, AccessCode code) {
-  return {{Node{.op = Op::Equal, .variable = variable_name(variable), .code = code}}};
+  return {{Node{.op = Op::Equal, .variable = variable_item(variable), .code = code}}};
 }
 consteval Expr<1> gt(std::string_view variable, std::int32_t constant) {
-  return {{Node{.op = Op::Greater, .variable = variable_name(variable), .constant = constant}}};
+  return {{Node{.op = Op::Greater, .variable = variable_item(variable), .constant = constant}}};
 }
 
 namespace detail {

@@ -24,7 +24,7 @@ platform::VBool evaluate(Condition c, Values& values) {
     switch (n.op) {
       case Op::Equal:
       case Op::Greater: {
-        auto v = values.read(n.variable);
+        auto v = values.read(registry::item_name(n.variable));
         std::int32_t constant = n.code == nullptr ? n.constant : values.code(n.code);
         stack[depth++] = n.op == Op::Equal ? platform::equals(v, constant) : platform::greater_than(v, constant);
         break;

@@ -14,26 +14,30 @@ namespace kernel::variables {
 namespace {
 
 using platform::Variant;
+using namespace compiled;
+using Row = compiled::Row;
 
-void write_classes(const Variable& row, host::IDDVariable& obj) {
-  auto set = present(obj.Classes(), row.name);
+std::string_view name_of(const Row& row) { return registry::item_name(row.name); }
+
+void write_classes(const Row& row, host::IDDVariable& obj) {
+  auto set = present(obj.Classes(), name_of(row));
   for (std::int32_t code = 0; code < kClassCodeCount; ++code) set->SetClass(code, platform::kFalse);
   for (std::uint8_t i = 0; i < row.classes.count; ++i) set->SetClass(row.classes.codes[i], platform::kTrue);
 }
 
-void write_label(const Variable& row, host::IDDVariable& obj) {
-  if (row.label) obj.SetLabel(*row.label);
+void write_label(const Row& row, host::IDDVariable& obj) {
+  if (row.label.set) obj.SetLabel(text(row.label.text));
 }
-void write_help(const Variable& row, host::IDDVariable& obj) {
-  if (row.help) obj.SetHelp(*row.help);
+void write_help(const Row& row, host::IDDVariable& obj) {
+  if (row.help.set) obj.SetHelp(text(row.help.text));
 }
 
-void write_handling(const Variable& row, Values& values, host::IDDVariable& obj) {
+void write_handling(const Row& row, Values& values, host::IDDVariable& obj) {
   using Kind = Handling::Kind;
-  if (row.handling.kind == Kind::NotSet) return;
+  if (row.handling == Kind::NotSet) return;
   obj.SetHandling(host::handling::kWrite, platform::kFalse);
   obj.SetHandling(host::handling::kRead, platform::kFalse);
-  switch (row.handling.kind) {
+  switch (row.handling) {
     case Kind::Read:
       obj.SetHandling(host::handling::kRead, platform::kTrue);
       break;
@@ -45,7 +49,7 @@ void write_handling(const Variable& row, Values& values, host::IDDVariable& obj)
       obj.SetHandling(host::handling::kWrite, platform::kTrue);
       break;
     case Kind::Conditional: {
-      bool writable = conditions::holds(row.handling.when, values);
+      bool writable = conditions::holds(nodes(row.handling_when), values);
       obj.SetHandling(host::handling::kRead, platform::kTrue);
       if (writable) obj.SetHandling(host::handling::kWrite, platform::kTrue);
       break;
@@ -55,19 +59,19 @@ void write_handling(const Variable& row, Values& values, host::IDDVariable& obj)
   }
 }
 
-Variant bound_value(const Bound& b, Values& values) {
+Variant bound_value(const BoundRow& b, Values& values) {
   switch (b.kind) {
     case Bound::Kind::Integer: return Variant::integer(b.integer);
     case Bound::Kind::Real: return Variant::real(b.real);
-    case Bound::Kind::ValueOf: return values.read(b.variable);
-    case Bound::Kind::NegatedValueOf: return platform::negate(values.read(b.variable));
-    case Bound::Kind::Computed: return b.fn(values, b.argument);
+    case Bound::Kind::ValueOf: return values.read(registry::item_name(b.variable));
+    case Bound::Kind::NegatedValueOf: return platform::negate(values.read(registry::item_name(b.variable)));
+    case Bound::Kind::Computed: return bound_function(b.fn)(values, b.argument);
     case Bound::Kind::None: break;
   }
   return {};
 }
 
-void write_bounds(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+void write_bounds(const Row& row, Values& values, host::IDDTypeDesc& type) {
   auto lower = [&] {
     if (row.min.kind != Bound::Kind::None) type.SetMinValue(0, bound_value(row.min, values));
   };
@@ -83,16 +87,16 @@ void write_bounds(const Variable& row, Values& values, host::IDDTypeDesc& type) 
   }
 }
 
-void write_numeric(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+void write_numeric(const Row& row, Values& values, host::IDDTypeDesc& type) {
   type.SetNumericFactor(Variant::i16(1));
   type.SetDisplayFormat("%G");
   type.SetEditFormat("%G");
   type.SetNumericFlag(0);
-  if (!row.format.empty()) {
-    type.SetDisplayFormat(row.format);
-    type.SetEditFormat(row.format);
+  if (row.format.size != 0) {
+    type.SetDisplayFormat(text(row.format));
+    type.SetEditFormat(text(row.format));
   }
-  if (row.display_format != nullptr) type.SetDisplayFormat(row.display_format(values));
+  if (row.display_format != kNoFunction) type.SetDisplayFormat(format_function(row.display_format)(values));
   write_bounds(row, values, type);
 }
 
@@ -109,58 +113,58 @@ std::string copied_description(host::IDDKernel& kernel, std::string_view source,
 
 // One value: a new object, its value, then its description and help (a copied description is
 // looked up only after the value is set, anew for every value), stored under its value.
-void add_enum_value(const Variable& row, const EnumValue& e, Values& values, host::IDDTypeDesc& type) {
+void add_enum_value(const Row& row, const EnumRow& e, Values& values, host::IDDTypeDesc& type) {
   auto value = platform::create<host::IDDEnumValue>();
   value->SetValue(e.value);
   if (e.copied) {
-    value->SetDescription(copied_description(values.kernel(), row.copied.source, e.value));
+    value->SetDescription(copied_description(values.kernel(), registry::item_name(row.copied_source), e.value));
     value->SetHelp("");
   } else {
-    value->SetDescription(e.description);
-    value->SetHelp(e.help);
+    value->SetDescription(text(e.description));
+    value->SetHelp(text(e.help));
   }
   type.AddEnumValue(e.value, value);
 }
 
-void write_enumeration(const Variable& row, Values& values, host::IDDTypeDesc& type) {
-  type.SetMaxEnumValue(highest_value(row));
-  for (const auto& e : row.enumeration)
-    if (e.only_if.empty() || conditions::holds(e.only_if, values)) add_enum_value(row, e, values, type);
-  for (auto key : row.copied.keys) add_enum_value(row, {.value = key, .description = {}, .copied = true}, values, type);
+void write_enumeration(const Row& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetMaxEnumValue(row.highest_value);
+  for (const auto& e : enumeration(row.enumeration))
+    if (e.only_if.size == 0 || conditions::holds(nodes(e.only_if), values)) add_enum_value(row, e, values, type);
+  for (auto key : numbers(row.copied_keys)) add_enum_value(row, {.value = key, .description = {}, .help = {}, .only_if = {}, .copied = true}, values, type);
 }
 
-void write_bits(const Variable& row, Values& values, host::IDDTypeDesc& type) {
-  type.SetMaxBitValue(highest_mask(row));
-  for (const auto& bit : row.bits.bits) {
+void write_bits(const Row& row, Values& values, host::IDDTypeDesc& type) {
+  type.SetMaxBitValue(row.highest_mask);
+  for (const auto& bit : bits(row.bits)) {
     auto value = platform::create<host::IDDBitEnumValue>();
     value->SetValue(bit.mask);
-    if (row.bits.copied_from.empty())
-      value->SetDescription(bit.description);
+    if (row.bits_copied_from == kNoItem)
+      value->SetDescription(text(bit.description));
     else
-      value->SetDescription(copied_description(values.kernel(), row.bits.copied_from, bit.mask));
+      value->SetDescription(copied_description(values.kernel(), registry::item_name(row.bits_copied_from), bit.mask));
     value->SetHelp("");
     value->SetMethod(nullptr);
     value->SetClasses(nullptr);
-    if (row.bits.status) {
+    if (row.bits_status) {
       value->SetStatus(platform::create<host::IDDBitStatus>());
-      auto status = present(value->Status(), row.name);
+      auto status = present(value->Status(), name_of(row));
       status->SetOutputClasses(platform::create<host::IDDOutputClassList>());
-      for (auto code : bit.status_classes) status->SetStatusClass(code, platform::kTrue);
-      for (const auto& o : bit.outputs) {
+      for (auto code : numbers(bit.status_classes)) status->SetStatusClass(code, platform::kTrue);
+      for (const auto& o : outputs(bit.outputs)) {
         auto output = platform::create<host::IDDOutputClass>();
         output->SetKind(o.kind);
         output->SetState(0, platform::to_vbool(o.state0));
         output->SetState(1, platform::to_vbool(o.state1));
-        present(status->OutputClasses(), row.name)->Add(output);
+        present(status->OutputClasses(), name_of(row))->Add(output);
       }
     }
     type.AddBitEnumValue(bit.mask, value);
   }
 }
 
-void write_index(const Variable& row, Values& values, host::IDDTypeDesc& type) {
+void write_index(const Row& row, Values& values, host::IDDTypeDesc& type) {
   auto& kernel = values.kernel();
-  const auto what = row.indexed_array;
+  const auto what = registry::item_name(row.indexed_array);
   auto array = present(kernel.Array(named_ref(what, host::kind::kArray)), what);
   type.SetIndexedArray(present(present(array->AsItem(), what)->AsArray(), what));
   type.SetIndexValues(platform::create<host::IDDIndexList>());
@@ -170,13 +174,13 @@ void write_index(const Variable& row, Values& values, host::IDDTypeDesc& type) {
     list->Add(Variant::i16(static_cast<std::int16_t>(present(elements->Item(i), what)->Index())));
 }
 
-void write_type(const Variable& row, Values& values, host::IDDVariable& obj) {
+void write_type(const Row& row, Values& values, host::IDDVariable& obj) {
   Ptr<host::IDDTypeDesc> type;
   if (gets_new_type_desc(row.type)) {
     type = platform::create<host::IDDTypeDesc>();
     obj.SetTypeDesc(type);
   } else {
-    type = present(obj.TypeDesc(), row.name);
+    type = present(obj.TypeDesc(), name_of(row));
   }
   type->SetTypeCode(static_cast<std::int32_t>(row.type));
   if (row.size != 0) type->SetSize(row.size);
@@ -186,32 +190,32 @@ void write_type(const Variable& row, Values& values, host::IDDVariable& obj) {
   if (row.type == Type::Index) write_index(row, values, *type);
 }
 
-void write_unit(const Variable& row, Values& values, host::IDDVariable& obj) {
-  if (row.unit) obj.SetConstantUnit(*row.unit);
-  if (row.unit_by != nullptr) {
+void write_unit(const Row& row, Values& values, host::IDDVariable& obj) {
+  if (row.unit.set) obj.SetConstantUnit(text(row.unit.text));
+  if (row.unit_by != kNoFunction) {
     obj.SetConstantUnit("");
-    obj.SetConstantUnit(row.unit_by(values));
+    obj.SetConstantUnit(unit_function(row.unit_by)(values));
   }
 }
 
-void write_actions(const Variable& row, host::IDDVariable& obj) {
-  auto list = [](std::span<const std::string_view> methods) {
+void write_actions(const Row& row, host::IDDVariable& obj) {
+  auto list = [](Run methods) {
     auto l = platform::create<host::IDDItemRefList>();
-    for (auto m : methods) l->Add(named_ref(m, host::kind::kMethod), 1, 0);
+    for (auto m : items(methods)) l->Add(named_ref(registry::item_name(m), host::kind::kMethod), 1, 0);
     return l;
   };
-  const auto& a = row.actions;
-  if (!a.pre_edit.empty()) obj.SetPreEditActions(list(a.pre_edit));
-  if (!a.post_edit.empty()) obj.SetPostEditActions(list(a.post_edit));
-  if (!a.post_read.empty()) obj.SetPostReadActions(list(a.post_read));
-  if (!a.post_write.empty()) obj.SetPostWriteActions(list(a.post_write));
+  const auto& a = row.actions;  // pre-edit, post-edit, post-read, post-write
+  if (a[0].size != 0) obj.SetPreEditActions(list(a[0]));
+  if (a[1].size != 0) obj.SetPostEditActions(list(a[1]));
+  if (a[2].size != 0) obj.SetPostReadActions(list(a[2]));
+  if (a[3].size != 0) obj.SetPostWriteActions(list(a[3]));
 }
 
 }  // namespace
 
-void emit(const Variable& row, const KernelPtr& kernel, host::IDDVariable& obj) {
+void emit(const Row& row, const KernelPtr& kernel, host::IDDVariable& obj) {
   Values values(kernel);
-  conditions::apply(row.validity, values, obj);
+  conditions::apply({row.validity, nodes(row.validity_expression)}, values, obj);
   switch (row.order) {
     case Order::Device:
       write_classes(row, obj);

@@ -1,9 +1,9 @@
 #pragma once
-#include "variables/variable_model.hpp"
+#include "variables/variable_table.hpp"
 
 namespace kernel::variables {
 
 // Writes the row's description into the host's variable object.
-void emit(const Variable& row, const KernelPtr& kernel, host::IDDVariable& obj);
+void emit(const compiled::Row& row, const KernelPtr& kernel, host::IDDVariable& obj);
 
 }  // namespace kernel::variables

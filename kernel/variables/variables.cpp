@@ -73,11 +73,200 @@ static_assert([] {
   return true;
 }());
 
+// ---- the rows compiled (variable_table.hpp) ----
+
+using namespace compiled;
+
+// The pools with room enough for the rows of the description; a build that needs more stops
+// with an error naming the pool. Runs of a list two rows share (the same table of values, the
+// same condition) are kept once.
+struct Build {
+  template <class T, std::size_t N>
+  struct Pool {
+    std::array<T, N> items{};
+    std::size_t size = 0;
+  };
+  template <class T>
+  struct Seen {
+    const T* data = nullptr;
+    std::size_t size = 0;
+    Run run;
+  };
+  template <class T, std::size_t N>
+  struct Memo {
+    std::array<Seen<T>, N> seen{};
+    std::size_t size = 0;
+  };
+
+  std::array<Row, kVariables.size()> rows{};
+  Pool<char, (1u << 17)> chars;
+  Pool<conditions::Node, 2048> nodes;
+  Pool<EnumRow, 2048> enums;
+  Pool<BitRow, 256> bits;
+  Pool<std::int32_t, 512> numbers;
+  Pool<OutputClass, 256> outputs;
+  Pool<std::uint16_t, 256> items;
+  Pool<FormatFn, 32> format_fns;
+  Pool<UnitFn, 32> unit_fns;
+  Pool<BoundFn, 32> bound_fns;
+  Memo<conditions::Node, 256> seen_nodes;
+  Memo<EnumValue, 256> seen_enums;
+  Memo<Bit, 64> seen_bits;
+  Memo<std::int32_t, 64> seen_numbers;
+  Memo<OutputClass, 64> seen_outputs;
+  Memo<std::string_view, 64> seen_items;
+
+  template <class T, std::size_t N>
+  static constexpr std::uint16_t reserve(Pool<T, N>& pool, std::size_t n) {
+    if (pool.size + n > N || pool.size > 0xFFFF) throw "a pool of the compiled variable rows is too small";
+    auto at = static_cast<std::uint16_t>(pool.size);
+    pool.size += n;
+    return at;
+  }
+  // A run of `list` in `pool`, each element made by `make`; a list met before keeps its run.
+  template <class T, std::size_t M, class U, std::size_t N, class Make>
+  constexpr Run run(Memo<T, M>& memo, std::span<const T> list, Pool<U, N>& pool, Make make) {
+    if (list.empty()) return {};
+    for (std::size_t i = 0; i < memo.size; ++i)
+      if (memo.seen[i].data == list.data() && memo.seen[i].size == list.size()) return memo.seen[i].run;
+    if (memo.size == M) throw "a memo of the compiled variable rows is too small";
+    Run r{reserve(pool, list.size()), static_cast<std::uint16_t>(list.size())};
+    for (std::size_t i = 0; i < list.size(); ++i) pool.items[r.at + i] = make(list[i]);
+    memo.seen[memo.size++] = {list.data(), list.size(), r};
+    return r;
+  }
+  template <class F, std::size_t N>
+  static constexpr std::uint8_t function(Pool<F, N>& pool, F fn) {
+    if (fn == nullptr) return kNoFunction;
+    for (std::size_t i = 0; i < pool.size; ++i)
+      if (pool.items[i] == fn) return static_cast<std::uint8_t>(i);
+    auto at = reserve(pool, 1);
+    pool.items[at] = fn;
+    return static_cast<std::uint8_t>(at);
+  }
+
+  constexpr Text text(std::string_view s) {
+    Text t{static_cast<std::uint32_t>(chars.size), static_cast<std::uint32_t>(s.size())};
+    if (chars.size + s.size() > chars.items.size()) throw "the characters of the compiled variable rows need more room";
+    for (char c : s) chars.items[chars.size++] = c;
+    return t;
+  }
+  constexpr OptionalText text(const std::optional<std::string_view>& s) {
+    if (!s) return {};
+    return {text(*s), true};
+  }
+  static constexpr std::uint16_t item(std::string_view name) {
+    if (name.empty()) return kNoItem;
+    const int i = registry::index_of(name);
+    if (i < 0) throw "a compiled variable row names an unregistered item";
+    return static_cast<std::uint16_t>(i);
+  }
+  constexpr Run condition(conditions::Condition c) {
+    return run(seen_nodes, c, nodes, [](const conditions::Node& n) { return n; });
+  }
+  constexpr BoundRow bound(const Bound& b) {
+    return {.kind = b.kind, .integer = b.integer, .real = b.real, .variable = item(b.variable),
+            .fn = function(bound_fns, b.fn), .argument = b.argument};
+  }
+  constexpr Run actions(std::span<const std::string_view> methods) {
+    return run(seen_items, methods, items, [](std::string_view m) { return item(m); });
+  }
+
+  constexpr Row row(const Variable& v) {
+    Row r{};
+    r.name = item(v.name);
+    r.order = v.order;
+    r.validity = v.validity.form;
+    r.validity_expression = condition(v.validity.expression);
+    r.classes = v.classes;
+    r.label = text(v.label);
+    r.help = text(v.help);
+    r.handling = v.handling.kind;
+    r.handling_when = condition(v.handling.when);
+    r.type = v.type;
+    r.size = v.size;
+    r.format = text(v.format);
+    r.display_format = function(format_fns, v.display_format);
+    r.min = bound(v.min);
+    r.max = bound(v.max);
+    r.max_first = v.max_first;
+    r.enumeration = run(seen_enums, v.enumeration, enums, [this](const EnumValue& e) {
+      return EnumRow{.value = e.value, .description = text(e.description), .help = text(e.help),
+                     .only_if = condition(e.only_if), .copied = e.copied};
+    });
+    r.highest_value = highest_value(v);
+    r.copied_source = item(v.copied.source);
+    r.copied_keys = run(seen_numbers, v.copied.keys, numbers, [](std::int32_t k) { return k; });
+    r.bits = run(seen_bits, v.bits.bits, bits, [this](const Bit& b) {
+      return BitRow{.mask = b.mask, .description = text(b.description),
+                    .status_classes = run(seen_numbers, b.status_classes, numbers, [](std::int32_t k) { return k; }),
+                    .outputs = run(seen_outputs, b.outputs, outputs, [](const OutputClass& o) { return o; })};
+    });
+    r.bits_status = v.bits.status;
+    r.bits_copied_from = item(v.bits.copied_from);
+    r.highest_mask = highest_mask(v);
+    r.indexed_array = item(v.indexed_array);
+    r.unit = text(v.unit);
+    r.unit_by = function(unit_fns, v.unit_by);
+    r.actions = {actions(v.actions.pre_edit), actions(v.actions.post_edit), actions(v.actions.post_read),
+                 actions(v.actions.post_write)};
+    return r;
+  }
+};
+
+constexpr Build build() {
+  Build b{};
+  for (std::size_t i = 0; i < kVariables.size(); ++i) b.rows[i] = b.row(kVariables[i]);
+  return b;
+}
+
+constexpr Build kBuild = build();
+
+template <std::size_t N, class T, std::size_t M>
+constexpr std::array<T, N> first(const std::array<T, M>& all) {
+  std::array<T, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = all[i];
+  return out;
+}
+
+// What the component keeps: rows and pools without pointers, the functions apart.
+constexpr auto kRows = kBuild.rows;
+constexpr auto kChars = first<kBuild.chars.size>(kBuild.chars.items);
+constexpr auto kNodes = first<kBuild.nodes.size>(kBuild.nodes.items);
+constexpr auto kEnums = first<kBuild.enums.size>(kBuild.enums.items);
+constexpr auto kBits = first<kBuild.bits.size>(kBuild.bits.items);
+constexpr auto kNumbers = first<kBuild.numbers.size>(kBuild.numbers.items);
+constexpr auto kOutputs = first<kBuild.outputs.size>(kBuild.outputs.items);
+constexpr auto kItemRuns = first<kBuild.items.size>(kBuild.items.items);
+constexpr auto kFormatFns = first<kBuild.format_fns.size>(kBuild.format_fns.items);
+constexpr auto kUnitFns = first<kBuild.unit_fns.size>(kBuild.unit_fns.items);
+constexpr auto kBoundFns = first<kBuild.bound_fns.size>(kBuild.bound_fns.items);
+
+template <class T, std::size_t N>
+std::span<const T> piece(const std::array<T, N>& pool, Run r) {
+  return std::span<const T>(pool).subspan(r.at, r.size);
+}
+
 }  // namespace
 
-const Variable* row_of(std::size_t ordinal) {
+namespace compiled {
+
+std::string_view text(Text t) { return {kChars.data() + t.at, t.size}; }
+std::span<const conditions::Node> nodes(Run r) { return piece(kNodes, r); }
+std::span<const EnumRow> enumeration(Run r) { return piece(kEnums, r); }
+std::span<const BitRow> bits(Run r) { return piece(kBits, r); }
+std::span<const std::int32_t> numbers(Run r) { return piece(kNumbers, r); }
+std::span<const OutputClass> outputs(Run r) { return piece(kOutputs, r); }
+std::span<const std::uint16_t> items(Run r) { return piece(kItemRuns, r); }
+FormatFn format_function(std::uint8_t f) { return f < kFormatFns.size() ? kFormatFns[f] : nullptr; }
+UnitFn unit_function(std::uint8_t f) { return f < kUnitFns.size() ? kUnitFns[f] : nullptr; }
+BoundFn bound_function(std::uint8_t f) { return f < kBoundFns.size() ? kBoundFns[f] : nullptr; }
+
+}  // namespace compiled
+
+const compiled::Row* row_of(std::size_t ordinal) {
   if (ordinal >= kRowOf.size() || kRowOf[ordinal] < 0) return nullptr;
-  return &kVariables[static_cast<std::size_t>(kRowOf[ordinal])];
+  return &kRows[static_cast<std::size_t>(kRowOf[ordinal])];
 }
 
 }  // namespace kernel::variables
@@ -95,9 +284,9 @@ Ptr<host::IDDVariable> build_variable(std::size_t ordinal, const KernelPtr& kern
 void apply_variable_validity(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
                              Ptr<host::IDDVariable>& obj) {
   const auto* row = variables::row_of(ordinal);
-  if (row == nullptr || row->validity.form == conditions::Validity::Form::NoRule) return;
+  if (row == nullptr || row->validity == conditions::Validity::Form::NoRule) return;
   conditions::Values values(kernel);
-  conditions::apply(row->validity, values, *obj);
+  conditions::apply({row->validity, variables::compiled::nodes(row->validity_expression)}, values, *obj);
 }
 
 }  // namespace kernel
