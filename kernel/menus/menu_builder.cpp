@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/compiled_tables.hpp"
 #include "base/host_answers.hpp"
 #include "base/item_refs.hpp"
 #include "menus/host_lookup.hpp"
@@ -35,19 +36,88 @@ constexpr std::size_t kLongestOfflineName = [] {
   return longest;
 }();
 
-bool listed(std::span<const std::string_view> names, std::string_view name) {
-  for (auto n : names)
-    if (n == name) return true;
+// The menus compiled into rows without pointers (base/compiled_tables.hpp): entries and the
+// entries a twin changes name their items by position in registration order.
+using compiled::kNoItem;
+using compiled::Run;
+using compiled::Text;
+
+struct EntryRow {
+  std::uint16_t item;  // the item; for a collection member the collection
+  EntryKind kind;
+  Text member;
+  bool read_only;
+};
+
+struct MenuRow {
+  Text label;
+  Run entries;
+  Run last_entry_if;            // nodes
+  std::int16_t online = -1;     // an offline twin: the row of its online menu
+  Run read_only;                // items
+  bool all_read_only = false;
+  std::uint16_t replace = kNoItem, replacement = kNoItem, omit = kNoItem;
+};
+
+constexpr std::uint16_t item_of(std::string_view name) {
+  if (name.empty()) return kNoItem;
+  const int i = registry::index_of(name);
+  if (i < 0) throw "a menu names an unregistered item";
+  return static_cast<std::uint16_t>(i);
+}
+
+struct Build {
+  std::array<MenuRow, menus::kMenus.size()> rows{};
+  compiled::Characters<(1u << 14)> chars;
+  compiled::Pool<EntryRow, 2048> entries;
+  compiled::Pool<conditions::Node, 256> nodes;
+  compiled::Pool<std::uint16_t, 256> items;
+  compiled::Memo<MenuEntry, 128> seen_entries;
+  compiled::Memo<conditions::Node, 32> seen_nodes;
+  compiled::Memo<std::string_view, 64> seen_items;
+};
+
+constexpr Build build() {
+  Build b{};
+  for (std::size_t i = 0; i < menus::kMenus.size(); ++i) {
+    const Menu& m = menus::kMenus[i];
+    MenuRow& r = b.rows[i];
+    r.label = b.chars.text(m.label);
+    r.entries = b.seen_entries.run(m.entries, b.entries, [&b](const MenuEntry& e) {
+      return EntryRow{.item = item_of(e.item), .kind = e.kind, .member = b.chars.text(e.member), .read_only = e.read_only};
+    });
+    r.last_entry_if = b.seen_nodes.run(m.last_entry_if, b.nodes, [](const conditions::Node& n) { return n; });
+    if (!m.twin.online.empty()) r.online = static_cast<std::int16_t>(menus::find_menu(m.twin.online));
+    r.read_only = b.seen_items.run(m.twin.read_only, b.items, [](std::string_view n) { return item_of(n); });
+    r.all_read_only = m.twin.all_read_only;
+    r.replace = item_of(m.twin.replace);
+    r.replacement = item_of(m.twin.replacement);
+    r.omit = item_of(m.twin.omit);
+  }
+  return b;
+}
+
+constexpr Build kBuild = build();
+constexpr auto kRows = kBuild.rows;
+constexpr auto kChars = compiled::first<kBuild.chars.size>(kBuild.chars.chars);
+constexpr auto kEntries = compiled::first<kBuild.entries.size>(kBuild.entries.items);
+constexpr auto kNodes = compiled::first<kBuild.nodes.size>(kBuild.nodes.items);
+constexpr auto kItems = compiled::first<kBuild.items.size>(kBuild.items.items);
+
+bool listed(Run items, std::uint16_t item) {
+  for (auto i : compiled::piece(kItems, items))
+    if (i == item) return true;
   return false;
 }
 
-void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& entry, std::string_view name,
+void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const EntryRow& entry, std::string_view name,
                bool read_only) {
   auto item = platform::create<host::IDDMenuItem>();
   // A member the host does not find ends the request with a host error naming it.
   if (entry.kind == EntryKind::CollectionMember) {
-    auto member = menus::collection_member(*kernel, entry.item, entry.member);
-    if (!member) present(member, std::string(entry.item).append(".").append(entry.member));  // fails, naming it
+    const auto collection = registry::item_name(entry.item), member_name = compiled::piece(kChars, entry.member);
+    auto member = menus::collection_member(*kernel, collection, member_name);
+    if (!member) present(member, std::string(collection).append(".").append(member_name));  // fails, naming it
     item->SetRef(member->ItemRef());
   } else {
     item->SetRef(named_ref(name, menus::kind_code(entry.kind)));
@@ -60,26 +130,26 @@ void add_entry(const KernelPtr& kernel, host::IDDMenu& obj, const MenuEntry& ent
 
 Ptr<host::IDDMenu> build_menu(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr&,
                               Ptr<host::IDDMenu>& obj) {
-  const Menu& menu = menus::kMenus[static_cast<std::size_t>(kRowOf[ordinal])];
-  const bool offline = !menu.twin.online.empty();
-  const menus::OfflineTwin& twin = menu.twin;
-  const Menu& content = offline ? menus::kMenus[static_cast<std::size_t>(menus::find_menu(twin.online))] : menu;
+  const MenuRow& twin = kRows[static_cast<std::size_t>(kRowOf[ordinal])];
+  const bool offline = twin.online >= 0;
+  const MenuRow& content = offline ? kRows[static_cast<std::size_t>(twin.online)] : twin;
 
-  if (!content.label.empty()) obj->SetLabel(content.label);
+  if (content.label.size != 0) obj->SetLabel(compiled::piece(kChars, content.label));
   obj->SetItems(platform::create<host::IDDMenuItemList>());
-  for (std::size_t i = 0; i < content.entries.size(); ++i) {
-    const MenuEntry& entry = content.entries[i];
-    const bool last = i + 1 == content.entries.size();
-    if (last && !content.last_entry_if.empty()) {
+  const auto entries = compiled::piece(kEntries, content.entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const EntryRow& entry = entries[i];
+    const bool last = i + 1 == entries.size();
+    if (last && content.last_entry_if.size != 0) {
       conditions::Values values(kernel);
-      if (!conditions::holds(content.last_entry_if, values)) continue;
+      if (!conditions::holds(compiled::piece(kNodes, content.last_entry_if), values)) continue;
     }
     if (!offline) {
-      add_entry(kernel, *obj, entry, entry.item, entry.read_only);
+      add_entry(kernel, *obj, entry, registry::item_name(entry.item), entry.read_only);
       continue;
     }
     if (entry.item == twin.omit) continue;
-    const std::string_view base = entry.item == twin.replace && !twin.replace.empty() ? twin.replacement : entry.item;
+    const std::string_view base = registry::item_name(entry.item == twin.replace ? twin.replacement : entry.item);
     // A submenu's offline twin: its name with the suffix, put together on the stack.
     char offline_name[kLongestOfflineName];
     std::string_view name = base;

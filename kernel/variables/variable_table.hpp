@@ -10,22 +10,16 @@
 #include <span>
 #include <string_view>
 
+#include "base/compiled_tables.hpp"
 #include "variables/variable_model.hpp"
 
 namespace kernel::variables::compiled {
 
-struct Text {
-  std::uint32_t at = 0, size = 0;
-};
-struct OptionalText {
-  Text text;
-  bool set = false;
-};
-struct Run {
-  std::uint16_t at = 0, size = 0;
-};
-inline constexpr std::uint16_t kNoItem = 0xFFFF;
-inline constexpr std::uint8_t kNoFunction = 0xFF;
+using kernel::compiled::kNoFunction;
+using kernel::compiled::kNoItem;
+using kernel::compiled::OptionalText;
+using kernel::compiled::Run;
+using kernel::compiled::Text;
 
 struct EnumRow {
   std::int32_t value = 0;

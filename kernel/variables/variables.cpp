@@ -81,80 +81,27 @@ using namespace compiled;
 // with an error naming the pool. Runs of a list two rows share (the same table of values, the
 // same condition) are kept once.
 struct Build {
-  template <class T, std::size_t N>
-  struct Pool {
-    std::array<T, N> items{};
-    std::size_t size = 0;
-  };
-  template <class T>
-  struct Seen {
-    const T* data = nullptr;
-    std::size_t size = 0;
-    Run run;
-  };
-  template <class T, std::size_t N>
-  struct Memo {
-    std::array<Seen<T>, N> seen{};
-    std::size_t size = 0;
-  };
-
+  using Strings = std::span<const std::string_view>;
   std::array<Row, kVariables.size()> rows{};
-  Pool<char, (1u << 17)> chars;
-  Pool<conditions::Node, 2048> nodes;
-  Pool<EnumRow, 2048> enums;
-  Pool<BitRow, 256> bits;
-  Pool<std::int32_t, 512> numbers;
-  Pool<OutputClass, 256> outputs;
-  Pool<std::uint16_t, 256> items;
-  Pool<FormatFn, 32> format_fns;
-  Pool<UnitFn, 32> unit_fns;
-  Pool<BoundFn, 32> bound_fns;
-  Memo<conditions::Node, 256> seen_nodes;
-  Memo<EnumValue, 256> seen_enums;
-  Memo<Bit, 64> seen_bits;
-  Memo<std::int32_t, 64> seen_numbers;
-  Memo<OutputClass, 64> seen_outputs;
-  Memo<std::string_view, 64> seen_items;
+  kernel::compiled::Characters<(1u << 17)> chars;
+  kernel::compiled::Pool<conditions::Node, 2048> nodes;
+  kernel::compiled::Pool<EnumRow, 2048> enums;
+  kernel::compiled::Pool<BitRow, 256> bits;
+  kernel::compiled::Pool<std::int32_t, 512> numbers;
+  kernel::compiled::Pool<OutputClass, 256> outputs;
+  kernel::compiled::Pool<std::uint16_t, 256> items;
+  kernel::compiled::Pool<FormatFn, 32> format_fns;
+  kernel::compiled::Pool<UnitFn, 32> unit_fns;
+  kernel::compiled::Pool<BoundFn, 32> bound_fns;
+  kernel::compiled::Memo<conditions::Node, 256> seen_nodes;
+  kernel::compiled::Memo<EnumValue, 256> seen_enums;
+  kernel::compiled::Memo<Bit, 64> seen_bits;
+  kernel::compiled::Memo<std::int32_t, 64> seen_numbers;
+  kernel::compiled::Memo<OutputClass, 64> seen_outputs;
+  kernel::compiled::Memo<std::string_view, 64> seen_items;
 
-  template <class T, std::size_t N>
-  static constexpr std::uint16_t reserve(Pool<T, N>& pool, std::size_t n) {
-    if (pool.size + n > N || pool.size > 0xFFFF) throw "a pool of the compiled variable rows is too small";
-    auto at = static_cast<std::uint16_t>(pool.size);
-    pool.size += n;
-    return at;
-  }
-  // A run of `list` in `pool`, each element made by `make`; a list met before keeps its run.
-  template <class T, std::size_t M, class U, std::size_t N, class Make>
-  constexpr Run run(Memo<T, M>& memo, std::span<const T> list, Pool<U, N>& pool, Make make) {
-    if (list.empty()) return {};
-    for (std::size_t i = 0; i < memo.size; ++i)
-      if (memo.seen[i].data == list.data() && memo.seen[i].size == list.size()) return memo.seen[i].run;
-    if (memo.size == M) throw "a memo of the compiled variable rows is too small";
-    Run r{reserve(pool, list.size()), static_cast<std::uint16_t>(list.size())};
-    for (std::size_t i = 0; i < list.size(); ++i) pool.items[r.at + i] = make(list[i]);
-    memo.seen[memo.size++] = {list.data(), list.size(), r};
-    return r;
-  }
-  template <class F, std::size_t N>
-  static constexpr std::uint8_t function(Pool<F, N>& pool, F fn) {
-    if (fn == nullptr) return kNoFunction;
-    for (std::size_t i = 0; i < pool.size; ++i)
-      if (pool.items[i] == fn) return static_cast<std::uint8_t>(i);
-    auto at = reserve(pool, 1);
-    pool.items[at] = fn;
-    return static_cast<std::uint8_t>(at);
-  }
-
-  constexpr Text text(std::string_view s) {
-    Text t{static_cast<std::uint32_t>(chars.size), static_cast<std::uint32_t>(s.size())};
-    if (chars.size + s.size() > chars.items.size()) throw "the characters of the compiled variable rows need more room";
-    for (char c : s) chars.items[chars.size++] = c;
-    return t;
-  }
-  constexpr OptionalText text(const std::optional<std::string_view>& s) {
-    if (!s) return {};
-    return {text(*s), true};
-  }
+  template <class T>
+  constexpr auto text(const T& s) { return chars.text(s); }
   static constexpr std::uint16_t item(std::string_view name) {
     if (name.empty()) return kNoItem;
     const int i = registry::index_of(name);
@@ -162,14 +109,14 @@ struct Build {
     return static_cast<std::uint16_t>(i);
   }
   constexpr Run condition(conditions::Condition c) {
-    return run(seen_nodes, c, nodes, [](const conditions::Node& n) { return n; });
+    return seen_nodes.run(c, nodes, [](const conditions::Node& n) { return n; });
   }
   constexpr BoundRow bound(const Bound& b) {
     return {.kind = b.kind, .integer = b.integer, .real = b.real, .variable = item(b.variable),
-            .fn = function(bound_fns, b.fn), .argument = b.argument};
+            .fn = bound_fns.function(b.fn), .argument = b.argument};
   }
   constexpr Run actions(std::span<const std::string_view> methods) {
-    return run(seen_items, methods, items, [](std::string_view m) { return item(m); });
+    return seen_items.run(methods, items, [](std::string_view m) { return item(m); });
   }
 
   constexpr Row row(const Variable& v) {
@@ -186,28 +133,28 @@ struct Build {
     r.type = v.type;
     r.size = v.size;
     r.format = text(v.format);
-    r.display_format = function(format_fns, v.display_format);
+    r.display_format = format_fns.function(v.display_format);
     r.min = bound(v.min);
     r.max = bound(v.max);
     r.max_first = v.max_first;
-    r.enumeration = run(seen_enums, v.enumeration, enums, [this](const EnumValue& e) {
+    r.enumeration = seen_enums.run(v.enumeration, enums, [this](const EnumValue& e) {
       return EnumRow{.value = e.value, .description = text(e.description), .help = text(e.help),
                      .only_if = condition(e.only_if), .copied = e.copied};
     });
     r.highest_value = highest_value(v);
     r.copied_source = item(v.copied.source);
-    r.copied_keys = run(seen_numbers, v.copied.keys, numbers, [](std::int32_t k) { return k; });
-    r.bits = run(seen_bits, v.bits.bits, bits, [this](const Bit& b) {
+    r.copied_keys = seen_numbers.run(v.copied.keys, numbers, [](std::int32_t k) { return k; });
+    r.bits = seen_bits.run(v.bits.bits, bits, [this](const Bit& b) {
       return BitRow{.mask = b.mask, .description = text(b.description),
-                    .status_classes = run(seen_numbers, b.status_classes, numbers, [](std::int32_t k) { return k; }),
-                    .outputs = run(seen_outputs, b.outputs, outputs, [](const OutputClass& o) { return o; })};
+                    .status_classes = seen_numbers.run(b.status_classes, numbers, [](std::int32_t k) { return k; }),
+                    .outputs = seen_outputs.run(b.outputs, outputs, [](const OutputClass& o) { return o; })};
     });
     r.bits_status = v.bits.status;
     r.bits_copied_from = item(v.bits.copied_from);
     r.highest_mask = highest_mask(v);
     r.indexed_array = item(v.indexed_array);
     r.unit = text(v.unit);
-    r.unit_by = function(unit_fns, v.unit_by);
+    r.unit_by = unit_fns.function(v.unit_by);
     r.actions = {actions(v.actions.pre_edit), actions(v.actions.post_edit), actions(v.actions.post_read),
                  actions(v.actions.post_write)};
     return r;
@@ -222,16 +169,12 @@ constexpr Build build() {
 
 constexpr Build kBuild = build();
 
-template <std::size_t N, class T, std::size_t M>
-constexpr std::array<T, N> first(const std::array<T, M>& all) {
-  std::array<T, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = all[i];
-  return out;
-}
+using kernel::compiled::first;
+using kernel::compiled::piece;
 
 // What the component keeps: rows and pools without pointers, the functions apart.
 constexpr auto kRows = kBuild.rows;
-constexpr auto kChars = first<kBuild.chars.size>(kBuild.chars.items);
+constexpr auto kChars = first<kBuild.chars.size>(kBuild.chars.chars);
 constexpr auto kNodes = first<kBuild.nodes.size>(kBuild.nodes.items);
 constexpr auto kEnums = first<kBuild.enums.size>(kBuild.enums.items);
 constexpr auto kBits = first<kBuild.bits.size>(kBuild.bits.items);
@@ -242,16 +185,11 @@ constexpr auto kFormatFns = first<kBuild.format_fns.size>(kBuild.format_fns.item
 constexpr auto kUnitFns = first<kBuild.unit_fns.size>(kBuild.unit_fns.items);
 constexpr auto kBoundFns = first<kBuild.bound_fns.size>(kBuild.bound_fns.items);
 
-template <class T, std::size_t N>
-std::span<const T> piece(const std::array<T, N>& pool, Run r) {
-  return std::span<const T>(pool).subspan(r.at, r.size);
-}
-
 }  // namespace
 
 namespace compiled {
 
-std::string_view text(Text t) { return {kChars.data() + t.at, t.size}; }
+std::string_view text(Text t) { return piece(kChars, t); }
 std::span<const conditions::Node> nodes(Run r) { return piece(kNodes, r); }
 std::span<const EnumRow> enumeration(Run r) { return piece(kEnums, r); }
 std::span<const BitRow> bits(Run r) { return piece(kBits, r); }
