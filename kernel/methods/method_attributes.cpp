@@ -7,7 +7,7 @@ namespace kernel {
 
 Ptr<host::IDDMethod> build_method_attributes(std::size_t ordinal, const KernelPtr&, const ModelPtr&,
                                              Ptr<host::IDDMethod>& obj) {
-  const auto& row = kMethods[static_cast<std::size_t>(kMethodRowOf[ordinal])];
+  const Method row = method_row(ordinal);
   if (!row.label.empty()) obj->SetLabel(row.label);
   if (!row.help.empty()) obj->SetHelp(row.help);
   if (!row.classes.empty()) {

@@ -105,4 +105,9 @@ static_assert([] {
   return true;
 }(), "every method row names its body, or not_built");
 
+// The row of the ordinal-th registered method, put together from the compiled rows, which hold
+// no pointers but the bodies' (method_dispatcher.cpp); its texts lie in the compiled rows'
+// block of characters.
+Method method_row(std::size_t ordinal);
+
 }  // namespace kernel
