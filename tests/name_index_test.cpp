@@ -36,7 +36,9 @@ TEST(NameIndex, EveryNameIsFoundWithItsKindAndPosition) {
 
 TEST(NameIndex, OnlyExactNamesMatch) {
   for (const char* name : {"", "PARDISTANCEUNIT", "pardistanceunit", "parDistanceUnit ", " parDistanceUnit",
-                           "parDistanceUni", "parDistanceUnitX", "__zek__resetccfmethod", "\xff"}) {
+                           "parDistanceUni", "parDistanceUnitX", "__zek__resetccfmethod", "\xff",
+                           // one character off where the hash does not look (between its words)
+                           "parOperaXionMode_DIAGNOSTIC", "parOperationMode_xIAGNOSTIC"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(reg::find_item(name));
   }
