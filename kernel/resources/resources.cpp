@@ -62,6 +62,8 @@ constexpr platform::ResourceTable kTable = {
 
 }  // namespace
 
-const platform::ResourceTable& table() { return kTable; }
+// Asked for by the registration: hot, placed beside the entry points (see member_text in
+// commands/command_builder.cpp).
+[[gnu::hot]] const platform::ResourceTable& table() { return kTable; }
 
 }  // namespace kernel::resources
