@@ -1,6 +1,6 @@
 #pragma once
 // A perfect hash over a fixed set of names, built at compile time (hash and displace): a name's
-// hash picks a bucket, the bucket's seed places each of its names in a slot of its own. A slot
+// hash picks a bucket, the bucket's seed displaces each of its names into a slot of its own. A slot
 // holds what a look-up compares: the low half of its name's hash, the name's length and where
 // the name lies in the block of names. A look-up is one hash, one slot and, only when hash and
 // length agree, one comparison of the bytes; hit or miss alike it allocates nothing.
@@ -36,29 +36,45 @@ constexpr std::uint64_t load(const char* s, std::size_t at) {
   return v;
 }
 
-constexpr std::uint64_t hash(std::string_view name) {
-  const char* s = name.data();
-  const std::size_t n = name.size();
+// The words the hash reads: the first, middle and last eight bytes of a name (four bytes, or the
+// bytes themselves, in names shorter than eight). Up to kWhole bytes they cover the whole name,
+// so that two names of one such length are the same exactly when their words are.
+struct Words {
   std::uint64_t a = 0, b = 0, c = 0;
+  constexpr bool operator==(const Words&) const = default;
+};
+inline constexpr std::size_t kWhole = 24;
+
+constexpr Words words(const char* s, std::size_t n) {
+  Words w;
   if (n >= 8) {
-    a = load<8>(s, 0);
-    b = load<8>(s, (n - 8) / 2);
-    c = load<8>(s, n - 8);
+    w.a = load<8>(s, 0);
+    w.b = load<8>(s, (n - 8) / 2);
+    w.c = load<8>(s, n - 8);
   } else if (n >= 4) {
-    a = load<4>(s, 0);
-    c = load<4>(s, n - 4);
+    w.a = load<4>(s, 0);
+    w.c = load<4>(s, n - 4);
   } else {
-    for (std::size_t i = 0; i < n; ++i) a |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+    for (std::size_t i = 0; i < n; ++i) w.a |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
   }
-  std::uint64_t h = (a ^ (n * kMul1)) * kMul2;
-  h = (h ^ (h >> 29) ^ b) * kMul3;
-  h = (h ^ (h >> 32) ^ c) * kMul1;
-  return h ^ (h >> 31);
+  return w;
 }
 
-// The slot of a hash in a table of 2^bits slots under a bucket's seed.
-constexpr std::size_t slot(std::uint64_t h, std::uint32_t seed, unsigned bits) {
-  return static_cast<std::size_t>(((h ^ (std::uint64_t{seed} * kMul3)) * kMul2) >> (64 - bits));
+// Three products side by side (none waits for another), their sum folded so that the low half,
+// which a slot keeps as its check, depends on the high bits too.
+constexpr std::uint64_t hash(const Words& w, std::size_t n) {
+  const std::uint64_t h = (w.a ^ (n * kMul1)) * kMul2 + (w.b ^ kMul1) * kMul3 + (w.c ^ kMul3) * kMul1;
+  return h ^ (h >> 29);
+}
+constexpr std::uint64_t hash(std::string_view name) { return hash(words(name.data(), name.size()), name.size()); }
+
+// A bucket's offset: its seed times a constant, kept multiplied.
+constexpr std::uint64_t offset(std::uint32_t seed) { return seed * kMul3; }
+
+// The slot of a hash in a table of 2^bits slots, displaced by its bucket's offset: the product
+// of the hash does not wait for the offset to be read.
+constexpr std::size_t slot(std::uint64_t h, std::uint64_t offset, unsigned bits) {
+  return static_cast<std::size_t>((h * kMul2 + offset) >> (64 - bits));
 }
 
 }  // namespace phf
@@ -73,7 +89,7 @@ struct PerfectHash {
     std::uint16_t size = 0;   // its length; 0: the slot is free
     std::uint16_t index = 0;  // its index among the names the table was built from
   };
-  std::array<std::uint32_t, std::size_t{1} << BucketBits> seeds{};
+  std::array<std::uint64_t, std::size_t{1} << BucketBits> offsets{};  // phf::offset of each bucket's seed
   std::array<Slot, std::size_t{1} << SlotBits> slots{};
 
   // The bucket: the hash's high bits (the check keeps its low half).
@@ -82,15 +98,16 @@ struct PerfectHash {
   // Index of `name` among the names the table was built from, or -1; `block` is the block the
   // table was built over.
   constexpr int find(std::string_view name, const char* block) const {
-    const auto h = phf::hash(name);
-    const Slot& s = slots[phf::slot(h, seeds[bucket_of(h)], SlotBits)];
-    if (s.check != static_cast<std::uint32_t>(h) || s.size != name.size()) return -1;
-    if (std::is_constant_evaluated()) {
-      if (std::string_view(block + s.at, s.size) != name) return -1;
-    } else if (std::memcmp(block + s.at, name.data(), s.size) != 0) {
-      return -1;
-    }
-    return s.index;
+    const std::size_t n = name.size();
+    const auto w = phf::words(name.data(), n);
+    const auto h = phf::hash(w, n);
+    const Slot& s = slots[phf::slot(h, offsets[bucket_of(h)], SlotBits)];
+    if (s.check != static_cast<std::uint32_t>(h) || s.size != n) return -1;
+    const char* candidate = block + s.at;
+    if (std::is_constant_evaluated()) return std::string_view(candidate, n) == name ? s.index : -1;
+    // A name up to kWhole bytes is all in its words: compared without a call.
+    if (n <= phf::kWhole) return phf::words(candidate, n) == w ? s.index : -1;
+    return std::memcmp(candidate, name.data(), n) == 0 ? s.index : -1;
   }
 };
 
@@ -133,13 +150,13 @@ constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& n
       for (std::uint32_t seed = 0; seed < 100000 && !placed; ++seed) {
         placed = true;
         for (std::size_t k = 0; k < count && placed; ++k) {
-          auto s = phf::slot(hashes[bucket[k]], seed, SlotBits);
+          auto s = phf::slot(hashes[bucket[k]], phf::offset(seed), SlotBits);
           if (used[s]) placed = false;
           for (std::size_t q = 0; q < k && placed; ++q)
             if (taken[q] == s) placed = false;
           taken[k] = s;
         }
-        if (placed) t.seeds[b] = seed;
+        if (placed) t.offsets[b] = phf::offset(seed);
       }
       if (!placed) throw "no seed places a bucket's names";
       for (std::size_t k = 0; k < count; ++k) {
