@@ -112,6 +112,9 @@ struct Build {
     return seen_nodes.run(c, nodes, [](const conditions::Node& n) { return n; });
   }
   constexpr BoundRow bound(const Bound& b) {
+    if ((b.kind == Bound::Kind::ValueOf || b.kind == Bound::Kind::NegatedValueOf) == b.variable.empty())
+      throw "a bound that reads a variable names it, and only such a bound";
+    if ((b.kind == Bound::Kind::Computed) != (b.fn != nullptr)) throw "a computed bound names its function";
     return {.kind = b.kind, .integer = b.integer, .real = b.real, .variable = item(b.variable),
             .fn = bound_fns.function(b.fn), .argument = b.argument};
   }
@@ -143,6 +146,9 @@ struct Build {
     });
     r.highest_value = highest_value(v);
     r.copied_source = item(v.copied.source);
+    bool copies = !v.copied.keys.empty();
+    for (const auto& e : v.enumeration) copies = copies || e.copied;
+    if (copies && r.copied_source == kNoItem) throw "copied descriptions without the variable they are copied from";
     r.copied_keys = seen_numbers.run(v.copied.keys, numbers, [](std::int32_t k) { return k; });
     r.bits = seen_bits.run(v.bits.bits, bits, [this](const Bit& b) {
       return BitRow{.mask = b.mask, .description = text(b.description),
