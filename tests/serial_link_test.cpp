@@ -63,6 +63,13 @@ TEST(SerialLink, CarriesFramesToTheSimulatedTransmitterOnAPseudoTerminal) {
       EXPECT_NE(std::string(e.what()).find("another program holds the port"), std::string::npos) << e.what();
     }
   }
+  // Once it is given up, the next master takes the line as it was left (a pseudo-terminal keeps no
+  // parity, and may refuse the same settings a second time).
+  for (int master = 0; master < 2; ++master) {
+    auto link = links::make_serial_link({.path = server.path()});
+    ASSERT_NO_THROW(link->open(hart::deadline_in(1s))) << "master " << master;
+    EXPECT_EQ(hart::decode(link->transfer(request(3), hart::deadline_in(1s))).command, 3);
+  }
 }
 
 TEST(SerialLink, MultidropDevicesAnswerAtTheirOwnAddresses) {

@@ -293,7 +293,15 @@ class HartIpLink final : public hart::FrameLink {
   Message read_message(hart::Deadline deadline, const std::string& request_text, Clock::time_point started) {
     auto timeout = [&]() -> LinkError {
       const auto text = where_ + ": no answer to " + request_text + " within " + millis(deadline - started);
-      if (!s_.udp || ++udp_timeouts_ >= 2) drop(false);  // over UDP a second timeout in a row ends the session too
+      if (!s_.udp) {
+        drop(false);
+      } else if (++udp_timeouts_ >= 2) {
+        // Over UDP a second timeout in a row ends the session too: a server that is there but had
+        // nothing to answer (no device at that address) is told, so that the session is not kept
+        // until its inactivity timer.
+        send_close_unanswered();
+        drop(false);
+      }
       return LinkError(K::Timeout, text);
     };
     auto broken = [&](const std::error_code& e) -> LinkError {
@@ -348,6 +356,14 @@ class HartIpLink final : public hart::FrameLink {
     rx_.erase(rx_.begin(), rx_.begin() + header.byte_count);
     if (s_.capture) s_.capture->tcp_data(false, message);
     return {header, Bytes(message.begin() + ip::kHeaderSize, message.end())};
+  }
+
+  // A session close sent over UDP without waiting for its answer.
+  void send_close_unanswered() {
+    const auto bytes = ip::encode({.type = ip::MessageType::Request, .id = ip::MessageId::SessionClose, .sequence = sequence_++}, {});
+    std::error_code e;
+    udp_.send(asio::buffer(bytes), 0, e);
+    if (!e && s_.capture) s_.capture->udp(local_, remote_, bytes);
   }
 
   // Ends the connection without a session close (it failed, or the close was sent already).

@@ -12,6 +12,16 @@
 
 namespace links::serial {
 
+namespace {
+// The parity bits are left out: a pseudo-terminal carries no parity and keeps none of them.
+bool same_line(const termios& a, const termios& b) {
+  constexpr auto parity = static_cast<tcflag_t>(PARENB | PARODD | CMSPAR);
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && (a.c_cflag & ~parity) == (b.c_cflag & ~parity) &&
+         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME] &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+}  // namespace
+
 bool configure(int fd, bool mark_errors, std::string& error) {
   termios t{};
   if (tcgetattr(fd, &t) != 0) {
@@ -28,8 +38,15 @@ bool configure(int fd, bool mark_errors, std::string& error) {
   cfsetispeed(&t, B1200);
   cfsetospeed(&t, B1200);
   if (tcsetattr(fd, TCSANOW, &t) != 0) {
-    error = std::string("its line settings cannot be set (") + std::strerror(errno) + ")";
-    return false;
+    // A pseudo-terminal drops the parity bits, and once it holds the rest of the settings a
+    // second master's same settings may be refused (EINVAL): what counts is that the line is as
+    // wanted.
+    const int why = errno;
+    termios now{};
+    if (why != EINVAL || tcgetattr(fd, &now) != 0 || !same_line(now, t)) {
+      error = std::string("its line settings cannot be set (") + std::strerror(why) + ")";
+      return false;
+    }
   }
   return true;
 }
