@@ -238,6 +238,16 @@ void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_h
   auto* device = add_device(command, choice.device, device_help + " (the short form of --link sim:FILE)");
   device->excludes(link);
   link->excludes(device);
+  add_pcap(command, choice.pcap);
+}
+
+CLI::Option* add_pcap(CLI::App& command, std::string& path) {
+  return command
+      .add_option("--pcap", path,
+                  "writes the session's traffic to FILE as a pcap capture (HART-IP as it went; a serial or simulated "
+                  "link's frames as HART-IP messages), also when the command fails")
+      ->type_name("FILE")
+      ->check(path_value());
 }
 
 CLI::Option* add_frames(CLI::App& command, bool& out) {

@@ -52,10 +52,13 @@ CLI::Option* add_device(CLI::App& command, std::string& path, const std::string&
 struct LinkChoice {
   std::string link;    // --link URL
   std::string device;  // --device FILE
+  std::string pcap;    // --pcap FILE
   std::string url() const { return !link.empty() ? link : "sim:" + device; }
 };
-// "--link URL" and "--device FILE", which exclude each other.
+// "--link URL" and "--device FILE", which exclude each other, and "--pcap FILE".
 void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_help);
+// "--pcap FILE": the session's traffic as a capture file.
+CLI::Option* add_pcap(CLI::App& command, std::string& path);
 // "--frames": every request and reply frame in hex.
 CLI::Option* add_frames(CLI::App& command, bool& out);
 

@@ -24,5 +24,6 @@ Command add_sheet(CLI::App& ddhost);
 Command add_simulate(CLI::App& ddhost);
 Command add_serve(CLI::App& ddhost);
 Command add_identify(CLI::App& ddhost);
+Command add_scan(CLI::App& ddhost);
 
 }  // namespace ddhost

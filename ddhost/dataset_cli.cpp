@@ -15,7 +15,7 @@ struct DataSetOptions {
   std::string language = "en";
   Addressing addressing;
 
-  dataset::DeviceOptions device_options() const { return {link.url(), frames, addressing}; }
+  dataset::DeviceOptions device_options() const { return {link.url(), frames, addressing, link.pcap}; }
 };
 
 CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help) {
@@ -70,6 +70,7 @@ Command add_recover(CLI::App& ddhost) {
       "device holds afterwards and removes the record.\n");
   add_file(*cmd, o->file, "the recovery record")->type_name("RECORD");
   add_device(*cmd, o->link.device, "the simulated device kept in FILE (default: the one the record names)");
+  add_pcap(*cmd, o->link.pcap);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::recover_command(library, o->file, o->device_options()); }};
 }

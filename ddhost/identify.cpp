@@ -1,10 +1,15 @@
-// ddhost identify: who is at the end of a link — any HART device, described here or not.
+// ddhost identify and scan: who is at the end of a link — any HART device, described here or not.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "commands.hpp"
 #include "hart/codec.hpp"
+#include "hart/manufacturers.hpp"
+#include "json_out.hpp"
 #include "online.hpp"
 
 namespace ddhost {
@@ -15,6 +20,14 @@ struct IdentifyOptions {
   LinkChoice link;
   Addressing addressing;
   bool frames = false;
+};
+
+struct ScanOptions {
+  LinkChoice link;
+  bool all_addresses = false;
+  bool frames = false;
+  bool json = false;
+  std::int64_t timeout_ms = 300;
 };
 
 // A device's text as it may be shown: trailing spaces and NULs gone, control characters as '?'.
@@ -75,13 +88,115 @@ namespace {
 
 int run_identify(const std::string& library, const IdentifyOptions& o) {
   Session s(library);
-  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing, /*require_described=*/false);
+  Online online(s, links::parse_url(o.link.url()),
+                {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap, .require_described = false});
   const auto text = identify_text(s, online);  // the frames, if asked for, go first
   std::cout << text;
   return kExitOk;
 }
 
+// A polling address that answered command 0: the device, or why its answer could not be taken.
+struct Answer {
+  int address = 0;
+  std::optional<hart::Identity> id;
+  std::string trouble;
+};
+
+int run_scan(const std::string& library, const ScanOptions& o) {
+  Session s(library);
+  const auto url = links::parse_url(o.link.url());
+  OnlineOptions options;  // (a designated initializer without the addressing trips gcc's maybe-uninitialized)
+  options.frames = o.frames;
+  options.pcap = o.link.pcap;
+  options.require_described = false;
+  Online online(s, url, options);
+  auto& master = online.master();
+  // A silent address costs one short wait: no second try, no waiting as long as the link would.
+  master.retries = 0;
+  master.reply_timeout = std::chrono::milliseconds(o.timeout_ms);
+  // A link that cannot be opened ends the scan (exit status 4) before any address is polled.
+  master.link().open(hart::deadline_in(master.link().reply_timeout()));
+  const int last = o.all_addresses ? 63 : 15;
+  std::vector<Answer> answers;
+  for (int address = 0; address <= last; ++address) {
+    master.forget_device();
+    master.polling_address = static_cast<std::uint8_t>(address);
+    try {
+      answers.push_back({address, master.identify(), {}});
+    } catch (const hart::LinkError& e) {
+      if (e.kind() == hart::LinkError::Kind::Timeout) continue;  // nobody there
+      // A link that broke or closed fails the scan; garbled or refused answers are listed.
+      if (e.kind() != hart::LinkError::Kind::Malformed) throw;
+      answers.push_back({address, std::nullopt, e.what()});
+    }
+  }
+  std::size_t found = 0;
+  for (const auto& a : answers) found += a.id ? 1 : 0;
+  const auto range = "polling addresses 0 to " + std::to_string(last);
+  if (o.json) {
+    auto devices = refhost::Json::array();
+    for (const auto& a : answers) {
+      auto entry = refhost::Json::object().set("pollingAddress", a.address);
+      if (a.id) {
+        entry.set("manufacturer", static_cast<int>(a.id->manufacturer))
+            .set("manufacturerName", std::string(hart::manufacturer_name(a.id->manufacturer)))
+            .set("deviceType", static_cast<int>(a.id->device_type))
+            .set("deviceId", static_cast<std::int64_t>(a.id->device_id))
+            .set("universalRevision", static_cast<int>(a.id->universal_revision))
+            .set("deviceRevision", static_cast<int>(a.id->device_revision))
+            .set("described", describes(s, *a.id));
+      } else {
+        entry.set("error", a.trouble);
+      }
+      devices.push(std::move(entry));
+    }
+    std::cout << json_document("scan")
+                     .set("link", online.where())
+                     .set("firstAddress", 0)
+                     .set("lastAddress", last)
+                     .set("devices", std::move(devices))
+                     .dump()
+              << "\n";
+  } else {
+    std::cout << "scan of " << online.where() << ", " << range << "\n";
+    for (const auto& a : answers) {
+      std::cout << "  " << a.address << (a.address < 10 ? "   " : "  ");
+      if (!a.id) {
+        std::cout << "an answer that could not be taken: " << a.trouble << "\n";
+        continue;
+      }
+      const auto& id = *a.id;
+      std::cout << maker_text(id.manufacturer) << ", device type " << id.device_type << " ("
+                << hex_of(id.device_type, id.universal_revision >= 7 ? 4 : 2) << "), device id " << id.device_id << " ("
+                << hex_of(id.device_id, 6) << "), universal revision " << static_cast<int>(id.universal_revision) << ": "
+                << (describes(s, id) ? "described here" : "not described here") << "\n";
+    }
+    std::cout << (found == 0 ? std::string("no device") : std::to_string(found) + (found == 1 ? " device" : " devices"))
+              << " answered; the other addresses were silent\n";
+  }
+  return found == 0 ? kExitLink : kExitOk;
+}
+
 }  // namespace
+
+Command add_scan(CLI::App& ddhost) {
+  auto o = std::make_shared<ScanOptions>();
+  auto* cmd = ddhost.add_subcommand("scan", "which polling addresses of a link answer, and with which device");
+  cmd->footer(
+      "Polls polling addresses 0 to 15 (0 to 63 with --all-addresses) with command 0, once each,\n"
+      "waiting --timeout milliseconds for an answer, and lists each device that answers: its\n"
+      "address, maker, device type, device id and universal revision, and whether this component\n"
+      "describes it. Only command 0 is sent. A link that cannot be opened or breaks ends the scan\n"
+      "with status 4, as does a scan that no device answered.\n");
+  add_link(*cmd, o->link, "the simulated device kept in FILE");
+  cmd->add_flag("--all-addresses", o->all_addresses, "polls polling addresses 0 to 63 instead of 0 to 15");
+  cmd->add_option("--timeout", o->timeout_ms, "how long each address is given to answer, 20 to 10000 ms (default 300)")
+      ->type_name("MS")
+      ->check(whole_number(20, 10000));
+  add_frames(*cmd, o->frames);
+  cmd->add_flag("--json", o->json, "one JSON document: each polling address that answered, with its device");
+  return {cmd, [o](const std::string& library) { return run_scan(library, *o); }};
+}
 
 Command add_identify(CLI::App& ddhost) {
   auto o = std::make_shared<IdentifyOptions>();

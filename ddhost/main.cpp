@@ -7,6 +7,7 @@
 #include "hart/link.hpp"
 #include "json_out.hpp"
 #include "loader.hpp"
+#include "online.hpp"
 #include "version.hpp"
 #include "platform/errors.hpp"
 
@@ -60,7 +61,7 @@ int main_impl(int argc, char** argv) {
   const std::vector<Command> commands = {
       add_info(app), add_items(app), add_describe(app), add_menu(app), add_methods(app),
       add_trace(app), add_run(app),  add_read(app),     add_write(app), add_status(app),
-      add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app), add_identify(app),
+      add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app), add_identify(app), add_scan(app),
       add_completion(app),
   };
   check_every_option(app);
@@ -161,5 +162,6 @@ int main(int argc, char** argv) {
     std::cerr << "ddhost: the output could not be written\n";
     return ddhost::kExitFailure;
   }
+  if (ddhost::capture_unwritten() && status == ddhost::kExitOk) return ddhost::kExitFailure;
   return status;
 }

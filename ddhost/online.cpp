@@ -14,6 +14,8 @@
 #include "dataset/recovery.hpp"
 #include "dataset/transfer.hpp"
 #include "hart/manufacturers.hpp"
+#include "files/atomic_file.hpp"
+#include "links/capture.hpp"
 #include "links/factory.hpp"
 #include "platform/errors.hpp"
 #include "refhost/device_profile.hpp"
@@ -91,7 +93,8 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
 }
 
 Online::Opened Online::open_simulated(Session& session, const std::optional<std::string>& device_file,
-                                      const std::function<void(simdevice::State&)>& prepare, bool offer_recovery) {
+                                      const std::function<void(simdevice::State&)>& prepare, bool offer_recovery,
+                                      const std::shared_ptr<hart::pcap::Capture>& capture) {
   Opened opened;
   if (device_file) opened.lock = files::FileLock(*device_file);
   if (device_file && offer_recovery)
@@ -103,7 +106,30 @@ Online::Opened Online::open_simulated(Session& session, const std::optional<std:
                                                 .text = "sim:" + device_file.value_or(""),
                                                 .path = device_file.value_or("")},
                                  links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
+                                                    .capture = capture,
                                                     .prepare_sim_state = prepare});
+  return opened;
+}
+
+Online::Opened Online::open(Session& session, const links::LinkUrl& url, const OnlineOptions& options) {
+  std::shared_ptr<hart::pcap::Capture> capture;
+  if (!options.pcap.empty()) {
+    // A capture that could not be written is refused before the device is asked anything.
+    try {
+      (void)files::writable_target(options.pcap);
+    } catch (const files::FileError& e) {
+      throw OnlineError(std::string("--pcap: ") + e.what());
+    }
+    capture = std::make_shared<hart::pcap::Capture>();
+  }
+  auto opened = url.scheme == links::LinkUrl::Scheme::Sim
+                    ? open_simulated(session, url.path.empty() ? std::nullopt : std::optional<std::string>(url.path),
+                                     options.prepare, options.offer_recovery, capture)
+                    : Opened{{},
+                             links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
+                                                                      .capture = capture}),
+                             {}};
+  if (capture) opened.capture = CaptureFile(capture, options.pcap);
   return opened;
 }
 
@@ -111,29 +137,23 @@ Online::Online(Session& session, const std::optional<std::string>& device_file, 
                const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
     : Online(session, open_simulated(session, device_file, prepare, offer_recovery), frames, addressing, true) {}
 
-Online::Online(Session& session, const links::LinkUrl& url, bool frames, const Addressing& addressing, bool require_described,
-               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery)
-    : Online(session,
-             url.scheme == links::LinkUrl::Scheme::Sim
-                 ? open_simulated(session, url.path.empty() ? std::nullopt : std::optional<std::string>(url.path), prepare,
-                                  offer_recovery)
-                 : Opened{{}, links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path())})},
-             frames,
+Online::Online(Session& session, const links::LinkUrl& url, const OnlineOptions& options)
+    : Online(session, open(session, url, options), options.frames,
              // --address and --tag take the place of the address the URL names.
-             addressing.address != 0 || !addressing.tag.empty() ? addressing : Addressing{url.polling_address, ""},
-             require_described) {}
-
-Online::Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described)
-    : Online(session, std::move(opened.link), frames, addressing, require_described) {
-  lock_ = std::move(opened.lock);
-}
+             options.addressing.address != 0 || !options.addressing.tag.empty() ? options.addressing
+                                                                                 : Addressing{url.polling_address, ""},
+             options.require_described) {}
 
 Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing,
                bool require_described)
-    : session_(session) {
+    : Online(session, Opened{{}, std::move(link), {}}, frames, addressing, require_described) {}
+
+Online::Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described)
+    : lock_(std::move(opened.lock)), capture_(std::move(opened.capture)), session_(session) {
   // The session's host owns the master, the master its link, the link what it talks to.
-  auto master = std::make_unique<refhost::MasterLink>(session.host, std::move(link));
+  auto master = std::make_unique<refhost::MasterLink>(session.host, std::move(opened.link));
   link_ = master.get();
+  capture_.link = &link_->master().link();
   link_->master().polling_address = static_cast<std::uint8_t>(addressing.address);
   link_->master().tag = addressing.tag;
   if (frames) link_->master().on_frames = print_frames;
@@ -144,6 +164,23 @@ Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool fra
     throw OnlineError(where() + ": the device there is of " + maker_text(id.manufacturer) + ", device type " +
                       std::to_string(id.device_type) + " (universal revision " + std::to_string(id.universal_revision) +
                       "); " + described_text(session) + ". Nothing was written to it.");
+}
+
+namespace {
+bool capture_failed = false;
+}
+
+bool capture_unwritten() { return capture_failed; }
+
+Online::CaptureFile::~CaptureFile() {
+  if (!capture_) return;
+  if (link != nullptr) link->close();
+  try {
+    links::write_capture(*capture_, path_);
+  } catch (const std::exception& e) {
+    std::cerr << "ddhost: --pcap: the capture was not written: " << e.what() << "\n";
+    capture_failed = true;
+  }
 }
 
 std::string maker_text(std::uint16_t code) {

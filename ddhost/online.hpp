@@ -19,6 +19,20 @@
 
 namespace ddhost {
 
+// What an online command says of its device beyond the link's URL.
+struct OnlineOptions {
+  bool frames = false;          // --frames: every frame shown
+  Addressing addressing = {};   // --address or --tag, in place of the address in the URL
+  // --pcap FILE: the session's traffic as a capture file, written whole when the session ends,
+  // also when it fails (a target that cannot be written is refused before anything is sent).
+  std::string pcap = {};
+  // The device is found first, and one this component does not describe is refused.
+  bool require_described = true;
+  // Changes the simulated transmitter's state first (kept in its file, if any).
+  std::function<void(simdevice::State&)> prepare = {};
+  // A download that was killed left a recovery record: the user is told how to give it back.
+  bool offer_recovery = true;
+};
 
 class Online {
  public:
@@ -30,11 +44,9 @@ class Online {
   // user is told on standard error how to give the device back what it held.
   Online(Session& session, const std::optional<std::string>& device_file, bool frames, const Addressing& addressing = {},
          const std::function<void(simdevice::State&)>& prepare = {}, bool offer_recovery = true);
-  // Connects the session's host to the device a link URL names (sim: as above). --address and
-  // --tag, when given, take the place of the address in the URL.
-  Online(Session& session, const links::LinkUrl& url, bool frames, const Addressing& addressing = {},
-         bool require_described = true, const std::function<void(simdevice::State&)>& prepare = {},
-         bool offer_recovery = true);
+  // Connects the session's host to the device a link URL names (sim: as above), as the
+  // options say.
+  Online(Session& session, const links::LinkUrl& url, const OnlineOptions& options);
   // Connects the session's host to the device at the end of a link (at this polling address);
   // the host keeps the link, and the link what it talks to, as long as the session lives.
   // Unless told otherwise, the device is found first, and one this component does not describe
@@ -82,13 +94,32 @@ class Online {
     std::string index_variable;  // set to `index` before the send
     std::int32_t index = 0;
   };
-  // The simulated device's state file locked, then its link (in this order).
+  // --pcap FILE: the capture the link records into, written to FILE when this ends (the link
+  // closed first, so that a TCP connection's close is in it), however the session went.
+  class CaptureFile {
+   public:
+    CaptureFile() = default;
+    CaptureFile(std::shared_ptr<hart::pcap::Capture> capture, std::string path)
+        : capture_(std::move(capture)), path_(std::move(path)) {}
+    CaptureFile(CaptureFile&&) noexcept = default;
+    CaptureFile& operator=(CaptureFile&&) noexcept = default;
+    ~CaptureFile();
+    hart::FrameLink* link = nullptr;
+
+   private:
+    std::shared_ptr<hart::pcap::Capture> capture_;
+    std::string path_;
+  };
+  // The simulated device's state file locked, then its link (in this order), and the capture.
   struct Opened {
     files::FileLock lock;
     std::unique_ptr<hart::FrameLink> link;
+    CaptureFile capture = {};
   };
   static Opened open_simulated(Session& session, const std::optional<std::string>& device_file,
-                               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery);
+                               const std::function<void(simdevice::State&)>& prepare, bool offer_recovery,
+                               const std::shared_ptr<hart::pcap::Capture>& capture = {});
+  static Opened open(Session& session, const links::LinkUrl& url, const OnlineOptions& options);
   Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described);
   Route route(const std::string& name, bool for_write);
   void build_routes();
@@ -97,6 +128,7 @@ class Online {
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
 
   files::FileLock lock_;  // first: held while the device is in use
+  CaptureFile capture_;   // written before the lock is given up
   Session& session_;
   bool routes_built_ = false;
   std::map<std::string, Route> read_routes_, write_routes_;
@@ -109,6 +141,10 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
 // Where a variable's lower and upper bounds come from: the variable the component read for each,
 // empty for a constant bound.
 std::pair<std::string, std::string> bound_sources(Session& session, const std::string& name);
+// Whether a capture (--pcap) could not be written at the end of a session: the command then
+// fails, whatever else it did.
+bool capture_unwritten();
+
 // "Acme (17)", or "maker 24576 (not in the manufacturers table)".
 std::string maker_text(std::uint16_t code);
 // Whether this component describes the device that identified itself so (its maker and one of

@@ -48,7 +48,7 @@ struct Failure {
 int run_read(const std::string& library, const ReadOptions& o) {
   Session s(library);
   for (const auto& n : o.names) s.require(n, host::kind::kVariable);
-  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
   std::map<std::string, Failure> failed;
   // Each name on its own: one that cannot be read does not stop the others.
   auto read_one = [&](const std::string& n) {
@@ -158,7 +158,7 @@ int write_values(const std::string& library, const WriteOptions& o,
   Session s(library);
   // The whole command line first: a value of the wrong type is refused before the device is opened.
   for (const auto& [n, v] : writes) typed_value(s, n, v);
-  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
   auto& host = s.host;
 
   // Every value checked before any is sent, each under the values written before it in this
@@ -289,7 +289,7 @@ struct StatusOptions {
 
 int run_status(const std::string& library, const StatusOptions& o) {
   Session s(library);
-  Online online(s, links::parse_url(o.link.url()), o.frames, o.addressing);
+  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
   online.read("xmtr_specific_status_0");  // command 48: the device status and the additional status
   if (o.json) {
     std::cout << status_json(s, o.language).dump() << "\n";

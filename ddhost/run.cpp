@@ -202,7 +202,7 @@ int run_method(const std::string& library, const RunOptions& o) {
     if (!device_settings.empty())
       prepare = [&](simdevice::State& state) { apply_device_settings(s, state, device_settings); };
     // Without --device the simulated state lives in memory only.
-    online = std::make_unique<Online>(s, url, frames, o.addressing, true, prepare);
+    online = std::make_unique<Online>(s, url, OnlineOptions{.frames = frames, .addressing = o.addressing, .pcap = o.link.pcap, .prepare = prepare});
     read_device_values(s, *online);
   }
   s.apply(settings);
@@ -291,9 +291,9 @@ Command add_run(CLI::App& ddhost) {
   // The scripted link has no device; the JSON of a run is printed alone.
   auto* scripted = cmd->add_flag("--scripted", o->scripted,
                                  "a scripted link instead of the device: every exchange succeeds, no data "
-                                 "(not with --link, --device, --device-set or --frames)");
+                                 "(not with --link, --device, --device-set, --frames or --pcap)");
   auto* frames = add_frames(*cmd, o->frames);
-  scripted->excludes(device)->excludes(link)->excludes(device_set)->excludes(frames);
+  scripted->excludes(device)->excludes(link)->excludes(device_set)->excludes(frames)->excludes(cmd->get_option("--pcap"));
   auto* trace = cmd->add_flag("--trace", o->trace, "also prints every host call the body made");
   cmd->add_flag("--json", o->json,
                 "the run as one JSON object (events, saved values, abort, messages); not with --trace or --frames")

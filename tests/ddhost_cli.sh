@@ -535,3 +535,78 @@ for file in "$traces"/*.trace; do
 done
 
 finish
+
+# === part links
+# Real links against "ddhost simulate": uploads over HART-IP (TCP and UDP) and over a serial line
+# (a pseudo-terminal) are the in-process upload's data set, diff finds each device equal to it,
+# scan finds the transmitters of a multidrop line, --pcap keeps each session for tshark.
+# simulate_start ARGS...: starts the simulator in the background; its first lines in sim.out.
+simulate_start() {
+  "$ddhost" simulate "$@" >"$tmp/sim.out" 2>"$tmp/sim.err" &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^stop it with' "$tmp/sim.out" 2>/dev/null && return 0
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+trap 'kill "${sim_pid:-}" 2>/dev/null; rm -rf "$tmp"' EXIT
+# same_upload NAME FILE: FILE holds ref.json's device and values, apart from when and where it
+# was taken and the values the device measures by itself.
+same_upload() {
+  local why=""
+  head_of() { sed -n '1,/"values"/p' "$1" | grep -vE '^ *"(at|from)": '; }
+  if ! diff <(head_of ref.json) <(head_of "$2") >/dev/null; then why="another device or format"
+  elif ! diff <(grep -o '"name": "[^"]*"' ref.json) <(grep -o '"name": "[^"]*"' "$2") >/dev/null; then why="other values"
+  elif ! "$ddhost" diff ref.json "$2" >"$tmp/out" 2>&1; then why="values differ: $(head -3 "$tmp/out")"
+  fi
+  if [ -z "$why" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: $why"; failed=$((failed + 1)); fi
+}
+# decodes NAME FILE PORT: tshark reads the capture as HART-IP, marks nothing malformed.
+decodes() {
+  if ! command -v tshark >/dev/null; then echo "skip $1: no tshark"; return; fi
+  local shown bad
+  shown=$(tshark -r "$2" -d "tcp.port==$3,hart_ip" -d "udp.port==$3,hart_ip" 2>/dev/null | grep -c HART_IP)
+  bad=$(tshark -r "$2" -d "tcp.port==$3,hart_ip" -d "udp.port==$3,hart_ip" -Y _ws.malformed 2>/dev/null | wc -l)
+  if [ "$shown" -gt 0 ] && [ "$bad" -eq 0 ]; then echo "ok   $1 ($shown HART-IP packets)"; passed=$((passed + 1))
+  else echo "FAIL $1: $shown HART-IP packets, $bad malformed"; failed=$((failed + 1)); fi
+}
+"$ddhost" upload ref.json >/dev/null 2>&1 || { echo "FAIL the in-process upload"; failed=$((failed + 1)); }
+pty=yes
+if ! simulate_start --hart-ip 127.0.0.1:0 --pty --multidrop 3 --multidrop 12; then
+  # No pseudo-terminal here: HART-IP alone.
+  echo "skip serial: $(head -1 "$tmp/sim.err")"; pty=""
+  kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
+  simulate_start --hart-ip 127.0.0.1:0 || { echo "FAIL ddhost simulate did not start: $(head -3 "$tmp/sim.err")"; finish; }
+fi
+hip=$(sed -n 's/^HART-IP: \(.*\) (TCP and UDP)$/\1/p' "$tmp/sim.out")
+port=${hip##*:}
+line=$(sed -n 's/^serial line: //p' "$tmp/sim.out")
+links=("tcp hart-ip://$hip" "udp hart-ip://$hip?udp")
+[ -n "$pty" ] && links+=("serial serial:$line")
+for row in "${links[@]}"; do
+  set -- $row
+  expect "upload over $1" 0 '^wrote '"$1"'.json: 211 values' -- upload "$1.json" --link "$2" --pcap "$1.pcap"
+  same_upload "the upload over $1 is the in-process one" "$1.json"
+  decodes "the capture of the upload over $1" "$1.pcap" "$port"
+  expect "diff with the device over $1" 0 '' -- diff ref.json device --link "$2"
+done
+# A session that fails leaves its capture: the requests that went unanswered.
+expect "no device at polling address 7" 4 'no device identifies itself at polling address 7' -- \
+  read tag --link "hart-ip://$hip" --address 7 --pcap failed.pcap
+decodes "the capture of a failed session" failed.pcap "$port"
+expect "a capture that cannot be written is refused first" 1 '^ddhost: --pcap: .*missing' -- \
+  read tag --link "hart-ip://$hip" --pcap missing/x.pcap
+if [ -n "$pty" ]; then
+  expect "scan finds the multidrop line's transmitters" 0 '^3 devices answered' -- scan --link "serial:$line"
+  "$ddhost" scan --link "serial:$line" --json >"$tmp/scan.json" 2>"$tmp/err"
+  got=$(grep -oE '"pollingAddress": [0-9]+' "$tmp/scan.json" | grep -oE '[0-9]+' | tr '\n' ' ')
+  if [ "$got" = "0 3 12 " ] && grep -q '"document": "scan"' "$tmp/scan.json" && [ "$(grep -c '"described": true' "$tmp/scan.json")" -eq 3 ]; then
+    echo "ok   scan --json"; passed=$((passed + 1))
+  else echo "FAIL scan --json: addresses \"$got\""; head -20 "$tmp/scan.json"; failed=$((failed + 1)); fi
+fi
+expect "scan over HART-IP (UDP), every address" 0 '^(1|3) devices? answered' -- scan --link "hart-ip://$hip?udp" --all-addresses --timeout 100
+expect "scan of a link that cannot be opened" 4 '^ddhost: the link failed: .*127\.0\.0\.1:1 ' -- scan --link "hart-ip://127.0.0.1:1"
+kill "$sim_pid" 2>/dev/null
+wait "$sim_pid" 2>/dev/null

@@ -306,7 +306,7 @@ TEST(AnotherDevice, Revision7IsIdentifiedAndShownButRefusedForWork) {
 
 TEST(AnotherDevice, OurOwnDeviceIsDescribed) {
   ddhost::Session s(ddhost::default_library());
-  ddhost::Online online(s, links::parse_url("sim:"), false);
+  ddhost::Online online(s, links::parse_url("sim:"), {});
   const auto text = ddhost::identify_text(s, online);
   EXPECT_NE(text.find("this component describes the device\n"), std::string::npos) << text;
   EXPECT_NE(text.find("universal revision    5"), std::string::npos) << text;

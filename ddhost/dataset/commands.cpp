@@ -46,7 +46,7 @@ std::optional<std::string> sim_file(const DeviceOptions& d) {
 }
 
 DataSet from_device(Session& s, const DeviceOptions& d) {
-  Online online(s, links::parse_url(d.link), d.frames, d.addressing);
+  Online online(s, links::parse_url(d.link), {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap});
   auto progress = progress_on_stderr();
   return upload(s, online, progress, online.where());
 }
@@ -76,7 +76,7 @@ int download_command(const std::string& library, const std::string& file, const 
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
-  Online online(s, links::parse_url(d.link), d.frames, d.addressing);
+  Online online(s, links::parse_url(d.link), {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap});
   auto progress = progress_on_stderr();
   // A record of what the device held, beside the data set, for as long as the device is open:
   // a download that is killed leaves it for `ddhost recover`.
@@ -224,7 +224,8 @@ int recover_command(const std::string& library, const std::string& record_path, 
   if (device_key(device) != record.device)
     throw OnlineError(record_path + " is the record of the device " + record.device + ", not of " + device_key(device));
   Session s(library);
-  Online online(s, device, d.frames, d.addressing, {}, /*offer_recovery=*/false);
+  Online online(s, links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim, .text = "sim:" + device, .path = device},
+                {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap, .offer_recovery = false});
   const DeviceHolds held{record.access_code, record.linearisation, record.level_ullage_mode};
   auto problems = give_back(s, online, held);
   if (!problems.empty()) {

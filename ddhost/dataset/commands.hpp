@@ -25,6 +25,7 @@ struct DeviceOptions {
   std::string link = "sim:";  // the device's link URL (sim:FILE for --device FILE)
   bool frames = false;
   Addressing addressing = {};
+  std::string pcap = {};  // --pcap FILE: the session's traffic as a capture file
 };
 
 int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d);
