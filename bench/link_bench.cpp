@@ -1,7 +1,9 @@
 // Round trips of command 3 over HART-IP on loopback, TCP and UDP, each against a plain echo of the
 // same message bytes on the same kind of socket: what the HART-IP client and server (sessions,
 // framing, deadlines, the simulated transmitter's answer) cost beyond the socket itself. Prints
-// the ratios, measured in one run.
+// the ratios, measured in one run. And a full upload of the data set over HART-IP (TCP and UDP, a
+// session opened per upload) against the same upload over the in-process link: what the link costs an
+// upload.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,7 +18,11 @@
 #include <map>
 #include <thread>
 
+#include "dataset/transfer.hpp"
 #include "hart/frame.hpp"
+#include "loader.hpp"
+#include "online.hpp"
+#include "session.hpp"
 #include "hart/hart_ip.hpp"
 #include "links/hart_ip_link.hpp"
 #include "links/server.hpp"
@@ -145,10 +151,40 @@ void echoes(benchmark::State& state, bool udp) {
 void BM_Echo_Tcp(benchmark::State& state) { echoes(state, false); }
 void BM_Echo_Udp(benchmark::State& state) { echoes(state, true); }
 
+// A warm upload (the second of a session), so that both sides ask the component alike.
+ddhost::dataset::DataSet upload_once(ddhost::Session& s, std::unique_ptr<ddhost::Online> online) {
+  ddhost::dataset::Progress quiet(nullptr, false);
+  return ddhost::dataset::upload(s, *online, quiet, "benchmark");
+}
+
+void BM_Upload_InProcess(benchmark::State& state) {
+  ddhost::Session s(ddhost::default_library());
+  auto open = [&] { return std::make_unique<ddhost::Online>(s, std::nullopt, false); };
+  upload_once(s, open());
+  for (auto _ : state) benchmark::DoNotOptimize(upload_once(s, open()));
+}
+
+void uploads(benchmark::State& state, bool udp) {
+  Served served;
+  ddhost::Session s(ddhost::default_library());
+  auto open = [&] {
+    return std::make_unique<ddhost::Online>(
+        s, links::make_hart_ip_link({.host = "127.0.0.1", .port = served.server->tcp_port(), .udp = udp}), false);
+  };
+  upload_once(s, open());
+  for (auto _ : state) benchmark::DoNotOptimize(upload_once(s, open()));
+}
+
+void BM_Upload_HartIp_Tcp(benchmark::State& state) { uploads(state, false); }
+void BM_Upload_HartIp_Udp(benchmark::State& state) { uploads(state, true); }
+
 BENCHMARK(BM_Command3_HartIp_Tcp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Echo_Tcp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Command3_HartIp_Udp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Echo_Udp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Upload_HartIp_Tcp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload_HartIp_Udp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload_InProcess)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -174,6 +210,14 @@ int main(int argc, char** argv) {
   };
   ratio("command 3 over HART-IP / plain echo, TCP", "BM_Command3_HartIp_Tcp", "BM_Echo_Tcp");
   ratio("command 3 over HART-IP / plain echo, UDP", "BM_Command3_HartIp_Udp", "BM_Echo_Udp");
+  const auto in_process = reporter.times.find("BM_Upload_InProcess");
+  for (const char* kind : {"Tcp", "Udp"}) {
+    const auto over_ip = reporter.times.find(std::string("BM_Upload_HartIp_") + kind);
+    if (over_ip != reporter.times.end() && in_process != reporter.times.end() && in_process->second > 0)
+      std::cout << "full upload over HART-IP (" << (kind[0] == 'T' ? "TCP" : "UDP") << ") / over the in-process link: "
+                << over_ip->second / in_process->second << " (" << over_ip->second << " ms against " << in_process->second
+                << " ms per upload)\n";
+  }
   benchmark::Shutdown();
   return 0;
 }
