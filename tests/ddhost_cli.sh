@@ -610,3 +610,16 @@ expect "scan over HART-IP (UDP), every address" 0 '^(1|3) devices? answered' -- 
 expect "scan of a link that cannot be opened" 4 '^ddhost: the link failed: .*127\.0\.0\.1:1 ' -- scan --link "hart-ip://127.0.0.1:1"
 kill "$sim_pid" 2>/dev/null
 wait "$sim_pid" 2>/dev/null
+# Another maker's device (universal revision 7): identify shows it, the commands that need this
+# transmitter refuse it before anything is written.
+if simulate_start --hart-ip 127.0.0.1:0 --other-device; then
+  other=$(sed -n 's/^HART-IP: \(.*\) (TCP and UDP)$/\1/p' "$tmp/sim.out")
+  expect "identify another maker's device" 0 '^  universal revision +7$' -- identify --link "hart-ip://$other"
+  expect "identify says this component does not describe it" 0 'this component does not describe the device' -- identify --link "hart-ip://$other"
+  expect "upload from it is refused" 1 'the device there is of .*Nothing was written to it' -- upload other.json --link "hart-ip://$other"
+  if [ -e other.json ]; then echo "FAIL the refused upload wrote a file"; failed=$((failed + 1)); fi
+  kill "$sim_pid" 2>/dev/null
+  wait "$sim_pid" 2>/dev/null
+else
+  echo "FAIL ddhost simulate --other-device did not start: $(head -3 "$tmp/sim.err")"; failed=$((failed + 1))
+fi
