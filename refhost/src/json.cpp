@@ -4,11 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 
 namespace refhost {
 
 Json& Json::set(std::string key, Json value) {
-  std::get<Object>(v_).emplace_back(std::move(key), std::move(value));
+  auto& o = std::get<Object>(v_);
+  if (o.empty()) o.reserve(8);  // most objects hold a few keys: they grow without moving them
+  o.emplace_back(std::move(key), std::move(value));
   return *this;
 }
 
@@ -35,24 +39,43 @@ constexpr auto kEscaped = [] {
 }  // namespace
 
 void json_quote_into(std::string& out, std::string_view s) {
+  out.reserve(out.size() + s.size() + 2);
   out += '"';
-  // Runs of characters that need no escape are appended whole.
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (!kEscaped[c]) continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
+  // Runs of characters that need no escape are appended whole; eight bytes are tested at a time
+  // (any below 0x20, a quote or a backslash) before they are looked at one by one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const auto clean8 = [](std::uint64_t x) {
+    const auto zero_in = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const auto below_space = (x - kOnes * 0x20) & ~x & kHighs;
+    return (below_space | zero_in(x ^ (kOnes * 0x22)) | zero_in(x ^ (kOnes * 0x5C))) == 0;
+  };
+  std::size_t run = 0, i = 0;
+  while (i < s.size()) {
+    if (s.size() - i >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      if (clean8(x)) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto end = std::min(s.size(), i + 8);
+    for (; i < end; ++i) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (!kEscaped[c]) continue;
+      out.append(s.data() + run, i - run);
+      run = i + 1;
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        }
       }
     }
   }
@@ -85,7 +108,9 @@ void Json::write(std::string& out, int indent, int depth) const {
   } else if (auto b = std::get_if<bool>(&v_)) {
     out += *b ? "true" : "false";
   } else if (auto i = std::get_if<std::int64_t>(&v_)) {
-    out += std::to_string(*i);
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, *i);
+    out.append(buf, r.ptr);
   } else if (auto d = std::get_if<double>(&v_)) {
     if (!std::isfinite(*d)) {
       json_quote_into(out, std::isnan(*d) ? "NaN" : (*d < 0 ? "-Infinity" : "Infinity"));
