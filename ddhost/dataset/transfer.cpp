@@ -193,6 +193,16 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
 }
 
 DataSet upload(Session& s, Online& online, Progress& progress, const std::string& from) {
+  // Nothing reads a trace of the upload: its calls are counted (a failure injected still hits
+  // the same call) but not formatted into lines.
+  struct Untraced {
+    refhost::Recorder& r;
+    bool was = r.recording;
+    explicit Untraced(refhost::Recorder& rec) : r(rec) { r.recording = false; }
+    ~Untraced() { r.recording = was; }
+    Untraced(const Untraced&) = delete;
+    Untraced& operator=(const Untraced&) = delete;
+  } untraced(s.host.recorder());
   auto list = upload_list(s);
   const auto described = described_device(s);
   DataSet set;

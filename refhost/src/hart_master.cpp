@@ -208,7 +208,7 @@ HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32
 }
 
 WireType HartMaster::wire_type(const std::string& variable, std::int32_t command) {
-  auto var = host_.find_as<RefVariable>(variable);
+  auto var = std::dynamic_pointer_cast<RefVariable>(host_.find(variable, host::kind::kVariable));
   if (!var) throw Unsound{"\"" + variable + "\" is no variable"};
   if (!var->computed) host_.compute_variable(variable);
   auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);

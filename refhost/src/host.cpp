@@ -156,8 +156,17 @@ Ptr<T> require(const RefHost& host, std::string_view name, std::int32_t kind) {
 }  // namespace
 
 bool RefHost::still_current(const Reads& reads) const {
-  for (const auto& [name, was] : reads)
-    if (!(value(name) == was)) return false;
+  static const Variant kNone;
+  const bool overlaid = value_overlay != nullptr && *value_overlay;
+  for (const auto& [name, was] : reads) {
+    if (overlaid) {
+      if (!(value(name) == was)) return false;
+      continue;
+    }
+    // The stored value compared in place, without a copy of it.
+    auto it = values_.find(name);
+    if (!((it == values_.end() ? kNone : it->second) == was)) return false;
+  }
   return true;
 }
 
