@@ -212,8 +212,8 @@ std::string described_text(Session& session) {
 // of the device profile), a row of the linearisation table by its number, else the universal command whose
 // reply (read) or request (write) holds it.
 Online::Route Online::route(const std::string& name, bool for_write) {
-  if (!routes_built_) build_routes();
-  const auto& routes = for_write ? write_routes_ : read_routes_;
+  if (!session_.routes) build_routes();
+  const auto& routes = for_write ? session_.routes->write : session_.routes->read;
   if (auto it = routes.find(name); it != routes.end()) return it->second;
   throw OnlineError("no command of the description " + std::string(for_write ? "writes " : "reads ") + name);
 }
@@ -232,6 +232,9 @@ bool Online::readable(const std::string& name) {
 // is its route, as a host takes it.
 void Online::build_routes() {
   auto& host = session_.host;
+  auto found = std::make_shared<OnlineRoutes>();
+  auto& read_routes = found->read;
+  auto& write_routes = found->write;
   auto elements = [&](std::string_view array, std::int32_t transaction, std::string_view index_variable) {
     auto a = host.compute_array(array);
     auto list = std::dynamic_pointer_cast<refhost::RefArrayElementList>(a->elements_);
@@ -240,8 +243,8 @@ void Online::build_routes() {
       if (!element || !element->ref_) continue;
       const auto name = refhost::ref_name_of(element->ref_);
       const auto index = element->index_.value_or(0);
-      read_routes_.emplace(name, Route{refhost::profile::kReadParameterCommand, transaction, std::string(index_variable), index});
-      write_routes_.emplace(name, Route{refhost::profile::kWriteParameterCommand, transaction, std::string(index_variable), index});
+      read_routes.emplace(name, Route{refhost::profile::kReadParameterCommand, transaction, std::string(index_variable), index});
+      write_routes.emplace(name, Route{refhost::profile::kWriteParameterCommand, transaction, std::string(index_variable), index});
     }
   };
   elements(refhost::profile::kParameterArray, refhost::profile::kParameterTransaction, refhost::profile::kParameterIndex);
@@ -252,7 +255,7 @@ void Online::build_routes() {
     auto cmd = host.compute_command_afresh(item->name());
     const auto operation = cmd->operation_.value_or(-1);
     if (operation != 0 && operation != 1) continue;
-    auto& routes = operation == 1 ? write_routes_ : read_routes_;
+    auto& routes = operation == 1 ? write_routes : read_routes;
     auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
     for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
       auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
@@ -268,8 +271,8 @@ void Online::build_routes() {
     }
   }
   // The device status comes with every reply: read alone, it comes with the additional status.
-  read_routes_.emplace("device_status", Route{48, 0, "", 0});
-  routes_built_ = true;
+  read_routes.emplace("device_status", Route{48, 0, "", 0});
+  session_.routes = std::move(found);
 }
 
 std::vector<std::string> Online::request_variables(std::int32_t command, std::int32_t transaction) {

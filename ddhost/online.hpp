@@ -34,6 +34,18 @@ struct OnlineOptions {
   bool offer_recovery = true;
 };
 
+// The command that carries each variable, as the description's commands give it: found once
+// per session (they do not change while the component is loaded), whatever Online asks.
+struct OnlineRoutes {
+  struct Route {
+    std::int32_t command = -1;
+    std::int32_t transaction = -1;
+    std::string index_variable;  // set to `index` before the send
+    std::int32_t index = 0;
+  };
+  std::map<std::string, Route> read, write;
+};
+
 class Online {
  public:
   // Connects the session's host to a simulated device: the factory state, or the one kept in
@@ -88,12 +100,7 @@ class Online {
   void refresh_operands(const std::string& name);
 
  private:
-  struct Route {
-    std::int32_t command = -1;
-    std::int32_t transaction = -1;
-    std::string index_variable;  // set to `index` before the send
-    std::int32_t index = 0;
-  };
+  using Route = OnlineRoutes::Route;
   // --pcap FILE: the capture the link records into, written to FILE when this ends (the link
   // closed first, so that a TCP connection's close is in it), however the session went.
   class CaptureFile {
@@ -130,8 +137,6 @@ class Online {
   files::FileLock lock_;  // first: held while the device is in use
   CaptureFile capture_;   // written before the lock is given up
   Session& session_;
-  bool routes_built_ = false;
-  std::map<std::string, Route> read_routes_, write_routes_;
   refhost::MasterLink* link_ = nullptr;  // owned by the host
 };
 

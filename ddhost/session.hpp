@@ -1,6 +1,7 @@
 #pragma once
 // One run of ddhost: the loaded component driven by a reference host, with every item
 // registered.
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 #include "refhost/host.hpp"
 
 namespace ddhost {
+
+struct OnlineRoutes;
 
 class Session {
  public:
@@ -37,6 +40,8 @@ class Session {
 
   Component component;
   refhost::RefHost host;
+  // The variables' routes over the description's commands (online.hpp), once found.
+  std::shared_ptr<OnlineRoutes> routes;
 
  private:
   std::optional<std::set<std::string>> packed_;  // the variables universal commands carry
