@@ -1,5 +1,6 @@
 // The variable emitter: walks a variable's row and writes its description into the host's
-// variable object, one host call per attribute, in the order the row names. Everything is set
+// variable object, one host call per attribute, taking the steps of the row's order
+// (variable_model.hpp) one after the other. Everything is set
 // from scratch: classes and access rights are switched off before they are switched on, lists
 // and (for floating-point and signed variables) the type description are new objects.
 #include "variables/emitter.hpp"
@@ -71,22 +72,6 @@ Variant bound_value(const BoundRow& b, Values& values) {
   return {};
 }
 
-void write_bounds(const Row& row, Values& values, host::IDDTypeDesc& type) {
-  auto lower = [&] {
-    if (row.min.kind != Bound::Kind::None) type.SetMinValue(0, bound_value(row.min, values));
-  };
-  auto upper = [&] {
-    if (row.max.kind != Bound::Kind::None) type.SetMaxValue(0, bound_value(row.max, values));
-  };
-  if (row.max_first) {
-    upper();
-    lower();
-  } else {
-    lower();
-    upper();
-  }
-}
-
 void write_numeric(const Row& row, Values& values, host::IDDTypeDesc& type) {
   type.SetNumericFactor(Variant::i16(1));
   type.SetDisplayFormat("%G");
@@ -97,8 +82,10 @@ void write_numeric(const Row& row, Values& values, host::IDDTypeDesc& type) {
     type.SetEditFormat(text(row.format));
   }
   if (row.display_format != kNoFunction) type.SetDisplayFormat(format_function(row.display_format)(values));
-  write_bounds(row, values, type);
 }
+
+// A numeric variable's bound is written where the row gives one.
+bool writes(const Row& row, const BoundRow& bound) { return is_numeric(row.type) && bound.kind != Bound::Kind::None; }
 
 // The description of value `key` in another variable's enumeration, read through the host.
 std::string copied_description(host::IDDKernel& kernel, std::string_view source, std::int32_t key) {
@@ -174,7 +161,9 @@ void write_index(const Row& row, Values& values, host::IDDTypeDesc& type) {
     list->Add(Variant::i16(static_cast<std::int16_t>(present(elements->Item(i), what)->Index())));
 }
 
-void write_type(const Row& row, Values& values, host::IDDVariable& obj) {
+// The type description: a new one or the variable's own, its code and size, and for numbers the
+// factor and formats.
+Ptr<host::IDDTypeDesc> write_type(const Row& row, Values& values, host::IDDVariable& obj) {
   Ptr<host::IDDTypeDesc> type;
   if (gets_new_type_desc(row.type)) {
     type = platform::create<host::IDDTypeDesc>();
@@ -185,9 +174,14 @@ void write_type(const Row& row, Values& values, host::IDDVariable& obj) {
   type->SetTypeCode(static_cast<std::int32_t>(row.type));
   if (row.size != 0) type->SetSize(row.size);
   if (is_numeric(row.type)) write_numeric(row, values, *type);
-  if (row.type == Type::Enumerated) write_enumeration(row, values, *type);
-  if (row.type == Type::BitEnumerated) write_bits(row, values, *type);
-  if (row.type == Type::Index) write_index(row, values, *type);
+  return type;
+}
+
+// The values a variable can take: its enumeration, bit enumeration or indexed array's indices.
+void write_values(const Row& row, Values& values, host::IDDTypeDesc& type) {
+  if (row.type == Type::Enumerated) write_enumeration(row, values, type);
+  if (row.type == Type::BitEnumerated) write_bits(row, values, type);
+  if (row.type == Type::Index) write_index(row, values, type);
 }
 
 void write_unit(const Row& row, Values& values, host::IDDVariable& obj) {
@@ -215,32 +209,26 @@ void write_actions(const Row& row, host::IDDVariable& obj) {
 
 void emit(const Row& row, const KernelPtr& kernel, host::IDDVariable& obj) {
   Values values(kernel);
-  conditions::apply({row.validity, nodes(row.validity_expression)}, values, obj);
-  switch (row.order) {
-    case Order::Device:
-      write_classes(row, obj);
-      write_label(row, obj);
-      write_help(row, obj);
-      write_handling(row, values, obj);
-      write_type(row, values, obj);
-      break;
-    case Order::HelpFirst:
-      write_help(row, obj);
-      write_label(row, obj);
-      write_handling(row, values, obj);
-      write_classes(row, obj);
-      write_type(row, values, obj);
-      break;
-    case Order::ClassesLast:
-      write_label(row, obj);
-      write_help(row, obj);
-      write_handling(row, values, obj);
-      write_type(row, values, obj);
-      break;
+  Ptr<host::IDDTypeDesc> type;  // set by the type step, which every order takes before the bounds and values
+  for (Step step : steps(row.order)) {
+    switch (step) {
+      case Step::Validity: conditions::apply({row.validity, nodes(row.validity_expression)}, values, obj); break;
+      case Step::Classes: write_classes(row, obj); break;
+      case Step::Label: write_label(row, obj); break;
+      case Step::Help: write_help(row, obj); break;
+      case Step::Handling: write_handling(row, values, obj); break;
+      case Step::Type: type = write_type(row, values, obj); break;
+      case Step::LowerBound:
+        if (writes(row, row.min)) type->SetMinValue(0, bound_value(row.min, values));
+        break;
+      case Step::UpperBound:
+        if (writes(row, row.max)) type->SetMaxValue(0, bound_value(row.max, values));
+        break;
+      case Step::Values: write_values(row, values, *type); break;
+      case Step::Unit: write_unit(row, values, obj); break;
+      case Step::Actions: write_actions(row, obj); break;
+    }
   }
-  write_unit(row, values, obj);
-  write_actions(row, obj);
-  if (row.order == Order::ClassesLast) write_classes(row, obj);
 }
 
 }  // namespace kernel::variables

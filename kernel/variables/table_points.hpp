@@ -57,22 +57,22 @@ inline constexpr auto kTablePoints = [] {
   std::array<Variable, 2 * kPoints> rows{};
   for (std::size_t n = 0; n < kPoints; ++n) {
     rows[n] = {.name = point_name("LEInputLevelManual_1_", n),
+               .order = Order::UpperBoundFirst,
                .validity = conditions::kAlwaysValid,
                .classes = classes(12),
                .label = label<'X'>(n),
                .type = Type::Float,
                .format = "8.3f",
                .min = number(0),
-               .max = value_of("parAbsMaxMessDist"),
-               .max_first = true};
+               .max = value_of("parAbsMaxMessDist")};
     rows[kPoints + n] = {.name = point_name("LE_InputVolume_1_", n),
+                         .order = Order::UpperBoundFirst,
                          .validity = conditions::kAlwaysValid,
                          .classes = classes(12),
                          .label = label<'Y'>(n),
                          .type = Type::Float,
                          .min = number(-999999),
-                         .max = number(999999),
-                         .max_first = true};
+                         .max = number(999999)};
   }
   return rows;
 }();

@@ -41,16 +41,60 @@ constexpr bool is_numeric(Type t) { return t == Type::Float || t == Type::Signed
 // Builders of these codes install a new type description; the others use the one the variable has.
 constexpr bool gets_new_type_desc(Type t) { return t == Type::Float || t == Type::Signed; }
 
-// The order in which a builder writes its attributes. Every order writes the same attributes;
-// the host sees the calls in this order.
-enum class Order : std::uint8_t {
-  // validity, classes, label, help, handling, type (numeric, enumeration, bits, index), unit, actions
-  Device,
-  // validity, help, label, handling, classes, type ..., unit, actions (standard HART variables)
-  HelpFirst,
-  // validity, label, help, handling, type ..., unit, actions, classes (code tables, index variables)
-  ClassesLast,
+// The steps of a build. Each writes one group of attributes; a step with nothing to write for a
+// row makes no host call.
+enum class Step : std::uint8_t {
+  Validity,    // the validity rule
+  Classes,     // every class code switched off, then the row's switched on
+  Label,
+  Help,
+  Handling,    // read and write switched off, then on as the row says
+  Type,        // the type description (a new one or the variable's), its code and size; for numbers
+               // the factor and the formats
+  LowerBound,  // numbers only
+  UpperBound,  // numbers only
+  Values,      // the enumeration, the bit enumeration or the indexed array's indices
+  Unit,
+  Actions,
 };
+inline constexpr std::size_t kStepCount = static_cast<std::size_t>(Step::Actions) + 1;
+using Steps = std::array<Step, kStepCount>;
+
+// The order in which a builder takes the steps, named by what sets it apart; the host sees the
+// calls in this order. A row names its order; kOrders holds the steps of each.
+enum class Order : std::uint8_t {
+  ClassesFirst,     // the device's own variables
+  UpperBoundFirst,  // as ClassesFirst, the upper bound before the lower (table points)
+  HelpFirst,        // help before label, classes after handling (standard HART variables)
+  ClassesLast,      // classes after everything else (code tables, index variables)
+};
+
+inline constexpr auto kOrders = [] {
+  using enum Step;
+  return std::to_array<Steps>({
+      {Validity, Classes, Label, Help, Handling, Type, LowerBound, UpperBound, Values, Unit, Actions},
+      {Validity, Classes, Label, Help, Handling, Type, UpperBound, LowerBound, Values, Unit, Actions},
+      {Validity, Help, Label, Handling, Classes, Type, LowerBound, UpperBound, Values, Unit, Actions},
+      {Validity, Label, Help, Handling, Type, LowerBound, UpperBound, Values, Unit, Actions, Classes},
+  });
+}();
+static_assert(kOrders.size() == static_cast<std::size_t>(Order::ClassesLast) + 1, "one list of steps per order");
+
+constexpr const Steps& steps(Order order) { return kOrders[static_cast<std::size_t>(order)]; }
+
+// Every order takes every step once, and the bounds and values after the type description.
+static_assert([] {
+  for (const auto& order : kOrders) {
+    std::array<int, kStepCount> seen{};
+    bool typed = false;
+    for (Step s : order) {
+      if (++seen[static_cast<std::size_t>(s)] != 1) return false;
+      if (s == Step::Type) typed = true;
+      if ((s == Step::LowerBound || s == Step::UpperBound || s == Step::Values) && !typed) return false;
+    }
+  }
+  return true;
+}(), "an order takes each step once, the type description before the bounds and values");
 
 // ---- validity (the rules are in conditions/validity_rules.hpp) ----
 
@@ -192,7 +236,7 @@ struct Actions {
 
 struct Variable {
   std::string_view name;
-  Order order = Order::Device;
+  Order order = Order::ClassesFirst;
   Validity validity = conditions::kNoRule;
   Classes classes = {};
   std::optional<std::string_view> label = std::nullopt;  // nullopt: no label is set
@@ -203,7 +247,6 @@ struct Variable {
   std::string_view format = {};  // own display and edit format; empty: "%G" for numbers
   FormatFn display_format = nullptr;
   Bound min = {}, max = {};
-  bool max_first = false;  // the upper bound is set before the lower one
   std::span<const EnumValue> enumeration = {};
   CopiedEnumeration copied = {};
   BitEnumeration bits = {};

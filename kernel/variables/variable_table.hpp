@@ -46,7 +46,7 @@ struct BoundRow {
 
 struct Row {
   std::uint16_t name = kNoItem;
-  Order order = Order::Device;
+  Order order = Order::ClassesFirst;
   conditions::Validity::Form validity = conditions::Validity::Form::NoRule;
   Run validity_expression;  // nodes
   Classes classes;
@@ -58,7 +58,6 @@ struct Row {
   Text format;
   std::uint8_t display_format = kNoFunction;
   BoundRow min, max;
-  bool max_first = false;
   Run enumeration;
   std::int32_t highest_value = 0;
   std::uint16_t copied_source = kNoItem;

@@ -139,7 +139,6 @@ struct Build {
     r.display_format = format_fns.function(v.display_format);
     r.min = bound(v.min);
     r.max = bound(v.max);
-    r.max_first = v.max_first;
     r.enumeration = seen_enums.run(v.enumeration, enums, [this](const EnumValue& e) {
       return EnumRow{.value = e.value, .description = text(e.description), .help = text(e.help),
                      .only_if = condition(e.only_if), .copied = e.copied};
