@@ -6,6 +6,7 @@
 
 #include "commands/command_model.hpp"
 #include "commands/response_codes.hpp"
+#include "device/parameter_numbers.hpp"
 #include "registry/name_index.hpp"
 
 namespace kernel::commands {
@@ -112,14 +113,20 @@ inline constexpr auto kCmd109 = single(kBurstModeSelect, kBurstModeSelect);
 inline constexpr auto kCmd142 = single(kCmd142Request, kCmd142Reply);
 
 // ---- the indexed parameter commands 174 and 175 ----
-// Transactions 2 and 3 address parameters 0 and 46 by two constant bytes, high byte first.
+// Transactions 2 and 3 address the unlock parameter and the operation mode by their numbers in
+// two constant bytes, high byte first.
+
+consteval std::array<Field, 2> number_bytes(std::string_view parameter) {
+  const auto n = device::parameter_number(parameter);
+  return {constant(static_cast<std::int16_t>(n >> 8)), constant(static_cast<std::int16_t>(n & 0xFF))};
+}
+inline constexpr auto kUnlockNumber = number_bytes(device::kUnlockParameter);
+inline constexpr auto kOperationModeNumber = number_bytes("parOperationMode");
 
 inline constexpr Field kParameterIndex[] = {index_item("variable_array_index")};
 inline constexpr Field kCmd174Reply1[] = {
     element("variable_array_val", "variable_array_index", {kDeviceInclude, 138, 37})};
-inline constexpr Field kIndex0[] = {constant(0), constant(0)};
 inline constexpr Field kOperationCodeDiagnostic[] = {variable("parOperationCode_DIAGNOSTIC")};
-inline constexpr Field kIndex46[] = {constant(0), constant(46)};
 inline constexpr Field kOperationModeDiagnostic[] = {variable("parOperationMode_DIAGNOSTIC")};
 inline constexpr Field kTableRowIndex[] = {index_item("Lin2index")};
 inline constexpr Field kCmd174Reply10[] = {
@@ -129,8 +136,8 @@ inline constexpr Field kCmd174Reply10[] = {
 
 inline constexpr Transaction kCmd174[] = {
     {.number = 1, .request = kParameterIndex, .reply = kCmd174Reply1},
-    {.number = 2, .request = kIndex0, .reply = kOperationCodeDiagnostic},
-    {.number = 3, .request = kIndex46, .reply = kOperationModeDiagnostic},
+    {.number = 2, .request = kUnlockNumber, .reply = kOperationCodeDiagnostic},
+    {.number = 3, .request = kOperationModeNumber, .reply = kOperationModeDiagnostic},
     {.number = 10, .request = kTableRowIndex, .reply = kCmd174Reply10},
 };
 
@@ -140,8 +147,8 @@ inline constexpr Field kCmd175Request1[] = {
 };
 inline constexpr Field kCmd175Reply1[] = {
     element("variable_array_val", "variable_array_index", {kDeviceInclude, 210, 45})};
-inline constexpr Field kCmd175Request2[] = {constant(0), constant(0), variable("parOperationCode_DIAGNOSTIC")};
-inline constexpr Field kCmd175Request3[] = {constant(0), constant(46), variable("parOperationMode_DIAGNOSTIC")};
+inline constexpr Field kCmd175Request2[] = {kUnlockNumber[0], kUnlockNumber[1], variable("parOperationCode_DIAGNOSTIC")};
+inline constexpr Field kCmd175Request3[] = {kOperationModeNumber[0], kOperationModeNumber[1], variable("parOperationMode_DIAGNOSTIC")};
 inline constexpr Field kCmd175Request10[] = {
     index_item("Lin2index"),
     element("XValue_00_00_com", "Lin2index", {kDeviceInclude, 248, 32}),
@@ -190,6 +197,26 @@ inline constexpr std::array kCommands = std::to_array<Command>({
     {"read_index_parameter", 174, kRead, kCmd174, kRcIndexRead},
     {"write_index_parameter", 175, kWrite, kCmd175, kRcIndexWrite},
 });
+
+// ---- look-ups at compile time ----
+
+consteval const Command& command_named(std::string_view name) {
+  for (const auto& c : kCommands)
+    if (c.name == name) return c;
+  throw "no command of this name";
+}
+// A command's number, by its name.
+consteval std::int32_t command_number(std::string_view name) { return command_named(name).number; }
+// The number of the command's transaction whose request or reply carries the variable (as a
+// variable or as the index of an element).
+consteval std::int32_t transaction_carrying(std::string_view command, std::string_view variable) {
+  for (const auto& t : command_named(command).transactions)
+    for (auto list : {t.request, t.reply})
+      for (const auto& f : list)
+        if ((f.kind == FieldKind::Variable || f.kind == FieldKind::IndexItem) && f.variable == variable)
+          return t.number;
+  throw "no transaction of the command carries the variable";
+}
 
 // ---- checks at compile time ----
 

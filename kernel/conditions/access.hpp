@@ -2,12 +2,13 @@
 // The conditions on the unlock parameter: write access (user, service, diagnostic), the service
 // parameters and the service menu. The codes are the access-code settings.
 #include "conditions/expression.hpp"
+#include "device/parameter_numbers.hpp"
 
 namespace kernel::conditions {
 
 using Codes = settings::AccessCodes;
 
-inline constexpr std::string_view kUnlock = variable_name("parOperationCode");
+inline constexpr std::string_view kUnlock = variable_name(device::kUnlockParameter);
 inline constexpr std::string_view kPrintActivate = variable_name("PrintActivate");
 
 // U: the user parameters may be written.

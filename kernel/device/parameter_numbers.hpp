@@ -159,6 +159,21 @@ inline constexpr std::array kDeviceParameters = std::to_array<DeviceParameter>({
     {.number = 133, .variable = "parStateOfAlgorithm", .unit = "nul_unit"},
 });
 
+// The parameter that unlocks the others: an access code written to it opens the parameters of
+// that code's level, and a data-set transfer writes it last. Its name is written here only.
+inline constexpr std::string_view kUnlockParameter = "parOperationCode";
+
+// The number of the device parameter a variable holds, from the table, at compile time.
+consteval std::int16_t parameter_number(std::string_view variable) {
+  for (const auto& p : kDeviceParameters)
+    if (p.variable == variable) {
+      if (p.number < 0 || p.number > INT16_MAX) throw "a parameter number beyond 16 bits";
+      return static_cast<std::int16_t>(p.number);
+    }
+  throw "not a device parameter";
+}
+static_assert(parameter_number(kUnlockParameter) == 0);
+
 inline constexpr std::size_t kValueElementCount = [] {
   std::size_t n = 0;
   for (const auto& p : kDeviceParameters) n += p.value_element;

@@ -6,7 +6,10 @@
 #include <new>
 
 #include "base/live_objects.hpp"
+#include "commands/command_catalogue.hpp"
+#include "conditions/access.hpp"
 #include "conditions/expression.hpp"
+#include "device/parameter_numbers.hpp"
 #include "methods/method_table.hpp"
 #include "settings/access_codes.hpp"
 
@@ -17,18 +20,24 @@ namespace {
 using conditions::variable_name;
 
 constexpr auto kArrayIndex = variable_name("variable_array_index");
-constexpr auto kOperationCode = variable_name("parOperationCode");
+constexpr auto kOperationCode = conditions::kUnlock;
 constexpr auto kOperationCodeLocal = variable_name("parOperationCodeLocal");
 constexpr auto kOperationCodeFlag = variable_name("parOperationCodeFlag");
 
 // HART commands.
-constexpr std::int32_t kReadIndexParameter = 174, kWriteIndexParameter = 175;
-constexpr std::int32_t kResetConfigChangedFlag = 38, kPerformMasterReset = 42;
-constexpr std::int32_t kOneParameter = 1;  // the transaction that carries variable_array_index's element
+constexpr std::int32_t kReadIndexParameter = commands::command_number("read_index_parameter");
+constexpr std::int32_t kWriteIndexParameter = commands::command_number("write_index_parameter");
+constexpr std::int32_t kResetConfigChangedFlag = commands::command_number("reset_configuration_change_flag");
+constexpr std::int32_t kPerformMasterReset = commands::command_number("perform_master_reset");
+// The transaction that carries variable_array_index's element.
+constexpr std::int32_t kOneParameter = commands::transaction_carrying("write_index_parameter", kArrayIndex);
 
 // Device parameter numbers (elements of variable_array_val).
-constexpr std::int16_t kParOperationCode = 0, kParActualError = 2, kParReset = 35, kParOutputDamping = 42,
-                       kParAcknowledgeAlarm = 68;
+constexpr std::int16_t kParOperationCode = device::parameter_number(kOperationCode);
+constexpr std::int16_t kParActualError = device::parameter_number("parActualError");
+constexpr std::int16_t kParReset = device::parameter_number("parReset");
+constexpr std::int16_t kParOutputDamping = device::parameter_number("parOutputDamping");
+constexpr std::int16_t kParAcknowledgeAlarm = device::parameter_number("parAcknowledgeAlarm");
 
 constexpr std::int32_t kRecordingContext = 1;
 

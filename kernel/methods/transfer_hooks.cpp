@@ -1,6 +1,9 @@
 // The hooks around an upload or download of the whole data set, and the transfer of the 32-row
 // linearisation table with the status and progress that the host's table view shows.
+#include "commands/command_catalogue.hpp"
+#include "conditions/access.hpp"
 #include "conditions/expression.hpp"
+#include "device/parameter_numbers.hpp"
 #include "methods/method_table.hpp"
 #include "settings/access_codes.hpp"
 
@@ -18,19 +21,31 @@ constexpr auto kLevelUllageMode = variable_name("parLevelUllageMode");
 constexpr auto kLinearisation = variable_name("parLinearisation");
 constexpr auto kCustomerUnit = variable_name("parCustomerUnit");
 constexpr auto kCustomerUnitBuffer = variable_name("parCustomerUnit_BUFFER");
-constexpr auto kOperationCode = variable_name("parOperationCode");
+constexpr auto kOperationCode = conditions::kUnlock;
 constexpr auto kOperationCodeBackup = variable_name("parOperationCode_BACKUP");
 constexpr auto kOperationCodeDiagnostic = variable_name("parOperationCode_DIAGNOSTIC");
 constexpr auto kOperationModeDiagnostic = variable_name("parOperationMode_DIAGNOSTIC");
 constexpr auto kAbortProcess = variable_name("__ZEK__abort_process");
 
-constexpr std::int32_t kRead = 174, kWrite = 175;  // read_index_parameter, write_index_parameter
-// Transactions of commands 174 and 175.
-constexpr std::int32_t kOneParameter = 1, kDeviceOperationCode = 2, kDeviceOperationMode = 3, kTableRow = 10;
+constexpr std::int32_t kRead = commands::command_number("read_index_parameter");
+constexpr std::int32_t kWrite = commands::command_number("write_index_parameter");
+// Their transactions: one parameter by variable_array_index, the device's own access code and
+// operation mode, a row of the table by Lin2index. Both commands number them alike.
+constexpr std::int32_t kOneParameter = commands::transaction_carrying("read_index_parameter", kArrayIndex);
+constexpr std::int32_t kDeviceOperationCode = commands::transaction_carrying("read_index_parameter", kOperationCodeDiagnostic);
+constexpr std::int32_t kDeviceOperationMode = commands::transaction_carrying("read_index_parameter", kOperationModeDiagnostic);
+constexpr std::int32_t kTableRow = commands::transaction_carrying("read_index_parameter", kRowIndex);
+static_assert(kOneParameter == commands::transaction_carrying("write_index_parameter", kArrayIndex) &&
+              kDeviceOperationCode == commands::transaction_carrying("write_index_parameter", kOperationCodeDiagnostic) &&
+              kDeviceOperationMode == commands::transaction_carrying("write_index_parameter", kOperationModeDiagnostic) &&
+              kTableRow == commands::transaction_carrying("write_index_parameter", kRowIndex));
 
 // Device parameter numbers (elements of variable_array_val).
-constexpr std::int16_t kParOperationCode = 0, kParCommAddress = 13, kParCustomerUnit = 26, kParLinearisation = 55,
-                       kParLevelUllageMode = 126;
+constexpr std::int16_t kParOperationCode = device::parameter_number(kOperationCode);
+constexpr std::int16_t kParCommAddress = device::parameter_number("parCommAddress");
+constexpr std::int16_t kParCustomerUnit = device::parameter_number(kCustomerUnit);
+constexpr std::int16_t kParLinearisation = device::parameter_number(kLinearisation);
+constexpr std::int16_t kParLevelUllageMode = device::parameter_number(kLevelUllageMode);
 
 constexpr std::int16_t kFirstRow = 212, kLastRow = 243;  // the table's parameter numbers
 

@@ -26,7 +26,7 @@ struct UnitRelation {
 // A reset re-reads every device parameter but parReset; an unlock every one but
 // parOperationCode (which puts parReset where parOperationCode stands).
 inline constexpr auto kAllButReset = device::device_parameters_except("parReset");
-inline constexpr auto kAllButUnlock = device::device_parameters_except("parOperationCode");
+inline constexpr auto kAllButUnlock = device::device_parameters_except(device::kUnlockParameter);
 
 inline constexpr std::string_view kParDistanceUnitOnlineRefreshTrigger[] = {"parDistanceUnit"};
 inline constexpr std::string_view kParDistanceUnitOnlineRefreshRefresh[] = {"parCustomerUnit"};
