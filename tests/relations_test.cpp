@@ -1,8 +1,11 @@
-// Refresh and unit relations: the host calls that build one relation, the content of every
-// relation, repeated requests, names of the other relation kind and failing host calls.
+// Refresh and unit relations: the host calls that build one relation, every relation as its
+// reviewed trace shows it (the traces hold what each relation lists), repeated requests, names of
+// the other relation kind and failing host calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "refhost/describe.hpp"
@@ -32,101 +35,22 @@ bool contains(const std::vector<std::string>& v, const std::string& name) {
   return std::find(v.begin(), v.end(), name) != v.end();
 }
 
-struct RefreshCase {
-  const char* name;
-  std::vector<std::string> triggers;
-  std::vector<std::string> refresh;  // empty: the device parameter list, checked on its own
-};
-
-// In the order of registration.
-const std::vector<RefreshCase>& refresh_cases() {
-  static const std::vector<RefreshCase> cases = {
-      {"parDistanceUnit_online_refresh", {"parDistanceUnit"}, {"parCustomerUnit"}},
-      {"parLevelUllageMode_online_refresh", {"parLevelUllageMode"}, {"parLinearisation", "parCustomerUnit"}},
-      {"parFullCalibration_refresh", {"parFullCalibration"}, {"parMaxVolume"}},
-      {"parOutputOnAlarm_refresh", {"parOutputOnAlarm"}, {"parOutputAtError"}},
-      {"parReactionLostEcho_refresh", {"parReactionLostEcho"}, {"parRampInPercentPerMin"}},
-      {"parOperationMode_refresh",
-       {"parOperationMode"},
-       {"parOperationCode", "parOutputOnAlarm", "parMamFilterBorder", "parMamFilterLength", "parOutputDamping",
-        "parReactionLostEcho", "parFirstEchoFactor", "parDelayTimeOnLostEcho", "parInSafetyDistance",
-        "parHKStatistik", "parEOPEvaluation", "parEchoLostRampUp", "parEchoLostRampDown", "parHystereseWidth",
-        "parThresholdNear", "parSimulation", "parApplicationParameter"}},
-      {"parProbeShortend_refresh", {"parProbeShortend"}, {"parProbeFree", "parProbeLength", "parProbeLengthSetup"}},
-      {"parProbeFree_refresh", {"parProbeFree"}, {"parProbeLengthSetup"}},
-      {"parProbeLengthSetup_refresh", {"parProbeLengthSetup"}, {"parProbeLength"}},
-      {"parLevelUllageMode_refresh",
-       {"parLevelUllageMode"},
-       {"parLinearisation", "parCustomerUnit", "parInputLevelManual", "parInputVolume", "parMaxVolume",
-        "parCylinderVessel", "parTableNumber", "parInputLevelHalfAutomatic"}},
-      {"parLinearisation_refresh",
-       {"parLinearisation"},
-       {"parCylinderVessel", "parMaxVolume", "parInputVolume", "parInputLevelManual", "parTableNumber",
-        "parCustomerUnit", "parInputLevelHalfAutomatic"}},
-      {"parTableNumber_refresh",
-       {"parTableNumber"},
-       {"parInputLevelManual", "parInputLevelHalfAutomatic", "parInputVolume"}},
-      {"parCheckDistance_refresh", {"parCheckDistance"}, {"parSuppressionDistance", "parStartMappingRecord"}},
-      {"parStartMappingRecord_refresh",
-       {"parStartMappingRecord"},
-       {"parSuppressionDistance", "parPresMapRange", "parDeleteMapping", "parThresholdFar", "parStartMappingRecord",
-        "parCheckDistance"}},
-      {"parDeleteMapping_refresh", {"parDeleteMapping"}, {"parPresMapRange", "parDeleteMapping"}},
-      {"parCommAddress_refresh",
-       {"parCommAddress"},
-       {"parCurrentOutputMode", "par4mAValue", "par20mAValue", "parFixedCurrentValue"}},
-      {"parCurrentOutputMode_refresh",
-       {"parCurrentOutputMode"},
-       {"par4mAValue", "par20mAValue", "parFixedCurrentValue"}},
-      {"parSimulation_refresh",
-       {"parSimulation"},
-       {"parSimulationValueLevel", "parSimulationValueVolume", "parSimulationValueCurrent"}},
-      {"parFormatDisplay_ft_refresh", {"parFormatDisplay_ft"}, {"parNoOfDecimals", "parSeparationCharacter"}},
-      {"parNoOfDecimals_refresh", {"parNoOfDecimals"}, {"parMeasuredValue"}},
-      {"parClearLastError_refresh", {"parClearLastError"}, {"parLastError"}},
-      {"parReset_refresh", {"parReset"}, {}},
-      {"parOperationCode_refresh", {"parOperationCode"}, {}},
-      {"parDaaRdWrValue_refresh", {"parDaaIndex1", "parDaaIndex2"}, {"parDaaRdWrValue"}},
-      {"parCustomerUnit_refresh",
-       {"parCustomerUnit"},
-       {"parMaxVolume", "parMeasuredValue", "parInputVolume", "parSimulationValueVolume", "par4mAValue",
-        "par20mAValue"}},
-      {"parDistanceUnit_refresh",
-       {"parDistanceUnit"},
-       {"parCustomerUnit", "parMaxVolume", "parEmptyCalibration", "parFullCalibration", "parInputLevelHalfAutomatic",
-        "parInputLevelManual", "parCylinderVessel", "parSuppressionDistance", "parPresMapRange",
-        "parOffsetOfMeasuredDistance", "parHighBlockingDistance", "parSimulationValueLevel", "parMeasuredDistance",
-        "parMeasuredLevel", "parThresholdFar", "parAbsMaxMessDist", "parEditRangeMaxSampleDist"}},
-  };
-  return cases;
+// The reviewed trace of a relation: refresh_X.trace for X_refresh, unit_X.trace for X_relation.
+// Its first line is the ddhost command that gives the rest.
+std::filesystem::path trace_file(std::int32_t kind, const std::string& name) {
+  const bool refresh = kind == 5;
+  const std::string suffix = refresh ? "_refresh" : "_relation";
+  EXPECT_TRUE(name.ends_with(suffix)) << name;
+  return std::filesystem::path(DDKERNEL_TRACES_DIR) /
+         ((refresh ? "refresh_" : "unit_") + name.substr(0, name.size() - suffix.size()) + ".trace");
 }
 
-struct UnitCase {
-  const char* name;
-  const char* unit;
-  std::vector<std::string> governed;
-};
-
-const std::vector<UnitCase>& unit_cases() {
-  static const std::vector<UnitCase> cases = [] {
-    std::vector<std::string> table;
-    for (int n = 0; n < 32; ++n) table.push_back("LEInputLevelManual_1_" + std::to_string(n));
-    for (int n = 0; n < 32; ++n) table.push_back("LE_InputVolume_1_" + std::to_string(n));
-    return std::vector<UnitCase>{
-        {"parCustomerUnit_relation",
-         "parCustomerUnit",
-         {"parMaxVolume", "parMeasuredValue", "parInputVolume", "parSimulationValueVolume", "par4mAValue",
-          "par20mAValue"}},
-        {"parDistanceUnit_relation",
-         "parDistanceUnit",
-         {"parAbsMaxMessDist", "parEditRangeMaxSampleDist", "parEmptyCalibration", "parFullCalibration",
-          "parInputLevelHalfAutomatic", "parInputLevelManual", "parCylinderVessel", "parSuppressionDistance",
-          "parPresMapRange", "parOffsetOfMeasuredDistance", "parHighBlockingDistance", "parSimulationValueLevel",
-          "parMeasuredDistance", "parMeasuredLevel", "parLevelWithinSafetyDistance", "parProbeLength"}},
-        {"table_unit_relation", "parLocalCustomerUnit_StdLin", table},
-    };
-  }();
-  return cases;
+std::vector<std::string> reviewed(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (!lines.empty()) lines.erase(lines.begin());
+  return lines;
 }
 
 // ---- refresh relations ----
@@ -160,29 +84,46 @@ TEST(RefreshRelations, BuildsRefreshListThenTriggerListOneReferenceAtATime) {
   EXPECT_EQ(k.calls(), expected);
 }
 
-TEST(RefreshRelations, EveryRelationIsRegisteredInOrderAndAnswersItsLists) {
-  KernelHost k;
-  std::vector<std::string> registered;
-  for (const auto& e : k.host.relation_list()->entries())
-    if (refhost::ref_kind(e.ref) == 5) registered.push_back(refhost::ref_name_of(e.ref));
-  std::vector<std::string> expected_order;
-  for (const auto& c : refresh_cases()) expected_order.push_back(c.name);
-  EXPECT_EQ(registered, expected_order);
-
-  for (const auto& c : refresh_cases()) {
-    SCOPED_TRACE(c.name);
-    auto rel = k.host.compute_refresh(c.name);
-    EXPECT_EQ(names(rel->trigger_), c.triggers);
-    if (c.refresh.empty())
-      EXPECT_EQ(size(rel->refresh_), 140u);
-    else
-      EXPECT_EQ(names(rel->refresh_), c.refresh);
-    EXPECT_EQ(kinds(rel->refresh_), std::set<std::int32_t>{0});
-    EXPECT_EQ(kinds(rel->trigger_), std::set<std::int32_t>{0});
-    // Every name is a variable the host knows.
-    for (const auto& n : names(rel->refresh_)) EXPECT_TRUE(k.host.find(n, 0)) << n;
-    for (const auto& n : names(rel->trigger_)) EXPECT_TRUE(k.host.find(n, 0)) << n;
+// Every relation the component registers builds its lists as its reviewed trace shows, and names
+// only variables the host knows, each once.
+TEST(Relations, EveryRelationIsBuiltAsItsReviewedTraceShows) {
+  std::vector<std::pair<std::int32_t, std::string>> registered;
+  {
+    KernelHost k;
+    for (const auto& e : k.host.relation_list()->entries())
+      registered.emplace_back(refhost::ref_kind(e.ref), refhost::ref_name_of(e.ref));
   }
+  ASSERT_FALSE(registered.empty());
+  std::set<std::int32_t> kinds_seen;
+  for (const auto& [kind, name] : registered) {
+    SCOPED_TRACE(name);
+    kinds_seen.insert(kind);
+    const auto file = trace_file(kind, name);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    KernelHost k;
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> unit;
+    if (kind == 5) {
+      auto rel = k.host.compute_refresh(name);
+      lists = {names(rel->refresh_), names(rel->trigger_)};
+      EXPECT_EQ(kinds(rel->refresh_), std::set<std::int32_t>{0});
+      EXPECT_EQ(kinds(rel->trigger_), std::set<std::int32_t>{0});
+    } else {
+      auto rel = k.host.compute_unit(name);
+      lists = {names(rel->items_)};
+      unit = {refhost::ref_name_of(rel->unit_)};
+      EXPECT_EQ(refhost::ref_kind(rel->unit_), 0);
+      EXPECT_EQ(kinds(rel->items_), std::set<std::int32_t>{0});
+    }
+    EXPECT_EQ(k.lines(), reviewed(file));
+    lists.push_back(unit);
+    for (const auto& list : lists) {
+      EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size());
+      for (const auto& n : list) EXPECT_TRUE(k.host.find(n, 0)) << n;
+    }
+    EXPECT_FALSE(lists.front().empty());
+  }
+  EXPECT_EQ(kinds_seen, (std::set<std::int32_t>{5, 6}));
 }
 
 TEST(RefreshRelations, ResetAndOperationCodeEachListTheOtherAtPosition61) {
@@ -200,15 +141,6 @@ TEST(RefreshRelations, ResetAndOperationCodeEachListTheOtherAtPosition61) {
   reset_rest.erase(reset_rest.begin() + 60);
   code_rest.erase(code_rest.begin() + 60);
   EXPECT_EQ(reset_rest, code_rest);
-  // Spot checks around the display test and the position of the swap.
-  EXPECT_EQ(reset.front(), "parMeasuredValue");
-  EXPECT_EQ(reset[55], "parSeparationCharacter");
-  EXPECT_EQ(reset[56], "parDisplayTest");
-  EXPECT_EQ(reset[59], "parClearLastError");
-  EXPECT_EQ(reset[61], "parMeasuredDistance");
-  EXPECT_EQ(reset[67], "parDistanceUnit");
-  EXPECT_EQ(reset[121], "parBPHighBlockingDistance");
-  EXPECT_EQ(reset.back(), "parStateOfAlgorithm");
   EXPECT_EQ(std::set<std::string>(reset.begin(), reset.end()).size(), 140u);
 }
 
@@ -275,26 +207,6 @@ TEST(UnitRelations, SetsTheUnitThenANewListOfGovernedVariables) {
     expected.push_back("IDDRelationRefList#1.Add(" + ref + ")");
   }
   EXPECT_EQ(k.calls(), expected);
-}
-
-TEST(UnitRelations, EveryRelationIsRegisteredInOrderAndAnswersItsUnitAndList) {
-  KernelHost k;
-  std::vector<std::string> registered, expected_order;
-  for (const auto& e : k.host.relation_list()->entries())
-    if (refhost::ref_kind(e.ref) == 6) registered.push_back(refhost::ref_name_of(e.ref));
-  for (const auto& c : unit_cases()) expected_order.push_back(c.name);
-  EXPECT_EQ(registered, expected_order);
-
-  for (const auto& c : unit_cases()) {
-    SCOPED_TRACE(c.name);
-    auto rel = k.host.compute_unit(c.name);
-    EXPECT_EQ(refhost::ref_name_of(rel->unit_), c.unit);
-    EXPECT_EQ(refhost::ref_kind(rel->unit_), 0);
-    EXPECT_EQ(names(rel->items_), c.governed);
-    EXPECT_EQ(kinds(rel->items_), std::set<std::int32_t>{0});
-    for (const auto& n : names(rel->items_)) EXPECT_TRUE(k.host.find(n, 0)) << n;
-    EXPECT_TRUE(k.host.find(c.unit, 0));
-  }
 }
 
 TEST(UnitRelations, ASecondRequestReplacesUnitAndList) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
@@ -55,62 +56,60 @@ std::vector<std::string> reads(KernelHost& k) {
 
 // ---- write access ----
 
-// The variables behind each write-access condition, as the description lists them.
-const std::vector<std::string> kUserVariables = {
-    "parNoOfDecimals", "parTankProperties", "parDielectricConstant", "parProcessProperties", "parEmptyCalibration",
-    "parDistanceUnit", "parFullCalibration", "parOutputOnAlarm", "parOutputAtError", "parReactionLostEcho",
-    "parRampInPercentPerMin", "parDelayTimeOnLostEcho", "parLevelWithinSafetyDistance", "parInSafetyDistance",
-    "parAcknowledgeAlarm", "parAcknowledgeAlarm_LOCAL", "parBrokenProbeDetection", "parEndOfProbe",
-    "parProbeShortend", "parProbeFree", "parProbeLengthSetup", "parLevelUllageMode", "parTableNumber",
-    "parCheckDistance", "parSuppressionDistance", "parStartMappingRecord", "parDeleteMapping",
-    "parOffsetOfMeasuredDistance", "parOutputDamping", "parHighBlockingDistance", "parCommAddress", "parPreambles",
-    "parThresholdMainValue", "parFixedCurrentValue", "parSimulation", "parSimulationValueCurrent",
-    "parSimulationValueLevel", "parSimulationValueVolume", "parBackToHome", "parFormatDisplay_ft",
-    "parSeparationCharacter", "parClearLastError", "parReset", "parReset_LOCAL", "parTagNumber", "parDownloadMode",
-    "LinTypeX_StdLin", "LinTypeY_StdLin"};
-const std::vector<std::string> kServiceVariables = {
-    "parSerialNumber", "parDeviceName", "parOrderCode", "parMamFilterLength", "parMamFilterBorder",
-    "parLowPassFilter", "parHystereseWidth", "parEchoLostRampUp", "parEchoLostRampDown", "parHKStatistik",
-    "parFilterBreite", "parStaticMapAverage", "parStaticMapSmooth", "parDynamicMapSmooth", "parThresholdNear",
-    "parThresholdAttenuationConst", "parThresholdFar", "parEdgeDetectionMode", "parEdgeParameter",
-    "parFirstEchoFactor", "parEOPEvaluation", "parEOPInUpperArea", "parRangeUpperArea", "parReflectionFactorNear",
-    "parMaterialAttenuationConst", "parEOPReflectionFactorFar", "parHfModul", "parZeroDistance", "parMicrofactor",
-    "parInactiveLength", "parLowBlockingDistance", "parSignalNear", "parSignalAttenuationConst", "parSignalFar",
-    "parBPHighBlockingDistance", "parBPLowBlockingDistance", "parBPReflectionFactor", "parGlandFailure",
-    "parLostContact", "parLCThreshold", "parDAAdjust4mA", "parDAAdjust20mA", "parDeviceIDNumber"};
-const std::vector<std::string> kDiagnosticVariables = {"parDaaIndex1", "parDaaIndex2", "parDaaRdWrValue"};
-
-TEST(WriteAccess, EachAccessCodeOpensItsVariablesAndNoOthers) {
-  struct Case {
-    const char* name;
-    Variant code;
-    bool user, service, diagnostic;
-  };
-  const Case cases[] = {
-      {"no code", Variant(), false, false, false},
-      {"user 958", Variant::i16(958), true, false, false},
-      {"service 989", Variant::i16(989), true, true, false},
-      {"diagnostic 942", Variant::i16(942), true, true, true},
-      {"service menu 976 opens nothing", Variant::i16(976), false, false, false},
-      {"factory 52418 opens nothing", Variant::i32(52418), false, false, false},
-      {"another number", Variant::i16(957), false, false, false},
-      {"the code as a real", Variant::f64(958.0), true, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    KernelHost k;
-    k.host.set_value("parOperationCode", c.code);
-    auto check = [&](const std::vector<std::string>& names, bool writable) {
-      for (const auto& n : names) {
-        auto b = build(k, n);
-        EXPECT_TRUE(b.read()) << n;
-        EXPECT_EQ(b.write(), writable) << n;
-      }
-    };
-    check(kUserVariables, c.user);
-    check(kServiceVariables, c.service);
-    check(kDiagnosticVariables, c.diagnostic);
+// The variables the host may write, and those it may read, with the unlock parameter holding code.
+struct Access {
+  std::set<std::string> writable, readable;
+};
+Access access_with(const Variant& code) {
+  KernelHost k;
+  k.host.set_value("parOperationCode", code);
+  Access out;
+  for (const auto& item : k.host.items().all()) {
+    if (item->kind() != host::kind::kVariable) continue;
+    auto b = build(k, item->name());
+    if (b.write()) out.writable.insert(item->name());
+    if (b.read()) out.readable.insert(item->name());
   }
+  return out;
+}
+
+// Each code opens what the lower ones open and more; other numbers open only what no code
+// opens. Which variable needs which code is in the rows and in the reviewed traces; here three
+// of each level stand for them.
+TEST(WriteAccess, EachAccessCodeOpensWhatTheLowerOnesOpenAndMore) {
+  const auto none = access_with(Variant());
+  const auto user = access_with(Variant::i16(958));
+  const auto service = access_with(Variant::i16(989));
+  const auto diagnostic = access_with(Variant::i16(942));
+  auto strictly_within = [](const std::set<std::string>& a, const std::set<std::string>& b) {
+    return a.size() < b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end());
+  };
+  EXPECT_TRUE(strictly_within(none.writable, user.writable));
+  EXPECT_TRUE(strictly_within(user.writable, service.writable));
+  EXPECT_TRUE(strictly_within(service.writable, diagnostic.writable));
+  // A code changes what may be written, never what may be read.
+  for (const auto* a : {&user, &service, &diagnostic}) EXPECT_EQ(a->readable, none.readable);
+  struct Level {
+    const Access& below;
+    const Access& at;
+    std::vector<std::string> opened;
+  };
+  const Level levels[] = {
+      {none, user, {"parEmptyCalibration", "parDistanceUnit", "LinTypeX_StdLin"}},
+      {user, service, {"parDeviceName", "parHystereseWidth", "parDeviceIDNumber"}},
+      {service, diagnostic, {"parDaaIndex1", "parDaaIndex2", "parDaaRdWrValue"}},
+  };
+  for (const auto& l : levels)
+    for (const auto& name : l.opened) {
+      EXPECT_FALSE(l.below.writable.contains(name)) << name;
+      EXPECT_TRUE(l.at.writable.contains(name)) << name;
+      EXPECT_TRUE(l.at.readable.contains(name)) << name;
+    }
+  // The service menu's and the factory code, another number: what no code opens. The user code
+  // as a real is the user code.
+  for (const auto& code : {Variant::i16(976), Variant::i32(52418), Variant::i16(957)})
+    EXPECT_EQ(access_with(code).writable, none.writable) << code.typed_string();
+  EXPECT_EQ(access_with(Variant::f64(958.0)).writable, user.writable);
 }
 
 TEST(WriteAccess, CompoundConditions) {
