@@ -1,7 +1,8 @@
 // The global behaviours that drive the refresh after a device reset, and the short bodies that
 // copy one variable into another or set a flag.
-#include "methods/method_table.hpp"
+#include "commands/command_catalogue.hpp"
 #include "conditions/expression.hpp"
+#include "methods/method_table.hpp"
 #include "platform/errors.hpp"
 
 namespace kernel {
@@ -12,6 +13,7 @@ constexpr auto kReseting = conditions::variable_name("RESETING_LOCAL");
 constexpr auto kInvokeFunctionId = conditions::variable_name("__ZEK__INVOKEFUNCTIONID");
 constexpr std::int16_t kInvokeRefresh = -2;           // tells the host frame to refresh
 constexpr std::int16_t kStaticRefreshCountdown = 25;  // calls until the static refresh fires
+constexpr std::int32_t kReadUniqueIdentifier = commands::command_number("read_unique_identifier");
 
 // Abort on a communication error or a failed link; ignore response codes and device status.
 void set_reset_status_policy(host::IDDBuiltins& b) {
@@ -49,7 +51,7 @@ void global_behavior_reseting(MethodRun& run, const Method&) {
   set_reset_status_policy(b);
   std::int16_t r = b.IntValue(kReseting);
   if (!(r > 0)) return;
-  b.SendCommand(0);
+  b.SendCommand(kReadUniqueIdentifier);
   if (run.aborted()) return;
   r = static_cast<std::int16_t>(b.IntValue(kReseting) - 1);
   if (r > 0) {

@@ -5,6 +5,7 @@
 
 #include "conditions/expression.hpp"
 #include "methods/method_table.hpp"
+#include "variables/value_dependent.hpp"
 
 namespace kernel {
 
@@ -22,8 +23,10 @@ constexpr auto kLinearisation = variable_name("parLinearisation");
 constexpr auto kProcessProperties = variable_name("parProcessProperties");
 constexpr auto kOutputDamping = variable_name("parOutputDamping");
 
-// HART unit codes of the distance unit.
-constexpr std::int16_t kMetre = 45, kFoot = 44, kMillimetre = 49, kInch = 47;
+using variables::unit_code::kFeet;
+using variables::unit_code::kInch;
+using variables::unit_code::kMetre;
+using variables::unit_code::kMillimetre;
 constexpr std::int32_t kPercent = 57;
 constexpr std::int16_t kLinear = 0;  // parLinearisation
 // parLevelUllageMode: level or ullage, in the customer unit (CU) or the distance unit (DU).
@@ -49,7 +52,7 @@ constexpr std::array kDistanceValues = {
 static_assert(kDistanceValues.size() == 23);
 
 bool is_metric(std::int16_t unit) { return unit == kMetre || unit == kMillimetre; }
-bool is_imperial(std::int16_t unit) { return unit == kFoot || unit == kInch; }
+bool is_imperial(std::int16_t unit) { return unit == kFeet || unit == kInch; }
 
 // Each value computed in double precision and stored as a 32-bit real.
 void convert_distance_values(host::IDDBuiltins& b, bool to_inches) {
