@@ -29,6 +29,27 @@ inline constexpr std::string_view kParAcknowledgeAlarmLOCALPostEdit[] = {"post_e
 inline constexpr std::string_view kParResetLOCALPostEdit[] = {"post_edit_parReset_LOCAL"};
 inline constexpr std::string_view kParLocalCustomerUnitStdLinPostEdit[] = {"m_CopyLocalToDevice_CustomerUnit"};
 
+// A row whose validity, classes and handling are those of a group of rows; the row itself leaves
+// them unset.
+consteval Variable in_group(Variable v, conditions::Validity validity, Classes c, Handling handling) {
+  if (v.validity.form != conditions::Validity::Form::NoRule || v.classes.count != 0 ||
+      v.handling.kind != Handling::Kind::NotSet)
+    throw "a row of a group leaves validity, classes and handling to the group";
+  v.validity = validity;
+  v.classes = c;
+  v.handling = handling;
+  return v;
+}
+// A service parameter: shown by the service rule, in class 8, written under service access.
+consteval Variable service_parameter(Variable v) { return in_group(v, conditions::kServiceRule, classes(8), kService); }
+// A diagnostic parameter: shown by the service rule, in class 8, written under diagnostic access.
+consteval Variable diagnostic_parameter(Variable v) {
+  return in_group(v, conditions::kServiceRule, classes(8), kDiagnostic);
+}
+// A value the device measures or keeps for service: shown by the service rule, in classes 1 and
+// 9, read-only.
+consteval Variable service_value(Variable v) { return in_group(v, conditions::kServiceRule, classes(1, 9), kReadOnly); }
+
 // Configuration parameters and measured values.
 inline constexpr auto kDeviceParameters = std::to_array<Variable>({
     {.name = "parMeasuredValue",
@@ -93,13 +114,10 @@ inline constexpr auto kDeviceParameters = std::to_array<Variable>({
      .size = 1,
      .enumeration = kDistanceUnitValues,
      .actions = {.pre_edit = kParDistanceUnitPreEdit, .post_edit = kParDistanceUnitPostEdit, .post_read = kParDistanceUnitPostRead}},
-    {.name = "parAbsMaxMessDist",
-     .validity = conditions::kServiceRule,
-     .classes = classes(1, 9),
-     .label = texts::label::kParAbsMaxMessDist,
-     .handling = kReadOnly,
-     .type = Type::Float,
-     .format = "9.3f"},
+    service_value({.name = "parAbsMaxMessDist",
+                   .label = texts::label::kParAbsMaxMessDist,
+                   .type = Type::Float,
+                   .format = "9.3f"}),
     {.name = "parFullCalibration",
      .classes = classes(8),
      .label = texts::label::kParFullCalibration,
@@ -126,14 +144,11 @@ inline constexpr auto kDeviceParameters = std::to_array<Variable>({
      .min = computed(lowest_alarm_current),
      .max = number(22),
      .unit = "|en|mA"},
-    {.name = "parWireType",
-     .validity = conditions::kServiceRule,
-     .classes = classes(1, 9),
-     .label = texts::label::kParWireType,
-     .handling = kReadOnly,
-     .type = Type::Enumerated,
-     .size = 1,
-     .enumeration = kParWireTypeValues},
+    service_value({.name = "parWireType",
+                   .label = texts::label::kParWireType,
+                   .type = Type::Enumerated,
+                   .size = 1,
+                   .enumeration = kParWireTypeValues}),
     {.name = "parReactionLostEcho",
      .classes = classes(8),
      .label = texts::label::kParReactionLostEcho,
@@ -230,13 +245,10 @@ inline constexpr auto kDeviceParameters = std::to_array<Variable>({
      .format = "9.3f",
      .min = number(0),
      .max = value_of("parEditRangeMaxSampleDist")},
-    {.name = "parEditRangeMaxSampleDist",
-     .validity = conditions::kServiceRule,
-     .classes = classes(1, 9),
-     .label = texts::label::kParEditRangeMaxSampleDist,
-     .handling = kReadOnly,
-     .type = Type::Float,
-     .format = "9.3f"},
+    service_value({.name = "parEditRangeMaxSampleDist",
+                   .label = texts::label::kParEditRangeMaxSampleDist,
+                   .type = Type::Float,
+                   .format = "9.3f"}),
     {.name = "parProbeLengthSetup",
      .validity = conditions::kFreeModifiedProbeRule,
      .classes = classes(1, 9),
@@ -614,23 +626,6 @@ inline constexpr auto kDeviceParameters = std::to_array<Variable>({
      .size = 1,
      .enumeration = kParDownloadModeValues},
 });
-
-// A row whose validity, classes and handling are those of a group of rows; the row itself leaves
-// them unset.
-consteval Variable in_group(Variable v, conditions::Validity validity, Classes c, Handling handling) {
-  if (v.validity.form != conditions::Validity::Form::NoRule || v.classes.count != 0 ||
-      v.handling.kind != Handling::Kind::NotSet)
-    throw "a row of a group leaves validity, classes and handling to the group";
-  v.validity = validity;
-  v.classes = c;
-  v.handling = handling;
-  return v;
-}
-// A service parameter: shown by the service rule, in class 8, written under service access.
-consteval Variable service_parameter(Variable v) { return in_group(v, conditions::kServiceRule, classes(8), kService); }
-// A value the device measures or keeps for service: shown by the service rule, in classes 1 and
-// 9, read-only.
-consteval Variable service_value(Variable v) { return in_group(v, conditions::kServiceRule, classes(1, 9), kReadOnly); }
 
 // Service parameters (English labels only); all but parVoltageOffset follow the service rule.
 inline constexpr auto kServiceParameters = std::to_array<Variable>({
@@ -1021,35 +1016,26 @@ inline constexpr auto kServiceParameters = std::to_array<Variable>({
                        .format = "10.1u",
                        .min = number(0),
                        .max = number(16777215)}),
-    {.name = "parDaaIndex1",
-     .validity = conditions::kServiceRule,
-     .classes = classes(8),
-     .label = texts::label::kParDaaIndex1,
-     .handling = kDiagnostic,
-     .type = Type::Unsigned,
-     .size = 1,
-     .format = "4i",
-     .min = number(0),
-     .max = number(255)},
-    {.name = "parDaaIndex2",
-     .validity = conditions::kServiceRule,
-     .classes = classes(8),
-     .label = texts::label::kParDaaIndex2,
-     .handling = kDiagnostic,
-     .type = Type::Unsigned,
-     .size = 1,
-     .format = "1.1u",
-     .min = number(0),
-     .max = number(255)},
-    {.name = "parDaaRdWrValue",
-     .validity = conditions::kServiceRule,
-     .classes = classes(8),
-     .label = texts::label::kParDaaRdWrValue,
-     .handling = kDiagnostic,
-     .type = Type::Float,
-     .format = "11.3f",
-     .min = number(-9999999),
-     .max = number(9999999)},
+    diagnostic_parameter({.name = "parDaaIndex1",
+                          .label = texts::label::kParDaaIndex1,
+                          .type = Type::Unsigned,
+                          .size = 1,
+                          .format = "4i",
+                          .min = number(0),
+                          .max = number(255)}),
+    diagnostic_parameter({.name = "parDaaIndex2",
+                          .label = texts::label::kParDaaIndex2,
+                          .type = Type::Unsigned,
+                          .size = 1,
+                          .format = "1.1u",
+                          .min = number(0),
+                          .max = number(255)}),
+    diagnostic_parameter({.name = "parDaaRdWrValue",
+                          .label = texts::label::kParDaaRdWrValue,
+                          .type = Type::Float,
+                          .format = "11.3f",
+                          .min = number(-9999999),
+                          .max = number(9999999)}),
     service_value({.name = "parErrorStateOfAlgorithm",
                    .label = texts::label::kParErrorStateOfAlgorithm,
                    .type = Type::Unsigned,

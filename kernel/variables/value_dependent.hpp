@@ -16,7 +16,8 @@ inline constexpr auto kSampleDistance = conditions::variable_name("parEditRangeM
 inline constexpr auto kMaxDistance = conditions::variable_name("parAbsMaxMessDist");
 }  // namespace operand
 
-// Distance unit codes (values of parDistanceUnit and of parCustomerUnit).
+// Distance unit codes (values of parDistanceUnit and of parCustomerUnit). What each unit makes
+// of the values that follow it is one table, in value_dependent.cpp.
 namespace unit_code {
 inline constexpr std::int32_t kFeet = 44;
 inline constexpr std::int32_t kMetre = 45;
