@@ -1,6 +1,7 @@
 // ddhost upload, download, diff, set and sheet: the data set on the command line.
 #include "commands.hpp"
 #include "dataset/commands.hpp"
+#include "refhost/device_profile.hpp"
 
 namespace ddhost {
 
@@ -27,11 +28,12 @@ CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help)
 Command add_upload(CLI::App& ddhost) {
   auto o = std::make_shared<DataSetOptions>();
   auto* cmd = ddhost.add_subcommand("upload", "read the device's data set into a file");
+  namespace profile = refhost::profile;
   cmd->footer(
       "Reads every variable of the component's upload list (UploadMenuDTM) from the device through\n"
-      "the command that carries it, with the upload hooks around the reads (__ZEK__init_upload,\n"
-      "__ZEK__pre_upload, which reads the linearisation table in the customer-unit modes,\n"
-      "__ZEK__post_upload) and each variable's read actions, and writes the data set as JSON to\n"
+      "the command that carries it, with the upload hooks around the reads (" + std::string(profile::kInitUpload) + ",\n" +
+      std::string(profile::kPreUpload) + ", which reads the linearisation table in the customer-unit modes,\n" +
+      std::string(profile::kPostUpload) + ") and each variable's read actions, and writes the data set as JSON to\n"
       "FILE, replacing it atomically. Progress goes to standard error.\n");
   add_file(*cmd, o->file, "the data-set file to write (- for standard output)");
   add_link(*cmd, o->link, "the simulated device kept in FILE; without it, a device in its factory state");
@@ -43,13 +45,14 @@ Command add_upload(CLI::App& ddhost) {
 Command add_download(CLI::App& ddhost) {
   auto o = std::make_shared<DataSetOptions>();
   auto* cmd = ddhost.add_subcommand("download", "write a data-set file to the device");
+  namespace profile = refhost::profile;
   cmd->footer(
       "Checks the file against the component first (device type, types, ranges and enumerations\n"
       "under the file's own values; nothing is sent when it does not fit), then runs the download\n"
-      "hooks (__ZEK__init_download refuses a device in WHG mode), writes the file's values that\n"
+      "hooks (" + std::string(profile::kInitDownload) + " refuses a device in WHG mode), writes the file's values that\n"
       "differ from the device and that the component describes as writable, units and modes\n"
-      "before the values that depend on them, writes the linearisation table through\n"
-      "__ZEK__post_download, reads the device back and lists what it does not hold, with why.\n"
+      "before the values that depend on them, writes the linearisation table through\n" +
+      std::string(profile::kPostDownload) + ", reads the device back and lists what it does not hold, with why.\n"
       "A refusal by the device stops the download and says what was and was not written.\n");
   add_file(*cmd, o->file, "the data-set file to write to the device (- for standard input)");
   add_link(*cmd, o->link, "the simulated device kept in FILE (every change replaces it atomically)");

@@ -107,7 +107,7 @@ int run_describe(const std::string& library, const DescribeOptions& o) {
     auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
     if (!type) return std::nullopt;
     if (type->size_) return *type->size_;
-    if (type->type_code_ && *type->type_code_ == 0) return 4;
+    if (type->type_code_ == host::type_code::kFloat) return 4;
     return std::nullopt;
   };
   // Variables read as parameters, in one language; other items attribute by attribute.

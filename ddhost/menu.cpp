@@ -7,6 +7,8 @@
 #include "json_out.hpp"
 #include "menu_tree.hpp"
 #include "refhost/describe.hpp"
+#include "refhost/device_profile.hpp"
+#include "settings/access_codes.hpp"
 #include "refhost/language.hpp"
 #include "session.hpp"
 
@@ -178,8 +180,9 @@ Command add_menu(CLI::App& ddhost) {
       "following submenus: [menu] and [method] mark entries that are not variables,\n"
       "[read-only] entries the host shows but does not offer to change. Labels are shown in\n"
       "one language: its section, else the default text, else English (default: en).\n"
-      "The service menu appears while parOperationCode holds an access code or\n"
-      "PrintActivate is above 0 (--set parOperationCode=976).\n");
+      "The service menu appears while " + std::string(refhost::profile::kUnlockVariable) + " holds an access code or\n"
+      "PrintActivate is above 0 (--set " + std::string(refhost::profile::kUnlockVariable) + "=" +
+      std::to_string(settings::kDefaultAccessCodes.service_menu_code) + ").\n");
   cmd->add_option("NAME", o->name, "the menu to start from");
   cmd->add_flag("--offline", o->offline, "starts from offline_root_menu");
   add_language(*cmd, o->language);

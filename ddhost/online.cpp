@@ -290,14 +290,9 @@ std::vector<std::string> Online::request_variables(std::int32_t command, std::in
   return out;
 }
 
-std::string Online::response_text(std::int32_t command, std::int32_t code) {
-  if (auto cmd = session_.host.compute_command_number(command)) {
-    auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
-    for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{}) {
-      auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c);
-      if (rc && rc->number_.value_or(-1) == code) return std::string("\"").append(refhost::pick_language(rc->description_.value_or(""), "en")).append("\"");
-    }
-  }
+// A response code's meaning as a refusal names it: in quotes, or said to be none of the command's.
+std::string Online::quoted_response(std::int32_t command, std::int32_t code) {
+  if (auto text = session_.host.response_text(command, code)) return "\"" + *text + "\"";
   return "(not among the command's response codes)";
 }
 
@@ -327,7 +322,7 @@ void Online::read(const std::string& name) {
   auto t = send(r.command, r.transaction, "reading " + name);
   if (t.response_code != 0)
     throw DeviceRefusal("reading " + name + ": the device answered command " + std::to_string(r.command) + " with response code " +
-                      std::to_string(t.response_code) + " " + response_text(r.command, t.response_code));
+                      std::to_string(t.response_code) + " " + quoted_response(r.command, t.response_code));
 }
 
 // The values the variable's attributes depend on (its write condition, its bounds) are read
@@ -395,13 +390,13 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
   auto var = session.host.compute_variable(name);
   auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
-  if (code == 8 || code == 11) {
+  if (code == host::type_code::kText || code == host::type_code::kDate) {
     auto value = platform::Variant::text(value_text.rfind("text:", 0) == 0 ? value_text.substr(5) : value_text);
     if (auto why = session.unsendable_text(name, value); !why.empty()) throw UsageError(name + "=" + value_text + ": " + name + " " + why);
     return value;
   }
   auto parsed = platform::Variant::parse(value_text);
-  if (code == 4 && type && !type->enums_.empty()) {
+  if (code == host::type_code::kEnumerated && type && !type->enums_.empty()) {
     // An enumeration takes its number or any of its labels ("ft", "feet").
     const auto choices = choices_of(session, type);
     if (!parsed || !parsed->is_numeric()) {
@@ -429,8 +424,8 @@ std::string Online::left_state() {
   master().on_frames = nullptr;
   std::string out;
   try {
-    read("parOperationCode");
-    const auto code = session_.host.value("parOperationCode");
+    read(std::string(refhost::profile::kUnlockVariable));
+    const auto code = session_.host.value(refhost::profile::kUnlockVariable);
     const auto codes = simulator_access_codes(session_.component.path());
     std::string level = "locked";
     if (code.is_numeric()) {
@@ -547,7 +542,7 @@ void Online::check(const std::string& name, const platform::Variant& value, cons
     throw OnlineError("refused " + name + "=" + value_text + ": above the upper bound " + bound(*max, max_from) +
                       "; nothing was sent");
   }
-  if (code == 4 && !type->enums_.empty()) {
+  if (code == host::type_code::kEnumerated && !type->enums_.empty()) {
     bool found = false;
     for (const auto& [key, e] : type->enums_) found = found || key == v;
     if (!found)
@@ -576,7 +571,7 @@ void Online::put(const std::string& name, const platform::Variant& value, const 
   if (t.response_code != 0) {
     host.set_value(name, before);
     throw DeviceRefusal("the device refused " + name + "=" + value_text + ": response code " +
-                            std::to_string(t.response_code) + " " + response_text(r.command, t.response_code));
+                            std::to_string(t.response_code) + " " + quoted_response(r.command, t.response_code));
   }
 }
 

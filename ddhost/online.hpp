@@ -80,7 +80,8 @@ class Online {
   // the device first (the caller holds them). `shown` is the value as the user gave it.
   void put(const std::string& name, const platform::Variant& value, const std::string& shown);
   // What the device holds now of what a transfer may leave changed, read through its commands, as
-  // "access code 958 (user code), parLinearisation 242 \"...\", parLevelUllageMode 0 \"...\"".
+  // "access code N (user code), parLinearisation 242 \"...\", parLevelUllageMode 0 \"...\"", N the
+  // code in the unlock variable and its level named by the access-code settings in force.
   std::string left_state();
   // The value a user typed for the variable: a number, a text, or an enumeration's label
   // ("ft", "feet") as well as its number. Throws OnlineError naming the allowed values.
@@ -131,7 +132,7 @@ class Online {
   Route route(const std::string& name, bool for_write);
   void build_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
-  std::string response_text(std::int32_t command, std::int32_t code);
+  std::string quoted_response(std::int32_t command, std::int32_t code);
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
 
   files::FileLock lock_;  // first: held while the device is in use

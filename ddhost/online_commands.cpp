@@ -149,7 +149,7 @@ std::string hidden_access_code(const WriteOptions& o) {
 // The variables that hold the device's polling address.
 bool is_address(const std::string& name) { return name == "parCommAddress" || name == "polling_address"; }
 
-constexpr const char* kAccessCode = "parOperationCode";
+constexpr std::string_view kAccessCode = refhost::profile::kUnlockVariable;
 
 int write_values(const std::string& library, const WriteOptions& o,
                  const std::vector<std::pair<std::string, std::string>>& writes, bool code_hidden) {
@@ -306,7 +306,8 @@ Command add_read(CLI::App& ddhost) {
   auto* cmd = ddhost.add_subcommand("read", "read variables from the device");
   cmd->footer(
       "Reads each variable from the device (the simulated transmitter unless --link names another)\n"
-      "through the command that carries it (174 by parameter number for device parameters, the\n"
+      "through the command that carries it (" + std::to_string(refhost::profile::kReadParameterCommand) +
+      " by parameter number for device parameters, the\n"
       "universal commands for the standard variables) and shows it as describe does, with the unit\n"
       "it follows read as well. A name that cannot be read is reported and does not stop the\n"
       "others; the exit status is then that of the first failure. parTagNumber and tag are shown\n"
@@ -354,10 +355,12 @@ Command add_write(CLI::App& ddhost) {
   auto o = std::make_shared<WriteOptions>();
   auto* cmd = ddhost.add_subcommand("write", "write variables to the device, in the order given");
   cmd->footer(
-      "Checks every value first, each under the values written before it (so parOperationCode=958\n"
+      "Checks every value first, each under the values written before it (so " + std::string(kAccessCode) + "=" +
+      std::to_string(settings::kDefaultAccessCodes.user_code) + "\n"
       "first opens what follows it): type, enumeration (a label such as ft or feet is taken as\n"
       "well as its number), range with the bound's unit and source, and write access. If one is\n"
-      "refused, nothing is sent. Then writes each through 175 or the universal write command, in\n"
+      "refused, nothing is sent. Then writes each through " + std::to_string(refhost::profile::kWriteParameterCommand) +
+      " or the universal write command, in\n"
       "the order given; a value the device refuses is reported with its response code and\n"
       "nothing after it is sent. A value not valid in the device's present state is written with\n"
       "a warning; a status bit that changed and a new polling address are reported.\n");
@@ -370,7 +373,7 @@ Command add_write(CLI::App& ddhost) {
   add_frames(*cmd, o->frames);
   cmd->add_flag("--dry-run", o->dry_run, "checks every value and shows what would be written; sends no write");
   auto* from_env = cmd->add_option("--code-from-env", o->code_from_env,
-                                   "writes parOperationCode first from this environment variable, never shown")
+                                   "writes " + std::string(kAccessCode) + " first from this environment variable, never shown")
                        ->type_name("VAR");
   cmd->add_flag("--ask-code", o->ask_code, "asks for the access code at the terminal, without echo, and writes it first")
       ->excludes(from_env);

@@ -100,16 +100,6 @@ std::string RunView::fields(const std::vector<refhost::FieldValue>& fields) {
   return out;
 }
 
-std::string RunView::response_text(std::int32_t command, std::int32_t code) {
-  auto cmd = s_.host.compute_command_number(command);
-  if (!cmd) return {};
-  auto list = std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_);
-  for (const auto& c : list ? list->items_ : std::vector<host::Ptr<host::IDDResponseCode>>{})
-    if (auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c); rc && rc->number_.value_or(-1) == code)
-      return refhost::pick_language(rc->description_.value_or(""), "en");
-  return {};
-}
-
 // The transaction exchanged: the link's, else the method's, else the command's first.
 std::int32_t RunView::transaction_of(const RunEvent& e) {
   if (e.transaction >= 0) return e.transaction;
@@ -141,7 +131,7 @@ void RunView::print(const RunEvent& e, std::ostream& out) {
       else {
         o << "response code " << int(a.response_code);
         if (a.response_code != 0)
-          if (auto text = response_text(e.command, a.response_code); !text.empty()) o << " \"" << text << "\"";
+          if (auto text = s_.host.response_text(e.command, a.response_code).value_or(""); !text.empty()) o << " \"" << text << "\"";
         o << ", device status " << hex2(a.device_status);
       }
       o << (e.abort ? ", abort" : "") << "\n";
@@ -181,7 +171,7 @@ void RunView::print(const RunEvent& e, std::ostream& out) {
       line() << "  question:\n" << shown_text(e.text, "    ") << "\n    answer: " << (e.cancelled ? "cancel" : "ok") << "\n";
       break;
     case RunEvent::Kind::Display: {
-      auto text = response_text(e.command, e.code);
+      auto text = s_.host.response_text(e.command, e.code).value_or("");
       line() << "  shown: command " << e.command << ", response code " << e.code << (text.empty() ? "" : " \"" + text + "\"")
              << "\n";
       break;
@@ -291,7 +281,7 @@ refhost::Json RunView::event_json(const RunEvent& e) {
     case RunEvent::Kind::Question:
       return Json::object().set("event", "question").set("text", e.text).set("answer", e.cancelled ? "cancel" : "ok");
     case RunEvent::Kind::Display: {
-      auto text = response_text(e.command, e.code);
+      auto text = s_.host.response_text(e.command, e.code).value_or("");
       return Json::object().set("event", "display").set("text", text.empty() ? "response code " + std::to_string(e.code) : text);
     }
     case RunEvent::Kind::Abort: {

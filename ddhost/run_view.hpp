@@ -33,7 +33,6 @@ class RunView {
   std::string unit_of(const std::string& variable);
   std::string enum_text(const std::string& variable, const platform::Variant& value);
   std::string fields(const std::vector<refhost::FieldValue>& fields);
-  std::string response_text(std::int32_t command, std::int32_t code);
   std::vector<std::string> run_messages();
   std::int32_t transaction_of(const refhost::RunEvent& e);
 

@@ -10,7 +10,6 @@ namespace ddhost {
 
 namespace {
 
-constexpr std::int32_t kTypeText = 8;
 // Commands below this number are universal or common practice: their texts are packed ASCII.
 constexpr std::int32_t kFirstDeviceSpecificCommand = 128;
 
@@ -104,7 +103,7 @@ platform::Variant typed_value_of(Session& session, const std::string& name, cons
   // An integer within what its field holds: signed or unsigned, of its size in bytes.
   if (want != VarType::F32 && want != VarType::F64 && wire.size >= 1 && wire.size <= 4) {
     const double span = std::ldexp(1.0, 8 * wire.size);
-    if (code == 2)
+    if (code == host::type_code::kSigned)
       whole(-span / 2, span / 2 - 1);
     else
       whole(0, span - 1);
@@ -114,7 +113,7 @@ platform::Variant typed_value_of(Session& session, const std::string& name, cons
     case VarType::U8: whole(0, 255); break;
     case VarType::I16: whole(INT16_MIN, INT16_MAX); break;
     case VarType::I32:
-      if (code != 2 && wire.size >= 4)
+      if (code != host::type_code::kSigned && wire.size >= 4)
         whole(0, 4294967295.0);  // an unsigned four-byte integer: i32, or f64 above its range
       else
         whole(INT32_MIN, INT32_MAX);
@@ -132,7 +131,7 @@ std::string Session::unsendable_text(const std::string& name, const platform::Va
   if (value.type() != platform::VarType::Text) return {};
   auto var = host.compute_variable(name);
   auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
-  if (!type || type->type_code_.value_or(-1) != kTypeText) return {};
+  if (!type || type->type_code_.value_or(-1) != host::type_code::kText) return {};
   const auto size = static_cast<std::size_t>(type->size_.value_or(0));
   const auto& text = value.as_text();
   if (size > 0 && text.size() > size)

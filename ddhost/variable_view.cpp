@@ -153,11 +153,11 @@ ValueParts value_parts(Session& s, const std::string& name, const std::string& l
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
   if (value.empty()) {
     out.text = "(no value)";
-  } else if (code == 4 && value.is_numeric()) {
+  } else if (code == host::type_code::kEnumerated && value.is_numeric()) {
     auto key = key_of(value.to_double());
     auto ev = enum_value(type, key);
     out.text = std::to_string(key) + (ev ? " \"" + refhost::pick_language(ev->description_.value_or(""), language) + "\"" : " (not among the values)");
-  } else if (code == 8 || code == 11) {
+  } else if (code == host::type_code::kText || code == host::type_code::kDate) {
     out.text = "\"" + printable_text(value.to_text()) + "\"";
   } else {
     out.text = formatted(value, type && type->display_format_ ? *type->display_format_ : "");
@@ -229,11 +229,11 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
         if (holds_units)
           if (auto full = full_unit_name(key); !full.empty()) texts[key] += "  (" + full + ")";
       }
-  if (f.type_code == 4 && !value.empty() && value.is_numeric()) {
+  if (f.type_code == host::type_code::kEnumerated && !value.empty() && value.is_numeric()) {
     auto key = key_of(value.to_double());
     auto it = texts.find(key);
     f.shown = std::to_string(key) + (it != texts.end() ? "  \"" + it->second + "\"" : "  (not among the values)");
-  } else if (f.type_code == 5 && !value.empty() && value.is_numeric()) {
+  } else if (f.type_code == host::type_code::kBitEnumerated && !value.empty() && value.is_numeric()) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%02x",
                   static_cast<unsigned>(whole_of(value.to_double()) & 0xff));
@@ -282,7 +282,7 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
   f.valid = valid;
   f.valid_by = list_of(values_read(validity_lines, 0, validity_lines.size(), name));
 
-  if (!texts.empty() && f.type_code == 4)
+  if (!texts.empty() && f.type_code == host::type_code::kEnumerated)
     for (const auto& [key, e] : type->enums_) f.choices.push_back({key, texts[key]});
   if (type)
     for (const auto& [mask, b] : type->bits_) {

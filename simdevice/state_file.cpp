@@ -1,6 +1,7 @@
 #include "simdevice/state_file.hpp"
 
 #include "files/atomic_file.hpp"
+#include "jsontext/quote.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -23,22 +24,9 @@ std::uint32_t checksum(std::string_view text) {
   return h;
 }
 
-std::string quoted(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+// A text as a JSON string; its bytes are Latin-1 characters, those from 0x7F written as \u00XX,
+// so that the file stays plain ASCII.
+std::string quoted(const std::string& bytes) { return jsontext::quoted(bytes, jsontext::High::Escaped); }
 
 std::string number_text(double v) {
   char buffer[40];
@@ -65,21 +53,32 @@ struct Reader {
     if (v < 0 || v > max || std::floor(v) != v) fail(std::string("\"").append(text) + "\" is not a whole number from 0 to " + std::to_string(max));
     return static_cast<std::uint32_t>(v);
   }
+  // A JSON string of Latin-1 characters (\u0000 to \u00ff); \xHH, which files written before
+  // the JSON escapes used, is read as well.
   std::string text(std::string_view q) const {
     if (q.size() < 2 || q.front() != '"' || q.back() != '"') fail("a text is written between double quotes");
     std::string out;
-    for (std::size_t i = 1; i + 1 < q.size(); ++i) {
-      if (q[i] != '\\') {
-        out += q[i];
+    const auto body = q.substr(1, q.size() - 2);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] != '\\') {
+        out += body[i];
         continue;
       }
-      if (i + 2 < q.size() && (q[i + 1] == '"' || q[i + 1] == '\\')) {
-        out += q[++i];
-      } else if (i + 4 < q.size() && q[i + 1] == 'x') {
-        out += static_cast<char>(whole_hex(q.substr(i + 2, 2)));
+      const char e = i + 1 < body.size() ? body[i + 1] : '\0';
+      const auto simple = std::string_view("\"\\/bfnrt").find(e);
+      if (e != '\0' && simple != std::string_view::npos) {
+        out += "\"\\/\b\f\n\r\t"[simple];
+        i += 1;
+      } else if (e == 'u' && i + 6 <= body.size()) {
+        const unsigned v = whole_hex(body.substr(i + 2, 4));
+        if (v > 0xFF) fail("a text holds characters from \\u0000 to \\u00ff only");
+        out += static_cast<char>(v);
+        i += 5;
+      } else if (e == 'x' && i + 4 <= body.size()) {
+        out += static_cast<char>(whole_hex(body.substr(i + 2, 2)));
         i += 3;
       } else {
-        fail("a backslash in a text is followed by \", \\ or xHH");
+        fail("a backslash in a text is followed by one of \" \\ / b f n r t, by uXXXX or by xHH");
       }
     }
     return out;
@@ -90,7 +89,8 @@ struct Reader {
       v <<= 4;
       if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
       else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else fail("\\x is followed by two hex digits");
+      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+      else fail("\\u and \\x are followed by hexadecimal digits");
     }
     return v;
   }

@@ -1,6 +1,7 @@
 // The reference host itself: the host behaviour the kernel relies on.
 #include <gtest/gtest.h>
 
+#include "jsontext/quote.hpp"
 #include "refhost/json.hpp"
 #include "support/kernel_host.hpp"
 
@@ -171,6 +172,23 @@ TEST(ReferenceHost, JsonTextsAreQuotedWithTheirEscapes) {
     std::string out = "[";
     refhost::json_quote_into(out, text);
     EXPECT_EQ(out, "[" + quoted);
+  }
+}
+
+// The simulated transmitter's texts are Latin-1: from 0x7F each byte is one \u00XX character,
+// also where the eight-byte test of a run sees it.
+TEST(ReferenceHost, JsonTextsOfLatin1BytesAreEscapedToAscii) {
+  using jsontext::High;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Beh\xE4lter \"A\"", "\"Beh\\u00e4lter \\\"A\\\"\""},
+      {"\x7f\x80\xff", "\"\\u007f\\u0080\\u00ff\""},
+      {"eight ok\xE9ight ok", "\"eight ok\\u00e9ight ok\""},
+      {"plain text of more than eight bytes", "\"plain text of more than eight bytes\""},
+      {"tab\there", "\"tab\\there\""},
+  };
+  for (const auto& [text, quoted] : cases) {
+    EXPECT_EQ(jsontext::quoted(text, High::Escaped), quoted);
+    EXPECT_EQ(jsontext::quoted(text, High::Kept), refhost::json_quote(text));
   }
 }
 

@@ -4,7 +4,9 @@
 // agreement of the device's own parameter table with what the component describes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -459,6 +461,26 @@ TEST(SimulatedDeviceState, RoundTripsThroughItsFile) {
   simdevice::save_state(file, s);
   EXPECT_EQ(simdevice::load_state(file), s);
   EXPECT_FALSE(std::filesystem::exists(file + ".tmp" + std::to_string(::getpid())));
+  // Texts are JSON strings of Latin-1 characters, the file plain ASCII.
+  const auto text = simdevice::state_text(s);
+  EXPECT_NE(text.find("parameter.371 = \"Beh\\u00e4lter \\\"A\\\"\\\\1\"\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }), 0);
+}
+
+// A file written with the earlier escapes (\xHH, upper-case digits) still reads.
+TEST(SimulatedDeviceState, ReadsTheEarlierTextEscapes) {
+  auto s = simdevice::State::factory();
+  s.parameters[371] = std::string("Beh\xE4lter\x01");
+  auto text = simdevice::state_text(s);
+  const std::string json_form = "\"Beh\\u00e4lter\\u0001\"", earlier = "\"Beh\\xE4lter\\x01\"";
+  ASSERT_NE(text.find(json_form), std::string::npos);
+  text.replace(text.find(json_form), json_form.size(), earlier);
+  text.erase(text.rfind("checksum = "));
+  std::uint32_t h = 2166136261u;  // the file's checksum, FNV-1a over what comes before it
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  char sum[32];
+  std::snprintf(sum, sizeof sum, "checksum = %08X\n", h);
+  EXPECT_EQ(simdevice::parse_state(text + sum, "earlier.state"), s);
 }
 
 struct Damage {
@@ -557,10 +579,12 @@ TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentD
     const auto code = type->type_code_.value_or(-1);
     const auto size = type->size_.value_or(0);
     using simdevice::Wire;
+    namespace tc = host::type_code;
     const std::map<Wire, std::pair<int, int>> kinds = {
-        {Wire::F32, {0, 0}},  {Wire::U8, {3, 1}},  {Wire::U16, {3, 2}},  {Wire::U24, {3, 3}},  {Wire::U32, {3, 4}},
-        {Wire::I8, {2, 1}},   {Wire::I16, {2, 2}}, {Wire::E8, {4, 1}},   {Wire::E16, {4, 2}},  {Wire::B8, {5, 1}},
-        {Wire::Text16, {8, 16}}, {Wire::Text32, {8, 32}}};
+        {Wire::F32, {tc::kFloat, 0}},     {Wire::U8, {tc::kUnsigned, 1}},    {Wire::U16, {tc::kUnsigned, 2}},
+        {Wire::U24, {tc::kUnsigned, 3}},  {Wire::U32, {tc::kUnsigned, 4}},   {Wire::I8, {tc::kSigned, 1}},
+        {Wire::I16, {tc::kSigned, 2}},    {Wire::E8, {tc::kEnumerated, 1}},  {Wire::E16, {tc::kEnumerated, 2}},
+        {Wire::B8, {tc::kBitEnumerated, 1}}, {Wire::Text16, {tc::kText, 16}}, {Wire::Text32, {tc::kText, 32}}};
     EXPECT_EQ(std::make_pair(code, static_cast<int>(size)), kinds.at(p.wire));
     auto same = [&](const std::optional<Variant>& described, const simdevice::Bound& b, const char* which) {
       if (b.of == simdevice::Bound::Of::None) {

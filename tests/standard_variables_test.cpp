@@ -185,7 +185,7 @@ TEST(CodeTables, TellingRows) {
     EXPECT_EQ(keys.front(), c.first);
     EXPECT_EQ(keys.back(), c.last);
     EXPECT_EQ(b.type->max_enum_, c.highest);
-    EXPECT_EQ(b.type->type_code_, 4);
+    EXPECT_EQ(b.type->type_code_, host::type_code::kEnumerated);
     EXPECT_EQ(b.type->size_, 1);
     EXPECT_EQ(b.var->classes_->codes().on(), std::vector<std::int32_t>{12});
     std::size_t helped = 0;

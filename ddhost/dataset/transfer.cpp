@@ -20,7 +20,6 @@ using refhost::RefTypeDesc;
 using refhost::RefVariable;
 
 constexpr std::int32_t kReadOnlyQualifier = 1;
-constexpr std::int32_t kTypeEnumerated = 4, kTypeBits = 5, kTypeDate = 11;
 // The classes of values the device measures (dynamic) and reports about itself (diagnostic).
 constexpr std::int32_t kDynamicClass = 1, kDiagnosticClass = 9;
 
@@ -107,12 +106,12 @@ std::string outside_type(const RefTypeDesc& type, const Variant& value) {
   if (auto min = type.min(); min && min->is_numeric() && v < min->to_double()) return "below its lower bound " + min->to_text();
   if (auto max = type.max(); max && max->is_numeric() && v > max->to_double()) return "above its upper bound " + max->to_text();
   const auto code = type.type_code_.value_or(-1);
-  if (code == kTypeEnumerated && !type.enums_.empty()) {
+  if (code == host::type_code::kEnumerated && !type.enums_.empty()) {
     bool found = false;
     for (const auto& [key, e] : type.enums_) found = found || key == v;
     if (!found) return "not one of its values";
   }
-  if (code == kTypeBits && type.max_bit_ && (static_cast<std::int64_t>(v) & ~static_cast<std::int64_t>(*type.max_bit_)) != 0)
+  if (code == host::type_code::kBitEnumerated && type.max_bit_ && (static_cast<std::int64_t>(v) & ~static_cast<std::int64_t>(*type.max_bit_)) != 0)
     return "sets bits it does not have";
   return {};
 }
@@ -173,7 +172,7 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
       throw DataSetError(origin + ": " + name + " holds a value of type " + std::string(platform::type_name(value.type())) +
                          "; the component describes it as " + std::string(platform::type_name(want)));
     if (auto why = s.unsendable_text(name, value); !why.empty()) throw DataSetError(origin + ": " + name + " " + why);
-    if (wire.code == kTypeDate) {
+    if (wire.code == host::type_code::kDate) {
       try {
         refhost::WireType date = wire;
         std::vector<std::uint8_t> bytes(date.width());
@@ -259,13 +258,13 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
 
 DeviceHolds device_holds(Session& s, Online& online) {
   DeviceHolds h;
-  auto whole = [&](const char* name) {
+  auto whole = [&](const std::string& name) {
     online.read(name);
     auto v = s.host.value(name);
-    if (v.empty() || !v.is_numeric()) throw OnlineError(std::string("the device gives no value of ") + name);
+    if (v.empty() || !v.is_numeric()) throw OnlineError("the device gives no value of " + name);
     return std::to_string(static_cast<std::int64_t>(v.to_double()));
   };
-  h.access_code = whole("parOperationCode");
+  h.access_code = whole(std::string(refhost::profile::kUnlockVariable));
   h.linearisation = whole("parLinearisation");
   h.level_ullage_mode = whole("parLevelUllageMode");
   return h;
@@ -273,7 +272,7 @@ DeviceHolds device_holds(Session& s, Online& online) {
 
 std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
   std::string problems;
-  auto put = [&](const char* name, const std::string& value) {
+  auto put = [&](const std::string& name, const std::string& value) {
     try {
       online.read(name);
       const auto now = s.host.value(name);
@@ -282,12 +281,12 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
       online.refresh_operands(name);  // the write condition as the device stands now
       online.put(name, typed, value);
     } catch (const std::exception& e) {
-      problems += (problems.empty() ? "" : "; ") + std::string(name) + " could not be given back " + value + ": " + e.what();
+      problems += (problems.empty() ? "" : "; ") + name + " could not be given back " + value + ": " + e.what();
     }
   };
   put("parLinearisation", before.linearisation);
   put("parLevelUllageMode", before.level_ullage_mode);
-  put("parOperationCode", before.access_code);  // last: the others need the access it opens
+  put(std::string(refhost::profile::kUnlockVariable), before.access_code);  // last: the others need the access it opens
   return problems;
 }
 

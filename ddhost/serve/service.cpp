@@ -13,6 +13,7 @@
 #include "online.hpp"
 #include "platform/errors.hpp"
 #include "refhost/describe.hpp"
+#include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "run.hpp"
 #include "run_view.hpp"
@@ -29,6 +30,8 @@ constexpr std::array<const char*, 6> kLanguages = {"en", "de", "fr", "es", "it",
 constexpr std::array<const char*, 7> kStatusVariables = {
     "device_status",          "xmtr_specific_status_0", "xmtr_specific_status_1", "xmtr_specific_status_2",
     "xmtr_specific_status_3", "xmtr_specific_status_4", "xmtr_specific_status_5"};
+// Read again with every identity and trend sample: the status, and the access code in force.
+constexpr std::array<std::string_view, 2> kPolled = {"xmtr_specific_status_0", refhost::profile::kUnlockVariable};
 // The measured values of the trend.
 constexpr const char* kLevel = "parMeasuredLevel";
 constexpr const char* kDistance = "parMeasuredDistance";
@@ -170,7 +173,7 @@ json Service::variable_json(const std::string& name, const std::string& language
 json Service::access_json() {
   auto& s = *session_;
   const auto codes = simulator_access_codes(s.component.path());
-  const auto v = s.host.value("parOperationCode");
+  const auto v = s.host.value(refhost::profile::kUnlockVariable);
   const auto code = v.empty() || !v.is_numeric() ? 0 : static_cast<std::int64_t>(v.to_double());
   std::string level = "none";
   if (code == codes.user_code) level = "user";
@@ -179,7 +182,7 @@ json Service::access_json() {
   if (code == codes.service_menu_code) level = "serviceMenu";
   if (code == codes.factory_code) level = "factory";
   if (code == codes.device_service_code) level = "deviceService";
-  return {{"code", code}, {"level", level}};
+  return {{"code", code}, {"level", level}, {"variable", refhost::profile::kUnlockVariable}};
 }
 
 json Service::status_json(const std::string& language) {
@@ -212,8 +215,8 @@ json Service::identity(const std::string& language) {
   auto lock = take_device();
   auto& s = *session_;
   const auto id = dataset::read_identity(*online_, s);
-  for (const char* name : {"xmtr_specific_status_0", "parOperationCode"})
-    if (online_->readable(name)) online_->read(name);
+  for (const std::string_view polled : kPolled)
+    if (const std::string name(polled); online_->readable(name)) online_->read(name);
   auto& ki = *s.component.kernel_information;
   return {{"device", ki.DeviceName()},
           {"manufacturer", ki.ManufacturerName()},
@@ -235,7 +238,7 @@ json Service::menu(const std::string& language) {
   auto lock = take_device();
   auto& s = *session_;
   // The menus follow the unlock code the device holds now.
-  if (online_->readable("parOperationCode")) online_->read("parOperationCode");
+  if (const std::string unlock(refhost::profile::kUnlockVariable); online_->readable(unlock)) online_->read(unlock);
   std::function<json(const MenuNode&)> to_json = [&](const MenuNode& n) {
     static const char* kinds[] = {"menu", "method", "variable", "other"};
     json entries = json::array();
@@ -383,7 +386,8 @@ void Service::poll_once() {
   };
   Sample p{now_ms(), get(kLevel), get(kDistance), get(kCurrent)};
   std::string link_error;
-  for (const char* name : {"xmtr_specific_status_0", "parOperationCode"}) {
+  for (const std::string_view polled : kPolled) {
+    const std::string name(polled);
     try {
       if (online_->readable(name)) online_->read(name);
     } catch (const std::exception& e) {

@@ -9,38 +9,35 @@ RefBuiltins::RefBuiltins(RefHost& host, std::string label)
   abort_methods_ = std::make_shared<RefItemRefList>(host.recorder(), this->label() + ".AbortMethods");
 }
 
+// One action of the policy, and the mask of bits it applies to where it has one, as the
+// component set them.
+void RefBuiltins::set_action(std::string_view op, std::int32_t Policy::*action, std::int32_t value,
+                             std::int32_t Policy::*mask, std::int32_t bits) {
+  if (mask != nullptr) {
+    rec(op, bits, value);
+    policy_.*mask = bits;
+  } else {
+    rec(op, value);
+  }
+  policy_.*action = value;
+}
+
 void RefBuiltins::SetCommStatusAction(std::int32_t mask, std::int32_t action) {
-  rec("SetCommStatusAction", mask, action);
-  policy_.comm_mask = mask;
-  policy_.comm_action = action;
+  set_action("SetCommStatusAction", &Policy::comm_action, action, &Policy::comm_mask, mask);
 }
-
 void RefBuiltins::SetDeviceStatusAction(std::int32_t mask, std::int32_t action) {
-  rec("SetDeviceStatusAction", mask, action);
-  policy_.device_mask = mask;
-  policy_.device_action = action;
+  set_action("SetDeviceStatusAction", &Policy::device_action, action, &Policy::device_mask, mask);
 }
-
-void RefBuiltins::SetResponseCodesAction(std::int32_t action) {
-  rec("SetResponseCodesAction", action);
-  policy_.response_action = action;
-}
-
-void RefBuiltins::SetLinkErrorAction(std::int32_t action) {
-  rec("SetLinkErrorAction", action);
-  policy_.link_action = action;
-}
-
 void RefBuiltins::SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) {
-  rec("SetXmtrDeviceStatusAction", mask, action);
-  policy_.xmtr_mask = mask;
-  policy_.xmtr_action = action;
+  set_action("SetXmtrDeviceStatusAction", &Policy::xmtr_action, action, &Policy::xmtr_mask, mask);
 }
-
+void RefBuiltins::SetResponseCodesAction(std::int32_t action) {
+  set_action("SetResponseCodesAction", &Policy::response_action, action);
+}
 void RefBuiltins::SetXmtrResponseCodesAction(std::int32_t action) {
-  rec("SetXmtrResponseCodesAction", action);
-  policy_.xmtr_response_action = action;
+  set_action("SetXmtrResponseCodesAction", &Policy::xmtr_response_action, action);
 }
+void RefBuiltins::SetLinkErrorAction(std::int32_t action) { set_action("SetLinkErrorAction", &Policy::link_action, action); }
 
 std::int32_t RefBuiltins::Acknowledge(std::string_view prompt, std::int32_t ids) {
   auto line = rec("Acknowledge", prompt, ids);

@@ -13,8 +13,7 @@ namespace refhost {
 
 namespace {
 
-constexpr std::int32_t kTypeFloat = 0, kTypeSigned = 2, kTypeUnsigned = 3, kTypeEnumerated = 4, kTypeBits = 5,
-                       kTypeIndex = 6, kTypeText = 8, kTypeDate = 11;
+namespace type_code = host::type_code;
 // Commands below this number are universal or common practice: their texts are packed ASCII.
 constexpr std::int32_t kFirstDeviceSpecificCommand = 128;
 
@@ -25,7 +24,7 @@ struct Unsound {
 
 // The variant a host keeps for an integer of this type.
 Variant integer_variant(const WireType& t, std::int64_t v) {
-  if (t.code == kTypeSigned) return t.size <= 2 ? Variant::i16(static_cast<std::int16_t>(v)) : Variant::i32(static_cast<std::int32_t>(v));
+  if (t.code == type_code::kSigned) return t.size <= 2 ? Variant::i16(static_cast<std::int16_t>(v)) : Variant::i32(static_cast<std::int32_t>(v));
   if (t.size == 1) return Variant::u8(static_cast<std::uint8_t>(v));
   if (v <= std::numeric_limits<std::int32_t>::max()) return Variant::i32(static_cast<std::int32_t>(v));
   return Variant::f64(static_cast<double>(v));
@@ -39,40 +38,40 @@ std::int64_t whole_number(const Variant& value, const std::string& what) {
 }
 
 bool is_integer_type(std::int32_t code) {
-  return code == kTypeSigned || code == kTypeUnsigned || code == kTypeEnumerated || code == kTypeBits ||
-         code == kTypeIndex;
+  return code == type_code::kSigned || code == type_code::kUnsigned || code == type_code::kEnumerated || code == type_code::kBitEnumerated ||
+         code == type_code::kIndex;
 }
 
 }  // namespace
 
 std::size_t WireType::width() const {
   switch (code) {
-    case kTypeFloat: return 4;
-    case kTypeText: return packed ? hart::codec::packed_size(static_cast<std::size_t>(size)) : static_cast<std::size_t>(size);
-    case kTypeDate: return 3;
+    case type_code::kFloat: return 4;
+    case type_code::kText: return packed ? hart::codec::packed_size(static_cast<std::size_t>(size)) : static_cast<std::size_t>(size);
+    case type_code::kDate: return 3;
     default: return static_cast<std::size_t>(size);
   }
 }
 
 platform::VarType value_type(const WireType& t) {
   switch (t.code) {
-    case kTypeFloat: return platform::VarType::F32;
-    case kTypeText:
-    case kTypeDate: return platform::VarType::Text;
+    case type_code::kFloat: return platform::VarType::F32;
+    case type_code::kText:
+    case type_code::kDate: return platform::VarType::Text;
     default: return integer_variant(t, 0).type();
   }
 }
 
 Variant decode_value(const WireType& t, std::span<const std::uint8_t> bytes) {
   switch (t.code) {
-    case kTypeFloat: return Variant::f32(hart::codec::get_float(bytes));
-    case kTypeSigned: return integer_variant(t, hart::codec::get_signed(bytes));
-    case kTypeText: {
+    case type_code::kFloat: return Variant::f32(hart::codec::get_float(bytes));
+    case type_code::kSigned: return integer_variant(t, hart::codec::get_signed(bytes));
+    case type_code::kText: {
       auto text = t.packed ? hart::codec::unpack_ascii(bytes) : hart::codec::get_latin1(bytes);
       while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
       return Variant::text(std::move(text));
     }
-    case kTypeDate: return Variant::text(hart::codec::date_text(hart::codec::get_date(bytes)));
+    case type_code::kDate: return Variant::text(hart::codec::date_text(hart::codec::get_date(bytes)));
     default:
       if (!is_integer_type(t.code)) throw hart::codec::CodecError("type code " + std::to_string(t.code) + " has no encoding");
       return integer_variant(t, hart::codec::get_unsigned(bytes));
@@ -82,21 +81,21 @@ Variant decode_value(const WireType& t, std::span<const std::uint8_t> bytes) {
 void encode_value(const WireType& t, const Variant& value, std::span<std::uint8_t> out) {
   if (value.empty()) throw hart::codec::CodecError("there is no value to send");
   switch (t.code) {
-    case kTypeFloat: {
+    case type_code::kFloat: {
       const double d = value.to_double();
       if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
         throw hart::codec::CodecError(value.to_text() + " is beyond a single-precision real");
       hart::codec::put_float(out, static_cast<float>(d));
       return;
     }
-    case kTypeText:
+    case type_code::kText:
       if (t.packed)
         hart::codec::pack_ascii(out, value.to_text());
       else
         hart::codec::put_latin1(out, value.to_text());
       return;
-    case kTypeDate: hart::codec::put_date(out, hart::codec::parse_date(value.to_text())); return;
-    case kTypeSigned: {
+    case type_code::kDate: hart::codec::put_date(out, hart::codec::parse_date(value.to_text())); return;
+    case type_code::kSigned: {
       auto v = whole_number(value, "a signed field");
       if (!hart::codec::fits_signed(v, out.size()))
         throw hart::codec::CodecError(value.to_text() + " does not fit a signed field of " + std::to_string(out.size()) + " bytes");
@@ -214,7 +213,7 @@ WireType HartMaster::wire_type(const std::string& variable, std::int32_t command
   auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
   if (!type || !type->type_code_) throw Unsound{variable + " has no type"};
   WireType w{.code = *type->type_code_, .size = type->size_.value_or(0), .packed = command < kFirstDeviceSpecificCommand};
-  if (w.code != kTypeFloat && w.code != kTypeDate && w.size <= 0) throw Unsound{variable + " has no size"};
+  if (w.code != type_code::kFloat && w.code != type_code::kDate && w.size <= 0) throw Unsound{variable + " has no size"};
   return w;
 }
 
@@ -258,7 +257,7 @@ std::vector<std::uint8_t> HartMaster::build_request(Transfer& t, const Layout& l
       data.resize(placer.place(1, 0) + 1);
       data.back() = f.value;
       t.request.push_back({"", Variant::u8(f.value)});
-      placed.push_back({WireType{.code = kTypeUnsigned, .size = 1}, data.size() - 1, 1, 0});
+      placed.push_back({WireType{.code = type_code::kUnsigned, .size = 1}, data.size() - 1, 1, 0});
       continue;
     }
     if (f.name.empty())

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "refhost/language.hpp"
+
 namespace refhost {
 
 namespace {
@@ -263,6 +265,16 @@ std::string RefHost::command_name(std::int32_t number) {
 Ptr<RefCommand> RefHost::compute_command_number(std::int32_t number) {
   auto name = command_name(number);
   return name.empty() ? nullptr : compute_command_afresh(name);
+}
+
+std::optional<std::string> RefHost::response_text(std::int32_t command, std::int32_t code, std::string_view language) {
+  auto cmd = compute_command_number(command);
+  auto list = cmd ? std::dynamic_pointer_cast<RefResponseCodeList>(cmd->response_codes_) : nullptr;
+  if (list)
+    for (const auto& c : list->items_)
+      if (auto rc = std::dynamic_pointer_cast<RefResponseCode>(c); rc && rc->number_.value_or(-1) == code)
+        return pick_language(rc->description_.value_or(""), language);
+  return std::nullopt;
 }
 
 Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "refhost/json.hpp"
 
+#include "jsontext/quote.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -28,67 +30,9 @@ const Json* Json::get(std::string_view key) const {
   return nullptr;
 }
 
-namespace {
-// The bytes a JSON text escapes: control characters, the quote and the backslash.
-constexpr auto kEscaped = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = true;
-  t['"'] = t['\\'] = true;
-  return t;
-}();
-}  // namespace
+void json_quote_into(std::string& out, std::string_view s) { jsontext::quote_into(out, s); }
 
-void json_quote_into(std::string& out, std::string_view s) {
-  out.reserve(out.size() + s.size() + 2);
-  out += '"';
-  // Runs of characters that need no escape are appended whole; eight bytes are tested at a time
-  // (any below 0x20, a quote or a backslash) before they are looked at one by one.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  const auto clean8 = [](std::uint64_t x) {
-    const auto zero_in = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const auto below_space = (x - kOnes * 0x20) & ~x & kHighs;
-    return (below_space | zero_in(x ^ (kOnes * 0x22)) | zero_in(x ^ (kOnes * 0x5C))) == 0;
-  };
-  std::size_t run = 0, i = 0;
-  while (i < s.size()) {
-    if (s.size() - i >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, s.data() + i, 8);
-      if (clean8(x)) {
-        i += 8;
-        continue;
-      }
-    }
-    const auto end = std::min(s.size(), i + 8);
-    for (; i < end; ++i) {
-      auto c = static_cast<unsigned char>(s[i]);
-      if (!kEscaped[c]) continue;
-      out.append(s.data() + run, i - run);
-      run = i + 1;
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        }
-      }
-    }
-  }
-  out.append(s.data() + run, s.size() - run);
-  out += '"';
-}
-
-std::string json_quote(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  json_quote_into(out, s);
-  return out;
-}
+std::string json_quote(std::string_view s) { return jsontext::quoted(s); }
 
 std::string Json::dump(int indent) const {
   std::string out;

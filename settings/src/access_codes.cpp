@@ -28,11 +28,7 @@ std::int32_t* field(AccessCodes& codes, std::string_view name) {
   return nullptr;
 }
 
-AccessCodes defaults() {
-  AccessCodes codes{};
-  for (const auto& s : kAccessCodeSettings) codes.*s.code = s.default_value;
-  return codes;
-}
+AccessCodes defaults() { return kDefaultAccessCodes; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);

@@ -21,6 +21,12 @@ const el = (tag, attrs = {}, ...children) => {
   return e;
 };
 
+// The type codes of a variable ("type" in /api/read and /api/write), as the host interface names them.
+const TYPE = { enumerated: 4, bitEnumerated: 5, text: 8, date: 11 };
+// The variable that takes the access code: the server names it with the access level
+// ("access": {"variable": ...}); until it has, nothing is written as the access code.
+let accessVariable = null;
+
 class ApiFailure extends Error {
   constructor(status, message) { super(message); this.status = status; }
 }
@@ -50,6 +56,7 @@ let lastStatus = null;
 
 function showAccess(access) {
   if (!access) return;
+  if (access.variable) accessVariable = access.variable;
   const key = { none: "levelNone", user: "levelUser", service: "levelService", diagnostic: "levelDiagnostic",
                 serviceMenu: "levelServiceMenu", factory: "levelFactory", deviceService: "levelDeviceService" }[access.level];
   $("access-level").textContent = t("accessOpened") + ": " + t(key || "levelNone");
@@ -133,7 +140,7 @@ async function loadMenu() {
 
 // ---- a group's parameters ---------------------------------------------------------------------
 function editValue(v) {
-  if (v.type === 8 || v.type === 11) return v.value === null ? "" : String(v.value);
+  if (v.type === TYPE.text || v.type === TYPE.date) return v.value === null ? "" : String(v.value);
   return (v.shown || "").split("  (")[0];
 }
 
@@ -141,7 +148,7 @@ function editor(v, readOnly) {
   if (readOnly) return el("span", {}, v.display);
   const box = el("div", { class: "editor" });
   let read;
-  if (v.type === 4 && v.choices.length) {
+  if (v.type === TYPE.enumerated && v.choices.length) {
     const s = el("select", { "data-name": v.name });
     for (const c of v.choices) {
       const o = el("option", { value: String(c.value) }, c.value + " — " + c.text);
@@ -150,7 +157,7 @@ function editor(v, readOnly) {
     }
     box.append(s);
     read = () => s.value;
-  } else if (v.type === 5 && v.bits.length) {
+  } else if (v.type === TYPE.bitEnumerated && v.bits.length) {
     const bits = el("div", { class: "bits" });
     for (const b of v.bits) {
       const cb = el("input", { type: "checkbox", "data-mask": String(b.mask) });
@@ -218,7 +225,7 @@ async function writeValue(name, value) {
     const v = r.variable;
     notice(t("wrote") + ": " + (v.label || name) + " = " + v.display + (r.note ? " (" + r.note + ")" : ""), true);
     showAccess(r.access);
-    if (name === "parOperationCode") await loadMenu();
+    if (name === accessVariable) await loadMenu();
     if (currentMenu) await openGroup(currentMenu);
   } catch (e) {
     notice(t("refusedBy") + ": " + e.message);
@@ -231,7 +238,8 @@ $("access").addEventListener("submit", async (ev) => {
   ev.preventDefault();
   const code = $("access-code").value.trim();
   $("access-code").value = "";
-  await writeValue("parOperationCode", code || "0");
+  if (!accessVariable) { notice(t("refusedBy") + ": " + t("levelNone")); return; }
+  await writeValue(accessVariable, code || "0");
 });
 
 // ---- tabs -------------------------------------------------------------------------------------

@@ -72,6 +72,18 @@ struct IDDTypeDesc : virtual platform::IObject {
   virtual void SetIndexValues(Ptr<IDDIndexList> list) = 0;
 };
 
+// Type codes of SetTypeCode: what kind of value a variable holds.
+namespace type_code {
+inline constexpr std::int32_t kFloat = 0;          // a floating-point number (no size)
+inline constexpr std::int32_t kSigned = 2;         // a signed integer, 1 or 2 bytes
+inline constexpr std::int32_t kUnsigned = 3;       // an unsigned integer, 1 to 4 bytes
+inline constexpr std::int32_t kEnumerated = 4;     // one of the enumeration's values
+inline constexpr std::int32_t kBitEnumerated = 5;  // bits, each with its text
+inline constexpr std::int32_t kIndex = 6;          // an index into an array
+inline constexpr std::int32_t kText = 8;           // a text of characters, 8, 16 or 32
+inline constexpr std::int32_t kDate = 11;          // a date, 3 bytes
+}  // namespace type_code
+
 // Access rights of SetHandling.
 namespace handling {
 inline constexpr std::int32_t kWrite = 0;

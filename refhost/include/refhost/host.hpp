@@ -119,6 +119,9 @@ class RefHost {
   std::string command_name(std::int32_t number);
   // That command, computed afresh; null when the description has none.
   Ptr<RefCommand> compute_command_number(std::int32_t number);
+  // What response code `code` of the command of that number means, in `language`; nothing when
+  // the command's description lists no such code (or there is no such command).
+  std::optional<std::string> response_text(std::int32_t command, std::int32_t code, std::string_view language = "en");
   Ptr<RefMenu> compute_menu(std::string_view name);
   Ptr<RefArray> compute_array(std::string_view name);
   Ptr<RefCollection> compute_collection(std::string_view name);
@@ -302,6 +305,8 @@ class RefBuiltins final : public host::IDDBuiltins, public host::IDDBuiltinsAux,
   static constexpr std::int32_t kAdditionalStatusCommand = 48;
 
  private:
+  void set_action(std::string_view op, std::int32_t Policy::*action, std::int32_t value,
+                  std::int32_t Policy::*mask = nullptr, std::int32_t bits = 0);
   Answer exchange(Exchange e);
   Variant current(std::string_view name) const;  // pending assignment, else the stored value
   void assign(std::string_view name, Variant value);

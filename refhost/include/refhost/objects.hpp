@@ -30,6 +30,31 @@ void insert_positioned(std::vector<T>& items, T item, std::int32_t before, std::
     items.push_back(std::move(item));
 }
 
+// A list of the component's objects that it fills through Add(element), in the order added.
+template <class I, class E>
+class RefList : public I, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<E> element) override {
+    rec("Add", element);
+    items_.push_back(std::move(element));
+  }
+  std::vector<Ptr<E>> items_;
+};
+
+// A list that the component fills through Add(element, before, after), placed as
+// insert_positioned places it.
+template <class I, class E>
+class RefPositionedList : public I, public Traced {
+ public:
+  using Traced::Traced;
+  void Add(Ptr<E> element, std::int32_t before, std::int32_t after) override {
+    rec("Add", element, before, after);
+    insert_positioned(items_, std::move(element), before, after);
+  }
+  std::vector<Ptr<E>> items_;
+};
+
 // A set of codes switched on or off; `switched` keeps every code that was ever set.
 struct CodeSet {
   std::map<std::int32_t, bool> switched;
@@ -154,15 +179,7 @@ class RefOutputClass final : public host::IDDOutputClass, public Traced {
   std::optional<std::int32_t> kind_;
 };
 
-class RefOutputClassList final : public host::IDDOutputClassList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDOutputClass> output) override {
-    rec("Add", output);
-    items_.push_back(std::move(output));
-  }
-  std::vector<Ptr<host::IDDOutputClass>> items_;
-};
+using RefOutputClassList = RefList<host::IDDOutputClassList, host::IDDOutputClass>;
 
 class RefBitStatus final : public host::IDDBitStatus, public Traced {
  public:
@@ -292,15 +309,7 @@ class RefDataItem final : public host::IDDDataItem, public Traced {
   Ptr<host::IDDItemRef> ref_;
 };
 
-class RefDataItemList final : public host::IDDDataItemList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDDataItem> item, std::int32_t before, std::int32_t after) override {
-    rec("Add", item, before, after);
-    insert_positioned(items_, std::move(item), before, after);
-  }
-  std::vector<Ptr<host::IDDDataItem>> items_;
-};
+using RefDataItemList = RefPositionedList<host::IDDDataItemList, host::IDDDataItem>;
 
 class RefTransaction final : public host::IDDTransaction, public Traced {
  public:
@@ -314,12 +323,7 @@ class RefTransaction final : public host::IDDTransaction, public Traced {
   Ptr<host::IDDDataItemList> request_, reply_;
 };
 
-class RefTransactionList final : public host::IDDTransactionList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDTransaction> t) override { rec("Add", t), items_.push_back(std::move(t)); }
-  std::vector<Ptr<host::IDDTransaction>> items_;
-};
+using RefTransactionList = RefList<host::IDDTransactionList, host::IDDTransaction>;
 
 class RefResponseCode final : public host::IDDResponseCode, public Traced {
  public:
@@ -332,12 +336,7 @@ class RefResponseCode final : public host::IDDResponseCode, public Traced {
   std::optional<std::string> description_, help_;
 };
 
-class RefResponseCodeList final : public host::IDDResponseCodeList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDResponseCode> c) override { rec("Add", c), items_.push_back(std::move(c)); }
-  std::vector<Ptr<host::IDDResponseCode>> items_;
-};
+using RefResponseCodeList = RefList<host::IDDResponseCodeList, host::IDDResponseCode>;
 
 // ---- menus, arrays, collections ----
 
@@ -350,15 +349,7 @@ class RefMenuItem final : public host::IDDMenuItem, public Traced {
   CodeSet qualifiers_;
 };
 
-class RefMenuItemList final : public host::IDDMenuItemList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDMenuItem> item, std::int32_t before, std::int32_t after) override {
-    rec("Add", item, before, after);
-    insert_positioned(items_, std::move(item), before, after);
-  }
-  std::vector<Ptr<host::IDDMenuItem>> items_;
-};
+using RefMenuItemList = RefPositionedList<host::IDDMenuItemList, host::IDDMenuItem>;
 
 class RefArrayElement final : public host::IDDArrayElement, public Traced {
  public:
@@ -373,16 +364,11 @@ class RefArrayElement final : public host::IDDArrayElement, public Traced {
   Ptr<host::IDDItemRef> ref_;
 };
 
-class RefArrayElementList final : public host::IDDArrayElementList, public Traced {
+class RefArrayElementList final : public RefPositionedList<host::IDDArrayElementList, host::IDDArrayElement> {
  public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDArrayElement> e, std::int32_t before, std::int32_t after) override {
-    rec("Add", e, before, after);
-    insert_positioned(items_, std::move(e), before, after);
-  }
+  using RefPositionedList::RefPositionedList;
   std::int32_t Count() override { return ret(rec("Count"), static_cast<std::int32_t>(items_.size())); }
   Ptr<host::IDDArrayElement> Item(std::int32_t position) override;
-  std::vector<Ptr<host::IDDArrayElement>> items_;
 };
 
 class RefMember final : public host::IDDMember, public Traced {
@@ -396,19 +382,9 @@ class RefMember final : public host::IDDMember, public Traced {
   Ptr<host::IDDItemRef> ref_;
 };
 
-class RefMemberList final : public host::IDDMemberList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDMember> m) override { rec("Add", m), items_.push_back(std::move(m)); }
-  std::vector<Ptr<host::IDDMember>> items_;
-};
+using RefMemberList = RefList<host::IDDMemberList, host::IDDMember>;
 
-class RefRelationRefList final : public host::IDDRelationRefList, public Traced {
- public:
-  using Traced::Traced;
-  void Add(Ptr<host::IDDItemRef> ref) override { rec("Add", ref), items_.push_back(std::move(ref)); }
-  std::vector<Ptr<host::IDDItemRef>> items_;
-};
+using RefRelationRefList = RefList<host::IDDRelationRefList, host::IDDItemRef>;
 
 class RefByteBuffer final : public host::IDDByteBuffer, public Traced {
  public:

@@ -48,6 +48,13 @@ inline constexpr AccessCodeSetting kAccessCodeSettings[] = {
      "the device's service access code, written while a mapping is recorded"},
 };
 
+// The codes when no settings file changes them.
+inline constexpr AccessCodes kDefaultAccessCodes = [] {
+  AccessCodes codes{};
+  for (const auto& s : kAccessCodeSettings) codes.*s.code = s.default_value;
+  return codes;
+}();
+
 // The highest code a user can enter in parOperationCode in the standard operation mode (its upper
 // bound); the upper bound also admits the factory code in force, and in the WHG mode one more.
 inline constexpr std::int32_t kHighestEnteredCode = 52416;
