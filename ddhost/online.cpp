@@ -460,31 +460,20 @@ platform::Variant Online::parse_value(const std::string& name, const std::string
 // bound (empty for a constant bound).
 std::pair<std::string, std::string> bound_sources(Session& s, const std::string& name) {
   auto& host = s.host;
-  const bool was = host.recorder().recording;
-  host.recorder().recording = true;
-  host.recorder().clear();
-  host.compute_variable(name);
-  auto lines = host.recorder().lines();
-  host.recorder().clear();
-  host.recorder().recording = was;
-  std::string last, min, max;
-  const std::string prefix = "IDDVariable<", marker = ">.Value()";
-  for (const auto& l : lines) {
-    if (auto m = l.find(marker); l.rfind(prefix, 0) == 0 && m != std::string::npos) {
-      last = l.substr(prefix.size(), m - prefix.size());
-    } else if (l.find(".SetMinValue(") != std::string::npos) {
-      min = last;
-      last.clear();
-    } else if (l.find(".SetMaxValue(") != std::string::npos) {
-      max = last;
-      last.clear();
-    } else if (l.find("IDDTypeDesc") != std::string::npos && l.find(".Set") != std::string::npos) {
-      last.clear();
-    }
-  }
-  if (min == name) min.clear();
-  if (max == name) max.clear();
-  return {min, max};
+  const auto build_from = host.recorder().calls();
+  const auto reads = host.reading([&] { host.compute_variable(name); });
+  auto var = host.find_as<refhost::RefVariable>(name);
+  auto type = var ? std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_) : nullptr;
+  // The variable read last before this build set the bound, after the description's call before.
+  auto source = [&](const refhost::RefTypeDesc::Placed& p) {
+    std::string from;
+    if (p.at > build_from)
+      for (const auto& r : reads)
+        if (r.call > p.after && r.call < p.at) from = r.name;
+    return from == name ? std::string() : from;
+  };
+  if (!type) return {};
+  return {source(type->min_placed_), source(type->max_placed_)};
 }
 
 void Online::check(const std::string& name, const platform::Variant& value, const std::string& value_text, bool bounds) {

@@ -210,6 +210,7 @@ int run_method(const std::string& library, const RunOptions& o) {
   if (o.cancel) s.host.cancel_acknowledge.push_back(true);
   if (!o.yes && terminal) s.host.ask = ask_on_terminal;
   s.host.context_code = o.context;
+  s.host.recorder().recording = trace;  // the calls are kept only to be shown
   s.host.recorder().clear();
   s.host.events.clear();
 

@@ -29,7 +29,6 @@ Session::Session(const std::string& library) : component(library) {
   host.attach(component.data_model);
   host.recorder().recording = false;
   host.register_all();
-  host.recorder().recording = true;
   host.recorder().clear();
   host.restart_numbering();
 }
@@ -49,18 +48,8 @@ host::Ptr<refhost::RefItem> Session::require(const std::string& name, std::int32
 }
 
 std::set<std::string> Session::operands(const std::string& name) {
-  host.recorder().recording = true;
-  host.recorder().clear();
-  host.compute_variable(name);
-  auto lines = host.recorder().lines();
-  host.recorder().clear();
-  host.recorder().recording = false;
   std::set<std::string> out;
-  const std::string prefix = "IDDVariable<", marker = ">.Value()";
-  for (const auto& l : lines) {
-    auto m = l.find(marker);
-    if (l.rfind(prefix, 0) == 0 && m != std::string::npos) out.insert(l.substr(prefix.size(), m - prefix.size()));
-  }
+  for (const auto& r : host.reading([&] { host.compute_variable(name); })) out.insert(r.name);
   out.erase(name);
   return out;
 }

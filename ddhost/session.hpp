@@ -17,6 +17,8 @@ struct OnlineRoutes;
 
 class Session {
  public:
+  // Registers the component with a fresh host. The host keeps no trace of the calls: a command
+  // that shows them switches the recorder on.
   explicit Session(const std::string& library);
   // Sets host values; every name must be a registered variable, and every value of its type
   // (see typed), unless `checked` says another session has checked them: the check computes the

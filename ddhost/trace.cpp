@@ -54,6 +54,7 @@ int run_trace(const std::string& library, const TraceOptions& o) {
   Session s(library);
   s.apply(o.settings, /*checked=*/true);
   s.require(o.name, op->kind);
+  s.host.recorder().recording = true;
   s.host.recorder().clear();
   try {
     op->request(s, o.name);

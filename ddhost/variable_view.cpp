@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <map>
 #include <regex>
@@ -25,23 +26,19 @@ namespace {
 using refhost::RefTypeDesc;
 using refhost::RefVariable;
 
-// The values a stretch of recorded calls read: "IDDVariable<X>.Value() -> v", X other than the
-// variable itself, in the order first read.
-std::vector<std::pair<std::string, std::string>> values_read(const std::vector<std::string>& lines, std::size_t from,
-                                                             std::size_t to, const std::string& self) {
+// The values read between two host calls (their numbers, both excluded): each variable other
+// than the variable itself once, in the order first read, with its value as typed.
+std::vector<std::pair<std::string, std::string>> values_read(const refhost::RefHost::Reads& reads, std::uint64_t after,
+                                                             std::uint64_t before, const std::string& self) {
   std::vector<std::pair<std::string, std::string>> out;
   std::set<std::string> seen;
-  const std::string prefix = "IDDVariable<", marker = ">.Value() -> ";
-  for (std::size_t i = from; i < to && i < lines.size(); ++i) {
-    const auto& l = lines[i];
-    auto m = l.find(marker);
-    if (l.rfind(prefix, 0) != 0 || m == std::string::npos) continue;
-    auto name = l.substr(prefix.size(), m - prefix.size());
-    if (name == self || !seen.insert(name).second) continue;
-    out.emplace_back(name, l.substr(m + marker.size()));
+  for (const auto& r : reads) {
+    if (r.call <= after || r.call >= before || r.name == self || !seen.insert(r.name).second) continue;
+    out.emplace_back(r.name, r.value.typed_string());
   }
   return out;
 }
+constexpr auto kEveryCall = std::numeric_limits<std::uint64_t>::max();
 
 // A number as a whole number for an enumeration key or a bit mask: a not-a-number, an infinity or
 // a number beyond the range is clamped, never converted out of range.
@@ -201,15 +198,11 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
     holds_units = rel->unit_ && refhost::ref_name_of(rel->unit_) == name;
   }
 
-  // The build, recorded, so that the view can say which values decided access and validity.
-  host.recorder().recording = true;
-  host.recorder().clear();
-  host.compute_variable(name);
-  auto build = host.recorder().lines();
-  host.recorder().clear();
-  auto valid = host.variable_validity(name);
-  auto validity_lines = host.recorder().lines();
-  host.recorder().recording = false;
+  // The build and the validity with the values each read, so that the view can say which
+  // values decided access and validity.
+  const auto build = host.reading([&] { host.compute_variable(name); });
+  platform::VBool valid = platform::kTrue;
+  const auto validity_reads = host.reading([&] { valid = host.variable_validity(name); });
 
   VariableFacts f;
   f.name = name;
@@ -257,12 +250,12 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
     f.writable = w;
     f.access = r && w ? "read-write" : r ? "read-only" : w ? "write-only" : "none";
     // The handling step reads its condition's operands between switching read off and on.
-    std::size_t off = build.size(), on = build.size();
-    const std::string self = "IDDVariable<" + name + ">.SetHandling(";
-    for (std::size_t i = 0; i < build.size(); ++i) {
-      if (build[i] == self + "1, 0)" && off == build.size()) off = i;
-      if (build[i] == self + "1, -1)" && off != build.size()) {
-        on = i;
+    std::uint64_t off = kEveryCall, on = kEveryCall;
+    for (const auto& step : var->handling_steps_) {
+      if (step.kind != host::handling::kRead) continue;
+      if (!step.on && off == kEveryCall) off = step.call;
+      if (step.on && off != kEveryCall) {
+        on = step.call;
         break;
       }
     }
@@ -280,7 +273,7 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
 
   // Validity.
   f.valid = valid;
-  f.valid_by = list_of(values_read(validity_lines, 0, validity_lines.size(), name));
+  f.valid_by = list_of(values_read(validity_reads, 0, kEveryCall, name));
 
   if (!texts.empty() && f.type_code == host::type_code::kEnumerated)
     for (const auto& [key, e] : type->enums_) f.choices.push_back({key, texts[key]});

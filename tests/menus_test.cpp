@@ -168,13 +168,19 @@ TEST(Menus, TheConditionReadsEveryOperandAnewInOrderWithoutShortCut) {
   KernelHost k;
   k.host.set_value("parOperationCode", Variant::i32(976));  // the first test already holds
   k.host.set_value("PrintActivate", Variant::i16(0));
-  k.host.compute_menu("matrix_parameters");
-  std::vector<std::string> reads;
-  for (const auto& line : k.calls())
-    if (line.rfind("IDDKernel.Variable(", 0) == 0 || line.find(".Value()") != std::string::npos) reads.push_back(line);
-  ASSERT_EQ(reads.size(), 10u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(reads[2 * i + 1], "IDDVariable<parOperationCode>.Value() -> i32:976");
-  EXPECT_EQ(reads[9], "IDDVariable<PrintActivate>.Value() -> i16:0");
+  const auto reads = k.host.reading([&] { k.host.compute_menu("matrix_parameters"); });
+  ASSERT_EQ(reads.size(), 5u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(reads[i].name, "parOperationCode");
+    EXPECT_EQ(reads[i].value, Variant::i32(976));
+  }
+  EXPECT_EQ(reads[4].name, "PrintActivate");
+  EXPECT_EQ(reads[4].value, Variant::i16(0));
+  // Each value is looked up afresh before it is read.
+  const auto looked_up = k.calls();
+  EXPECT_EQ(std::count_if(looked_up.begin(), looked_up.end(),
+                          [](const std::string& l) { return l.rfind("IDDKernel.Variable(", 0) == 0; }),
+            5);
   // The condition is read when the last entry's turn comes, after the nine others are added.
   auto calls = k.calls();
   auto first_read = std::find_if(calls.begin(), calls.end(),

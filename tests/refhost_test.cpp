@@ -192,4 +192,51 @@ TEST(ReferenceHost, JsonTextsOfLatin1BytesAreEscapedToAscii) {
   }
 }
 
+// What a request read, as the host records it: each variable with the value it had and the
+// number of the call that read it, in order (the validity rule's reads first here); and where the
+// build switched its access and set its bounds, so that a host can tell which value decided what
+// without reading the trace.
+TEST(ReferenceHost, RecordsWhatARequestReadAndWhere) {
+  testing_support::KernelHost k;
+  k.host.recorder().recording = false;  // the record does not depend on a trace being kept
+  k.host.set_value("parOperationCode", Variant::i16(989));
+  k.host.set_value("parDistanceUnit", Variant::i16(44));
+  const auto before = k.host.recorder().calls();
+  const auto reads = k.host.reading([&] { k.host.compute_variable("parHystereseWidth"); });
+  const auto after = k.host.recorder().calls();
+  std::vector<std::string> names;
+  for (const auto& r : reads) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"parOperationCode", "PrintActivate", "parOperationCode", "parOperationCode",
+                                             "parOperationCode", "parOperationCode", "parOperationCode", "parOperationCode",
+                                             "parDistanceUnit", "parDistanceUnit"}));
+  EXPECT_EQ(reads[0].value, Variant::i16(989));
+  EXPECT_TRUE(reads[1].value.empty());
+  EXPECT_EQ(reads[8].value, Variant::i16(44));
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    EXPECT_GT(reads[i].call, i == 0 ? before : reads[i - 1].call);
+    EXPECT_LE(reads[i].call, after);
+  }
+  auto between = [&](std::uint64_t from, std::uint64_t to) {
+    std::vector<std::string> out;
+    for (const auto& r : reads)
+      if (r.call > from && r.call < to) out.push_back(r.name);
+    return out;
+  };
+  // Write off, read off, the condition's operands, read on, write on.
+  auto var = k.host.find_as<refhost::RefVariable>("parHystereseWidth");
+  ASSERT_EQ(var->handling_steps_.size(), 4u);
+  const auto& steps = var->handling_steps_;
+  EXPECT_EQ(std::make_pair(steps[1].kind, steps[1].on), std::make_pair(host::handling::kRead, false));
+  EXPECT_EQ(std::make_pair(steps[2].kind, steps[2].on), std::make_pair(host::handling::kRead, true));
+  EXPECT_EQ(between(steps[1].call, steps[2].call), (std::vector<std::string>{"parOperationCode", "parOperationCode"}));
+  // The lower bound is a constant; the upper one follows the distance unit.
+  auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+  EXPECT_EQ(between(type->min_placed_.after, type->min_placed_.at), std::vector<std::string>{});
+  EXPECT_EQ(between(type->max_placed_.after, type->max_placed_.at), std::vector<std::string>{"parDistanceUnit"});
+  // The reads vouch for the answer while the values they saw stand.
+  EXPECT_TRUE(k.host.still_current(reads));
+  k.host.set_value("parDistanceUnit", Variant::i16(45));
+  EXPECT_FALSE(k.host.still_current(reads));
+}
+
 }  // namespace

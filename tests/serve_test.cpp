@@ -205,6 +205,7 @@ TEST_F(Serve, IdentityAndMenuInEachLanguage) {
   EXPECT_EQ(id["status"]["catalog"][0]["name"], "device_status");
   EXPECT_EQ(id["status"]["catalog"][0]["bits"].size(), 8u);
   EXPECT_EQ(id["status"]["access"]["level"], "none");
+  EXPECT_EQ(id["status"]["access"]["variable"], "parOperationCode");  // where the page writes a code
 
   auto en = body(get("/api/menu?lang=en")), de = body(get("/api/menu?lang=de"));
   ASSERT_FALSE(en["root"]["entries"].empty());

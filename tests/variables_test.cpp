@@ -44,13 +44,11 @@ Built build(KernelHost& k, const std::string& name, const Settings& values = {})
   return {var, std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_)};
 }
 
-// Reads of other variables' values during the last request, in order.
-std::vector<std::string> reads(KernelHost& k) {
+// The variables whose values a request read, in order, as the host records its reads.
+template <class F>
+std::vector<std::string> reads_of(KernelHost& k, F&& request) {
   std::vector<std::string> out;
-  for (const auto& l : k.calls()) {
-    auto at = l.find(">.Value()");
-    if (l.rfind("IDDVariable<", 0) == 0 && at != std::string::npos) out.push_back(l.substr(12, at - 12));
-  }
+  for (const auto& r : k.host.reading(request)) out.push_back(r.name);
   return out;
 }
 
@@ -154,13 +152,10 @@ TEST(WriteAccess, EveryOperandIsReadLeftToRightWithoutShortCut) {
   KernelHost k;
   k.host.set_value("parOperationCode", Variant::i16(958));  // the first test already decides U
   k.host.set_value("parCommAddress", Variant::i16(0));
-  build(k, "parCurrentOutputMode");
-  EXPECT_EQ(reads(k), (std::vector<std::string>{"parOperationCode", "parOperationCode", "parOperationCode",
-                                                "parCommAddress"}));
-  k.host.recorder().clear();
-  build(k, "parInputVolume");
+  EXPECT_EQ(reads_of(k, [&] { build(k, "parCurrentOutputMode"); }),
+            (std::vector<std::string>{"parOperationCode", "parOperationCode", "parOperationCode", "parCommAddress"}));
   // The validity rule first, then the write condition.
-  EXPECT_EQ(reads(k), (std::vector<std::string>{"parLinearisation", "parLinearisation", "parOperationCode",
+  EXPECT_EQ(reads_of(k, [&] { build(k, "parInputVolume"); }), (std::vector<std::string>{"parLinearisation", "parLinearisation", "parOperationCode",
                                                 "parOperationCode", "parOperationCode", "parLinearisation",
                                                 "parLinearisation", "parLevelUllageMode", "parLevelUllageMode"}));
 }
@@ -175,14 +170,14 @@ TEST(WriteAccess, TheUnlockParameterItselfFollowsTheOperationMode) {
     SCOPED_TRACE(testing::Message() << "mode " << mode << (low_factory_code ? ", factory code 4711" : ""));
     if (low_factory_code) ::setenv("ZEKQMH_H7E550301_SETTINGS", file.c_str(), 1);
     KernelHost k;
-    auto b = build(k, "parOperationCode", {{"parOperationMode", Variant::i16(mode)}});
+    Built b;
+    const auto r = reads_of(k, [&] { b = build(k, "parOperationCode", {{"parOperationMode", Variant::i16(mode)}}); });
     ::unsetenv("ZEKQMH_H7E550301_SETTINGS");
     EXPECT_TRUE(b.read());
     EXPECT_EQ(b.write(), mode != 1);
     EXPECT_EQ(b.min(), Variant::i16(0));
     EXPECT_EQ(b.max(), Variant::i32(!low_factory_code ? 52418 : mode == 1 ? 52417 : 52416));
     // Read for the bound and again for the handling.
-    auto r = reads(k);
     EXPECT_EQ(std::count(r.begin(), r.end(), "parOperationMode"), 2);
   }
 }
@@ -304,10 +299,10 @@ TEST(OtherSelectors, CustomerUnitWireTypeAndDecimals) {
                         Decimals{7, "9.3f", 4}}) {
     SCOPED_TRACE(d.value);
     KernelHost k;
-    auto b = build(k, "parMeasuredValue", {{"parNoOfDecimals", Variant::i16(d.value)}});
+    Built b;
+    const auto r = reads_of(k, [&] { b = build(k, "parMeasuredValue", {{"parNoOfDecimals", Variant::i16(d.value)}}); });
     EXPECT_EQ(b.type->display_format_, d.format);
     EXPECT_EQ(b.type->edit_format_, "%G");
-    auto r = reads(k);
     EXPECT_EQ(std::count(r.begin(), r.end(), "parNoOfDecimals"), d.reads);
   }
 }
@@ -519,16 +514,16 @@ TEST(Validity, RulesInBothRequests) {
 TEST(Validity, OnlineStateIsReadFirstAndDecidesAlone) {
   KernelHost k;
   k.host.set_value("__ZEK__DTM_is_online", Variant::i16(1));
-  k.host.variable_validity("StatusCallback_StdLin");
-  EXPECT_EQ(reads(k), std::vector<std::string>{"__ZEK__DTM_is_online"});
+  EXPECT_EQ(reads_of(k, [&] { k.host.variable_validity("StatusCallback_StdLin"); }),
+            std::vector<std::string>{"__ZEK__DTM_is_online"});
 }
 
 TEST(Validity, ServiceRuleReadsEveryOperand) {
   KernelHost k;
   k.host.set_value("parOperationCode", Variant::i32(52418));
-  k.host.variable_validity("parHfModul");
-  EXPECT_EQ(reads(k), (std::vector<std::string>{"parOperationCode", "PrintActivate", "parOperationCode",
-                                                "parOperationCode", "parOperationCode", "parOperationCode"}));
+  EXPECT_EQ(reads_of(k, [&] { k.host.variable_validity("parHfModul"); }),
+            (std::vector<std::string>{"parOperationCode", "PrintActivate", "parOperationCode", "parOperationCode",
+                                      "parOperationCode", "parOperationCode"}));
 }
 
 TEST(Validity, FixedFormsAndVariablesWithoutARule) {

@@ -179,9 +179,9 @@ const HartMaster::Layout& HartMaster::layout(std::int32_t command, std::int32_t 
   Layout fresh;
   auto reads = host_.reading([&] { fresh = layout_afresh(name, command, transaction); });
   std::vector<std::string> names, values;
-  for (auto& [n, v] : reads) {
-    names.push_back(n);
-    values.push_back(v.typed_string());
+  for (auto& r : reads) {
+    names.push_back(std::move(r.name));
+    values.push_back(r.value.typed_string());
   }
   if (names != known.names) {
     known.names = std::move(names);

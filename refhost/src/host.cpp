@@ -160,21 +160,21 @@ Ptr<T> require(const RefHost& host, std::string_view name, std::int32_t kind) {
 bool RefHost::still_current(const Reads& reads) const {
   static const Variant kNone;
   const bool overlaid = value_overlay != nullptr && *value_overlay;
-  for (const auto& [name, was] : reads) {
+  for (const auto& r : reads) {
     if (overlaid) {
-      if (!(value(name) == was)) return false;
+      if (!(value(r.name) == r.value)) return false;
       continue;
     }
     // The stored value compared in place, without a copy of it.
-    auto it = values_.find(name);
-    if (!((it == values_.end() ? kNone : it->second) == was)) return false;
+    auto it = values_.find(r.name);
+    if (!((it == values_.end() ? kNone : it->second) == r.value)) return false;
   }
   return true;
 }
 
 Variant RefHost::value_read(std::string_view name) {
   auto v = value(name);
-  if (watching_ > 0) read_log_.emplace_back(std::string(name), v);
+  if (watching_ > 0) read_log_.push_back({std::string(name), v, recorder_.calls()});
   return v;
 }
 
@@ -187,6 +187,7 @@ Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
   Ptr<host::IDDHostModel> m = model_;
   note_request("ComputeVarAttrs", name);
   var->computed = true;
+  var->handling_steps_.clear();
   // What an earlier computation read no longer describes the object once this one starts: a
   // request that fails half-way leaves no reads that would vouch for it.
   if (auto it = variable_reads_.find(name); it != variable_reads_.end()) variable_reads_.erase(it);

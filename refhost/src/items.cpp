@@ -26,6 +26,7 @@ RefVariable::RefVariable(RefHost& host, std::string label) : RefItem(host, std::
 
 void RefVariable::SetHandling(std::int32_t kind, VBool on) {
   rec("SetHandling", kind, on);
+  handling_steps_.push_back({kind, on != 0, recorder().calls()});
   if (kind == host::handling::kRead)
     read_ = on != 0;
   else if (kind == host::handling::kWrite)

@@ -82,9 +82,18 @@ class RefHost {
     return std::dynamic_pointer_cast<T>(find(name));
   }
 
-  // The host values a request read (through IDDVariable::Value), in the order it read them, with
-  // the value each had then: while they are all still the host's, the request's answer is too.
-  using Reads = std::vector<std::pair<std::string, Variant>>;
+  // One value the component read from the host (IDDVariable::Value): the variable, the value it
+  // had then, and the number of the host call that read it (Recorder::calls, counted whether or
+  // not a trace is kept), which places the read among the other calls of the request.
+  struct Read {
+    std::string name;
+    Variant value;
+    std::uint64_t call = 0;
+  };
+  // The host values a request read, in the order it read them: while they are all still the
+  // host's, the request's answer is too. This is what a host learns of a request's reads; the
+  // recorder's lines are for people and golden files.
+  using Reads = std::vector<Read>;
   bool still_current(const Reads& reads) const;
   // Runs `request` and gives the values it read (requests it made in turn included).
   template <class F>

@@ -78,6 +78,14 @@ class RefVariable final : public host::IDDVariable, public RefItem {
   Ptr<RefClasses> classes_;
   std::optional<std::string> label_, help_, constant_unit_;
   std::optional<bool> read_, write_;
+  // The last build's access switches in order, each with the number of its host call: the
+  // values read between switching read off and on again are those its access depends on.
+  struct HandlingStep {
+    std::int32_t kind;
+    bool on;
+    std::uint64_t call;
+  };
+  std::vector<HandlingStep> handling_steps_;
   Ptr<host::IDDTypeDesc> type_desc_;
   Ptr<host::IDDItemRefList> pre_edit_, post_edit_, post_read_, post_write_;
   VBool valid_ = platform::kTrue;

@@ -247,26 +247,31 @@ class RefIndexList final : public host::IDDIndexList, public Traced {
 
 class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
  public:
-  using Traced::Traced;
-  void SetTypeCode(std::int32_t code) override { rec("SetTypeCode", code), type_code_ = code; }
-  void SetSize(std::int16_t size) override { rec("SetSize", size), size_ = size; }
-  void SetNumericFlag(std::int16_t flag) override { rec("SetNumericFlag", flag), numeric_flag_ = flag; }
+  template <class Label>
+  RefTypeDesc(Recorder& recorder, Label label) : Traced(recorder, std::move(label)), last_call_(recorder.calls()) {}
+  void SetTypeCode(std::int32_t code) override { note("SetTypeCode", code), type_code_ = code; }
+  void SetSize(std::int16_t size) override { note("SetSize", size), size_ = size; }
+  void SetNumericFlag(std::int16_t flag) override { note("SetNumericFlag", flag), numeric_flag_ = flag; }
   // Each bound number keeps its own value; the description uses bound 0.
-  void SetMinValue(std::int32_t bound, const Variant& value) override { rec("SetMinValue", bound, value), mins_[bound] = value; }
-  void SetMaxValue(std::int32_t bound, const Variant& value) override { rec("SetMaxValue", bound, value), maxs_[bound] = value; }
-  void SetNumericFactor(const Variant& factor) override { rec("SetNumericFactor", factor), numeric_factor_ = factor; }
-  void SetDisplayFormat(std::string_view f) override { rec("SetDisplayFormat", f), display_format_ = std::string(f); }
-  void SetEditFormat(std::string_view f) override { rec("SetEditFormat", f), edit_format_ = std::string(f); }
-  void SetMaxEnumValue(std::int32_t value) override { rec("SetMaxEnumValue", value), max_enum_ = value; }
-  void SetMaxBitValue(std::int32_t mask) override { rec("SetMaxBitValue", mask), max_bit_ = mask; }
+  void SetMinValue(std::int32_t bound, const Variant& value) override {
+    min_placed_ = placed("SetMinValue", bound, value), mins_[bound] = value;
+  }
+  void SetMaxValue(std::int32_t bound, const Variant& value) override {
+    max_placed_ = placed("SetMaxValue", bound, value), maxs_[bound] = value;
+  }
+  void SetNumericFactor(const Variant& factor) override { note("SetNumericFactor", factor), numeric_factor_ = factor; }
+  void SetDisplayFormat(std::string_view f) override { note("SetDisplayFormat", f), display_format_ = std::string(f); }
+  void SetEditFormat(std::string_view f) override { note("SetEditFormat", f), edit_format_ = std::string(f); }
+  void SetMaxEnumValue(std::int32_t value) override { note("SetMaxEnumValue", value), max_enum_ = value; }
+  void SetMaxBitValue(std::int32_t mask) override { note("SetMaxBitValue", mask), max_bit_ = mask; }
   Ptr<host::IDDEnumValue> EnumValue(std::int32_t key) override;
   // Adding a key that is present replaces that entry in its place.
   void AddEnumValue(std::int32_t key, Ptr<host::IDDEnumValue> value) override;
   void AddBitEnumValue(std::int32_t key, Ptr<host::IDDBitEnumValue> value) override;
   Ptr<host::IDDArray> IndexedArray() override { return ret(rec("IndexedArray"), indexed_array_); }
-  void SetIndexedArray(Ptr<host::IDDArray> array) override { rec("SetIndexedArray", array), indexed_array_ = std::move(array); }
+  void SetIndexedArray(Ptr<host::IDDArray> array) override { note("SetIndexedArray", array), indexed_array_ = std::move(array); }
   Ptr<host::IDDIndexList> IndexValues() override { return ret(rec("IndexValues"), index_values_); }
-  void SetIndexValues(Ptr<host::IDDIndexList> list) override { rec("SetIndexValues", list), index_values_ = std::move(list); }
+  void SetIndexValues(Ptr<host::IDDIndexList> list) override { note("SetIndexValues", list), index_values_ = std::move(list); }
 
   static std::optional<Variant> find_bound(const std::map<std::int32_t, Variant>& m, std::int32_t bound) {
     auto it = m.find(bound);
@@ -289,6 +294,28 @@ class RefTypeDesc final : public host::IDDTypeDesc, public Traced {
   std::vector<std::pair<std::int32_t, Ptr<host::IDDBitEnumValue>>> bits_;
   Ptr<host::IDDArray> indexed_array_;
   Ptr<host::IDDIndexList> index_values_;
+
+  // Where the last lower and upper bound were set, as host call numbers: the setting call and
+  // this description's call before it (or its creation). A value the component read between
+  // the two is the one the bound follows.
+  struct Placed {
+    std::uint64_t after = 0, at = 0;
+  };
+  Placed min_placed_, max_placed_;
+
+ private:
+  template <class... A>
+  void note(std::string_view op, const A&... args) {
+    rec(op, args...);
+    last_call_ = recorder().calls();
+  }
+  template <class... A>
+  Placed placed(std::string_view op, const A&... args) {
+    const auto after = last_call_;
+    note(op, args...);
+    return {after, last_call_};
+  }
+  std::uint64_t last_call_ = 0;
 };
 
 // ---- commands ----
