@@ -1,16 +1,15 @@
 // ddhost simulate: the simulated transmitter served over HART-IP (TCP and UDP) and on a serial
 // line or a pseudo-terminal, until SIGINT or SIGTERM.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "commands.hpp"
+#include "files/atomic_file.hpp"
+#include "files/file_lock.hpp"
 #include "hart/codec.hpp"
 #include "hart/frame.hpp"
 #include "links/server.hpp"
@@ -32,37 +31,22 @@ struct SimulateOptions {
   bool verbose = false;
 };
 
-// One writer of a state file at a time: an advisory lock on ".NAME.lock" beside it (the file
-// itself is replaced by a rename on every save, and its lock would go with it). The lock is
-// held for as long as the server runs; another command that keeps the same file waits for it.
-class StateLock {
- public:
-  explicit StateLock(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string lock = folder + "/." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".lock";
-    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw OnlineError(path + ": cannot be locked (" + lock + ": " + std::strerror(errno) + ")");
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd_);
-      throw OnlineError(path + ": in use by another command; the simulator keeps its state file to itself while it runs");
-    }
-    const auto pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
+// One writer of a state file at a time: the lock every command that keeps the file takes
+// (files/file_lock.hpp, which a link to the file shares with its target), held for as long as the
+// server runs. The simulator does not wait for it: another command holding the file is refused.
+files::FileLock lock_state(const std::string& path) {
+  try {
+    return files::FileLock(path, std::chrono::milliseconds(0));
+  } catch (const files::FileError& e) {
+    throw OnlineError(e.what());
   }
-  ~StateLock() { ::close(fd_); }
-  StateLock(const StateLock&) = delete;
-  StateLock& operator=(const StateLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+}
 
 // A transmitter on the line: its device, where its state is kept, and the lock on that file.
 struct Transmitter {
   std::shared_ptr<simdevice::Device> device;
   std::string file;
-  std::unique_ptr<StateLock> lock;
+  files::FileLock lock;
   std::uint8_t address = 0;
 };
 
@@ -70,7 +54,7 @@ Transmitter make_transmitter(const settings::AccessCodes& codes, const std::stri
                              std::uint32_t device_id) {
   Transmitter t;
   t.file = file;
-  if (!file.empty()) t.lock = std::make_unique<StateLock>(file);
+  if (!file.empty()) t.lock = lock_state(file);
   auto state = file.empty() ? simdevice::State::factory() : simdevice::load_state(file);
   if (address) {
     state.parameters[simdevice::number::kCommAddress] = static_cast<double>(*address);

@@ -623,3 +623,20 @@ if simulate_start --hart-ip 127.0.0.1:0 --other-device; then
 else
   echo "FAIL ddhost simulate --other-device did not start: $(head -3 "$tmp/sim.err")"; failed=$((failed + 1))
 fi
+# The simulator holds the lock every command takes on its state file for as long as it runs; a
+# link to the file shares the lock with its target.
+"$ddhost" write parOperationCode=958 --device held.state >/dev/null 2>&1
+ln -s held.state link.state
+if simulate_start --hart-ip 127.0.0.1:0 --device held.state; then
+  DDHOST_LOCK_WAIT_MS=200 expect "a command through a link to the simulator's state file waits for it" 1 \
+    'link\.state: in use by another command \(process [0-9]+\)' -- write parOperationCode=958 --device link.state
+  timeout 20 "$ddhost" simulate --hart-ip 127.0.0.1:0 --device link.state >"$tmp/out" 2>&1
+  st=$?
+  if [ "$st" -eq 1 ] && grep -qE 'link\.state: in use by another command \(process [0-9]+\)' "$tmp/out"; then
+    echo "ok   a second simulator of the same state file is refused"; passed=$((passed + 1))
+  else echo "FAIL a second simulator of the same state file: exit $st, $(head -2 "$tmp/out")"; failed=$((failed + 1)); fi
+  kill "$sim_pid" 2>/dev/null
+  wait "$sim_pid" 2>/dev/null
+else
+  echo "FAIL ddhost simulate --device did not start: $(head -3 "$tmp/sim.err")"; failed=$((failed + 1))
+fi
