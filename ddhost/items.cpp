@@ -81,23 +81,45 @@ int run_describe(const std::string& library, const DescribeOptions& o) {
     for (const auto& name : names) items.push_back(s.require(name, wanted));
   }
   s.host.recorder().recording = false;
+  auto ask = [&](refhost::RefItem& item) -> std::optional<host::VBool> {
+    s.host.compute(item);
+    if (item.kind() == host::kind::kVariable) return s.host.variable_validity(item.name());
+    if (item.kind() == host::kind::kMethod) return s.host.method_validity(item.name());
+    return std::nullopt;
+  };
+  if (o.json) {
+    // Written straight into the text as each item is asked for: no tree of the whole document.
+    std::string text;
+    text.reserve(std::size_t{1} << 20);
+    refhost::JsonWriter w(text);
+    w.begin_object();
+    for (const auto& [key, value] : *json_document("describe").as_object()) w.member(key, value);
+    w.key("items");
+    w.begin_array();
+    for (const auto& item : items) {
+      const auto valid = ask(*item);
+      refhost::write_item(w, s.host, *item, valid);
+    }
+    w.end();
+    w.key("messages");
+    w.begin_array();
+    for (const auto& m : s.host.messages()) w.put(m);
+    w.end();
+    w.end();
+    text += '\n';
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return kExitOk;
+  }
   auto out = json_document("describe");
   auto list = refhost::Json::array();
   for (const auto& item : items) {
-    s.host.compute(*item);
-    std::optional<host::VBool> valid;
-    if (item->kind() == host::kind::kVariable) valid = s.host.variable_validity(item->name());
-    if (item->kind() == host::kind::kMethod) valid = s.host.method_validity(item->name());
+    const auto valid = ask(*item);
     list.push(refhost::describe_item(s.host, *item, valid));
   }
   out.set("items", std::move(list));
   auto messages = refhost::Json::array();
   for (const auto& m : s.host.messages()) messages.push(m);
   out.set("messages", std::move(messages));
-  if (o.json) {
-    std::cout << out.dump() << "\n";
-    return kExitOk;
-  }
   // Widths come from the variables' type descriptions: a size where one is set, four bytes
   // for a real.
   auto width_of = [&](const std::string& name) -> std::optional<int> {

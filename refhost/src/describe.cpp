@@ -9,271 +9,391 @@ const T* as(const Ptr<I>& p) {
   return dynamic_cast<const T*>(p.get());
 }
 
-Json codes(const CodeSet& set) {
-  Json out = Json::array();
-  for (auto code : set.on()) out.push(code);
-  return out;
+void codes(JsonOut& w, const CodeSet& set) {
+  w.begin_array();
+  for (auto code : set.on()) w.put(code);
+  w.end();
 }
 
-void set_text(Json& o, const char* key, const std::optional<std::string>& text) {
-  if (text) o.set(key, *text);
+void text_member(JsonOut& w, std::string_view key, const std::optional<std::string>& text) {
+  if (text) w.member(key, *text);
 }
 
-Json ref_list(const Ptr<host::IDDRelationRefList>& list) {
-  Json out = Json::array();
+const RefItemRef* ref_of(const Ptr<host::IDDItemRef>& ref) { return as<RefItemRef>(ref); }
+
+// The reference's name, or null for no object.
+void name_of(JsonOut& w, const Ptr<host::IDDItemRef>& ref) {
+  if (auto r = ref_of(ref))
+    w.put(r->name());
+  else
+    w.null();
+}
+
+// "ref": NAME, "kind": K
+void ref_members(JsonOut& w, const Ptr<host::IDDItemRef>& ref) {
+  const auto* r = ref_of(ref);
+  w.key("ref");
+  name_of(w, ref);
+  w.member("kind", r ? r->kind() : -1);
+}
+
+void ref_list(JsonOut& w, const Ptr<host::IDDRelationRefList>& list) {
+  w.begin_array();
   if (auto l = as<RefRelationRefList>(list))
-    for (const auto& r : l->items_) out.push(ref_name(r));
-  return out;
+    for (const auto& r : l->items_) name_of(w, r);
+  w.end();
 }
 
-Json action_list(const Ptr<host::IDDItemRefList>& list) {
-  Json out = Json::array();
+void action_list(JsonOut& w, const Ptr<host::IDDItemRefList>& list) {
+  w.begin_array();
   if (auto l = as<RefItemRefList>(list))
-    for (const auto& e : l->entries()) out.push(ref_name(e.ref));
-  return out;
+    for (const auto& e : l->entries()) name_of(w, e.ref);
+  w.end();
 }
 
-Json describe_type(const RefTypeDesc& t) {
-  Json o = Json::object();
-  if (t.type_code_) o.set("code", *t.type_code_);
-  if (t.size_) o.set("size", *t.size_);
-  if (t.numeric_factor_) o.set("numericFactor", describe_variant(*t.numeric_factor_));
-  if (t.numeric_flag_) o.set("numericFlag", *t.numeric_flag_);
-  set_text(o, "displayFormat", t.display_format_);
-  set_text(o, "editFormat", t.edit_format_);
-  if (auto min = t.min()) o.set("min", describe_variant(*min));
-  if (auto max = t.max()) o.set("max", describe_variant(*max));
-  if (t.max_enum_) o.set("maxEnum", *t.max_enum_);
-  if (!t.enums_.empty()) {
-    Json list = Json::array();
-    for (const auto& [key, value] : t.enums_) {
-      Json e = Json::object();
-      auto v = as<RefEnumValue>(value);
-      e.set("value", v && v->value_ ? Json(*v->value_) : Json(key));
-      if (v) {
-        set_text(e, "description", v->description_);
-        set_text(e, "help", v->help_);
+void bit_status(JsonOut& w, const RefBitStatus& s) {
+  w.key("status");
+  w.begin_object();
+  w.key("classes");
+  codes(w, s.classes_);
+  w.key("outputs");
+  w.begin_array();
+  if (auto l = as<RefOutputClassList>(s.outputs_))
+    for (const auto& oc : l->items_)
+      if (auto c = as<RefOutputClass>(oc)) {
+        w.begin_object();
+        if (c->kind_) w.member("kind", *c->kind_);
+        for (const std::int32_t code : {0, 1}) {
+          w.key(code == 0 ? "state0" : "state1");
+          auto it = c->states_.switched.find(code);
+          if (it == c->states_.switched.end())
+            w.null();
+          else
+            w.put(it->second);
+        }
+        w.end();
       }
-      list.push(std::move(e));
-    }
-    o.set("enum", std::move(list));
+  w.end();
+  w.end();
+}
+
+void describe_type(JsonOut& w, const RefTypeDesc& t) {
+  if (t.type_code_) w.member("code", *t.type_code_);
+  if (t.size_) w.member("size", *t.size_);
+  if (t.numeric_factor_) {
+    w.key("numericFactor");
+    write_variant(w, *t.numeric_factor_);
   }
-  if (t.max_bit_) o.set("maxBit", *t.max_bit_);
-  if (!t.bits_.empty()) {
-    Json list = Json::array();
-    for (const auto& [key, value] : t.bits_) {
-      Json b = Json::object();
-      auto v = as<RefBitEnumValue>(value);
-      b.set("mask", v && v->mask_ ? Json(*v->mask_) : Json(key));
+  if (t.numeric_flag_) w.member("numericFlag", *t.numeric_flag_);
+  text_member(w, "displayFormat", t.display_format_);
+  text_member(w, "editFormat", t.edit_format_);
+  if (auto min = t.min()) {
+    w.key("min");
+    write_variant(w, *min);
+  }
+  if (auto max = t.max()) {
+    w.key("max");
+    write_variant(w, *max);
+  }
+  if (t.max_enum_) w.member("maxEnum", *t.max_enum_);
+  if (!t.enums_.empty()) {
+    w.key("enum");
+    w.begin_array();
+    for (const auto& [key, value] : t.enums_) {
+      w.begin_object();
+      auto v = as<RefEnumValue>(value);
+      w.key("value");
+      if (v && v->value_)
+        w.put(*v->value_);
+      else
+        w.put(key);
       if (v) {
-        set_text(b, "description", v->description_);
-        set_text(b, "help", v->help_);
-        if (v->method_set_) b.set("method", ref_name(v->method_));
-        if (v->classes_set_) {
-          auto c = as<RefClasses>(v->classes_);
-          b.set("classes", c ? codes(c->codes()) : Json());
-        }
-        if (auto s = as<RefBitStatus>(v->status_)) {
-          Json status = Json::object();
-          status.set("classes", codes(s->classes_));
-          Json outputs = Json::array();
-          if (auto l = as<RefOutputClassList>(s->outputs_))
-            for (const auto& oc : l->items_)
-              if (auto c = as<RefOutputClass>(oc)) {
-                Json out = Json::object();
-                if (c->kind_) out.set("kind", *c->kind_);
-                auto state = [&](std::int32_t code) -> Json {
-                  auto it = c->states_.switched.find(code);
-                  return it == c->states_.switched.end() ? Json() : Json(it->second);
-                };
-                out.set("state0", state(0));
-                out.set("state1", state(1));
-                outputs.push(std::move(out));
-              }
-          status.set("outputs", std::move(outputs));
-          b.set("status", std::move(status));
-        }
+        text_member(w, "description", v->description_);
+        text_member(w, "help", v->help_);
       }
-      list.push(std::move(b));
+      w.end();
     }
-    o.set("bits", std::move(list));
+    w.end();
+  }
+  if (t.max_bit_) w.member("maxBit", *t.max_bit_);
+  if (!t.bits_.empty()) {
+    w.key("bits");
+    w.begin_array();
+    for (const auto& [key, value] : t.bits_) {
+      w.begin_object();
+      auto v = as<RefBitEnumValue>(value);
+      w.key("mask");
+      if (v && v->mask_)
+        w.put(*v->mask_);
+      else
+        w.put(key);
+      if (v) {
+        text_member(w, "description", v->description_);
+        text_member(w, "help", v->help_);
+        if (v->method_set_) {
+          w.key("method");
+          name_of(w, v->method_);
+        }
+        if (v->classes_set_) {
+          w.key("classes");
+          if (auto c = as<RefClasses>(v->classes_))
+            codes(w, c->codes());
+          else
+            w.null();
+        }
+        if (auto s = as<RefBitStatus>(v->status_)) bit_status(w, *s);
+      }
+      w.end();
+    }
+    w.end();
   }
   if (t.indexed_array_)
-    if (auto a = dynamic_cast<const RefItem*>(t.indexed_array_.get())) o.set("indexedArray", a->name());
+    if (auto a = dynamic_cast<const RefItem*>(t.indexed_array_.get())) w.member("indexedArray", a->name());
   if (auto l = as<RefIndexList>(t.index_values_)) {
-    Json values = Json::array();
-    for (const auto& v : l->values_) values.push(static_cast<std::int64_t>(v.to_double()));
-    o.set("indexValues", std::move(values));
+    w.key("indexValues");
+    w.begin_array();
+    for (const auto& v : l->values_) w.put(static_cast<std::int64_t>(v.to_double()));
+    w.end();
   }
-  return o;
 }
 
-Json describe_data_items(const Ptr<host::IDDDataItemList>& list) {
-  Json out = Json::array();
+void describe_data_items(JsonOut& w, const Ptr<host::IDDDataItemList>& list) {
+  w.begin_array();
   if (auto l = as<RefDataItemList>(list))
     for (const auto& item : l->items_)
       if (auto d = as<RefDataItem>(item)) {
-        Json o = Json::object();
-        if (d->kind_) o.set("kind", *d->kind_);
-        if (d->constant_) o.set("constant", *d->constant_);
-        if (d->ref_set_) o.set("ref", ref_name(d->ref_));
-        if (d->mask_) o.set("mask", *d->mask_);
-        if (d->index_) o.set("index", *d->index_);
-        if (d->info_) o.set("info", *d->info_);
-        out.push(std::move(o));
+        w.begin_object();
+        if (d->kind_) w.member("kind", *d->kind_);
+        if (d->constant_) w.member("constant", *d->constant_);
+        if (d->ref_set_) {
+          w.key("ref");
+          name_of(w, d->ref_);
+        }
+        if (d->mask_) w.member("mask", *d->mask_);
+        if (d->index_) w.member("index", *d->index_);
+        if (d->info_) w.member("info", *d->info_);
+        w.end();
       }
-  return out;
+  w.end();
+}
+
+void describe_variable(JsonOut& w, const RefHost& host, const RefVariable& v) {
+  text_member(w, "label", v.label_);
+  text_member(w, "help", v.help_);
+  text_member(w, "constantUnit", v.constant_unit_);
+  if (!v.classes_->codes().switched.empty()) {
+    w.key("classes");
+    codes(w, v.classes_->codes());
+  }
+  if (v.read_ || v.write_) {
+    w.key("handling");
+    w.begin_object();
+    if (v.read_) w.member("read", *v.read_);
+    if (v.write_) w.member("write", *v.write_);
+    w.end();
+  }
+  if (auto t = as<RefTypeDesc>(v.type_desc_)) {
+    w.key("type");
+    w.begin_object();
+    describe_type(w, *t);
+    w.end_or_drop();
+  }
+  const std::pair<const char*, const Ptr<host::IDDItemRefList>*> actions[] = {
+      {"preEdit", &v.pre_edit_}, {"postEdit", &v.post_edit_}, {"postRead", &v.post_read_}, {"postWrite", &v.post_write_}};
+  w.key("actions");
+  w.begin_object();
+  for (const auto& [key, list] : actions)
+    if (*list) {
+      w.key(key);
+      action_list(w, *list);
+    }
+  w.end_or_drop();
+  if (host.has_value(v.name())) {
+    w.key("value");
+    write_variant(w, host.value(v.name()));
+  }
+}
+
+void describe_command(JsonOut& w, const RefCommand& c) {
+  if (c.number_) w.member("number", *c.number_);
+  if (c.operation_) w.member("operation", *c.operation_);
+  if (auto l = as<RefTransactionList>(c.transactions_); l && !l->items_.empty()) {
+    w.key("transactions");
+    w.begin_array();
+    for (const auto& t : l->items_)
+      if (auto tr = as<RefTransaction>(t)) {
+        w.begin_object();
+        if (tr->number_) w.member("number", *tr->number_);
+        w.key("request");
+        describe_data_items(w, tr->request_);
+        w.key("reply");
+        describe_data_items(w, tr->reply_);
+        w.end();
+      }
+    w.end();
+  }
+  if (c.response_codes_set_) {
+    w.key("responseCodes");
+    w.begin_array();
+    if (auto l = as<RefResponseCodeList>(c.response_codes_))
+      for (const auto& rc : l->items_)
+        if (auto r = as<RefResponseCode>(rc)) {
+          w.begin_object();
+          if (r->number_) w.member("number", *r->number_);
+          if (r->kind_) w.member("kind", *r->kind_);
+          text_member(w, "description", r->description_);
+          text_member(w, "help", r->help_);
+          w.end();
+        }
+    w.end();
+  }
+}
+
+void describe_menu(JsonOut& w, const RefMenu& m) {
+  text_member(w, "label", m.label_);
+  if (!m.items_set_) return;
+  w.key("items");
+  w.begin_array();
+  if (auto l = as<RefMenuItemList>(m.items_))
+    for (const auto& mi : l->items_)
+      if (auto e = as<RefMenuItem>(mi)) {
+        w.begin_object();
+        ref_members(w, e->ref_);
+        w.key("qualifiers");
+        codes(w, e->qualifiers_);
+        w.end();
+      }
+  w.end();
+}
+
+void describe_array(JsonOut& w, const RefArray& a) {
+  text_member(w, "label", a.label_);
+  if (!a.elements_set_) return;
+  w.key("elements");
+  w.begin_array();
+  if (auto l = as<RefArrayElementList>(a.elements_))
+    for (const auto& el : l->items_)
+      if (auto e = as<RefArrayElement>(el)) {
+        w.begin_object();
+        if (e->index_) w.member("index", *e->index_);
+        ref_members(w, e->ref_);
+        text_member(w, "description", e->description_);
+        text_member(w, "help", e->help_);
+        w.end();
+      }
+  w.end();
+}
+
+void describe_collection(JsonOut& w, const RefCollection& co) {
+  text_member(w, "label", co.label_);
+  if (!co.members_set_) return;
+  w.key("members");
+  w.begin_array();
+  if (auto l = as<RefMemberList>(co.members_))
+    for (const auto& mm : l->items_)
+      if (auto e = as<RefMember>(mm)) {
+        w.begin_object();
+        text_member(w, "name", e->name_);
+        ref_members(w, e->ref_);
+        text_member(w, "description", e->description_);
+        text_member(w, "help", e->help_);
+        w.end();
+      }
+  w.end();
 }
 
 }  // namespace
 
 Json ref_name(const Ptr<host::IDDItemRef>& ref) {
-  if (auto r = as<RefItemRef>(ref)) return r->name();
+  if (auto r = ref_of(ref)) return r->name();
   return Json();
 }
 
 std::int32_t ref_kind(const Ptr<host::IDDItemRef>& ref) {
-  if (auto r = as<RefItemRef>(ref)) return r->kind();
+  if (auto r = ref_of(ref)) return r->kind();
   return -1;
 }
 
-Json describe_variant(const Variant& v) {
-  Json o = Json::object();
-  o.set("type", std::string(platform::type_name(v.type())));
+void write_variant(JsonOut& w, const Variant& v) {
+  w.begin_object();
+  w.member("type", platform::type_name(v.type()));
+  w.key("value");
   switch (v.type()) {
-    case platform::VarType::Empty: o.set("value", nullptr); break;
-    case platform::VarType::U8: o.set("value", static_cast<std::int64_t>(v.as_u8())); break;
-    case platform::VarType::I16: o.set("value", static_cast<std::int64_t>(v.as_i16())); break;
-    case platform::VarType::I32: o.set("value", static_cast<std::int64_t>(v.as_i32())); break;
-    case platform::VarType::F32: o.set("value", static_cast<double>(v.as_f32())); break;
-    case platform::VarType::F64: o.set("value", v.as_f64()); break;
-    case platform::VarType::Bool: o.set("value", v.as_bool()); break;
-    case platform::VarType::Text: o.set("value", v.as_text()); break;
+    case platform::VarType::Empty: w.null(); break;
+    case platform::VarType::U8: w.put(v.as_u8()); break;
+    case platform::VarType::I16: w.put(v.as_i16()); break;
+    case platform::VarType::I32: w.put(v.as_i32()); break;
+    case platform::VarType::F32: w.put(static_cast<double>(v.as_f32())); break;
+    case platform::VarType::F64: w.put(v.as_f64()); break;
+    case platform::VarType::Bool: w.put(v.as_bool()); break;
+    case platform::VarType::Text: w.put(v.as_text()); break;
   }
-  return o;
+  w.end();
+}
+
+Json describe_variant(const Variant& v) {
+  JsonBuilder b;
+  write_variant(b, v);
+  return b.take();
+}
+
+void write_item(JsonOut& w, const RefHost& host, const RefItem& item, std::optional<VBool> valid) {
+  w.begin_object();
+  w.member("name", item.name());
+  w.member("kind", item.kind());
+  if (valid) w.member("valid", *valid != 0);
+  switch (item.kind()) {
+    case host::kind::kVariable:
+      if (auto v = dynamic_cast<const RefVariable*>(&item)) describe_variable(w, host, *v);
+      break;
+    case host::kind::kCommand:
+      if (auto c = dynamic_cast<const RefCommand*>(&item)) describe_command(w, *c);
+      break;
+    case host::kind::kMenu:
+      if (auto m = dynamic_cast<const RefMenu*>(&item)) describe_menu(w, *m);
+      break;
+    case host::kind::kMethod:
+      if (auto me = dynamic_cast<const RefMethod*>(&item)) {
+        text_member(w, "label", me->label_);
+        text_member(w, "help", me->help_);
+        if (!me->classes_->codes().switched.empty()) {
+          w.key("classes");
+          codes(w, me->classes_->codes());
+        }
+      }
+      break;
+    default:
+      if (auto rr = dynamic_cast<const RefRefreshRelation*>(&item)) {
+        if (rr->refresh_) {
+          w.key("refresh");
+          ref_list(w, rr->refresh_);
+        }
+        if (rr->trigger_) {
+          w.key("trigger");
+          ref_list(w, rr->trigger_);
+        }
+      } else if (auto ur = dynamic_cast<const RefUnitRelation*>(&item)) {
+        if (ur->unit_) {
+          w.key("unit");
+          name_of(w, ur->unit_);
+        }
+        if (ur->items_) {
+          w.key("items");
+          ref_list(w, ur->items_);
+        }
+      } else if (auto a = dynamic_cast<const RefArray*>(&item)) {
+        describe_array(w, *a);
+      } else if (auto co = dynamic_cast<const RefCollection*>(&item)) {
+        describe_collection(w, *co);
+      }
+  }
+  w.end();
 }
 
 Json describe_item(const RefHost& host, const RefItem& item, std::optional<VBool> valid) {
-  Json o = Json::object();
-  o.set("name", item.name());
-  o.set("kind", item.kind());
-  if (valid) o.set("valid", *valid != 0);
-  if (auto v = dynamic_cast<const RefVariable*>(&item)) {
-    set_text(o, "label", v->label_);
-    set_text(o, "help", v->help_);
-    set_text(o, "constantUnit", v->constant_unit_);
-    if (!v->classes_->codes().switched.empty()) o.set("classes", codes(v->classes_->codes()));
-    if (v->read_ || v->write_) {
-      Json h = Json::object();
-      if (v->read_) h.set("read", *v->read_);
-      if (v->write_) h.set("write", *v->write_);
-      o.set("handling", std::move(h));
-    }
-    if (auto t = as<RefTypeDesc>(v->type_desc_)) {
-      Json type = describe_type(*t);
-      if (type.dump(0) != "{}") o.set("type", std::move(type));
-    }
-    Json actions = Json::object();
-    bool any = false;
-    auto add = [&](const char* key, const Ptr<host::IDDItemRefList>& l) {
-      if (l) actions.set(key, action_list(l)), any = true;
-    };
-    add("preEdit", v->pre_edit_);
-    add("postEdit", v->post_edit_);
-    add("postRead", v->post_read_);
-    add("postWrite", v->post_write_);
-    if (any) o.set("actions", std::move(actions));
-    if (host.has_value(item.name())) o.set("value", describe_variant(host.value(item.name())));
-  } else if (auto c = dynamic_cast<const RefCommand*>(&item)) {
-    if (c->number_) o.set("number", *c->number_);
-    if (c->operation_) o.set("operation", *c->operation_);
-    if (auto l = as<RefTransactionList>(c->transactions_); l && !l->items_.empty()) {
-      Json list = Json::array();
-      for (const auto& t : l->items_)
-        if (auto tr = as<RefTransaction>(t)) {
-          Json j = Json::object();
-          if (tr->number_) j.set("number", *tr->number_);
-          j.set("request", describe_data_items(tr->request_));
-          j.set("reply", describe_data_items(tr->reply_));
-          list.push(std::move(j));
-        }
-      o.set("transactions", std::move(list));
-    }
-    if (c->response_codes_set_) {
-      Json list = Json::array();
-      if (auto l = as<RefResponseCodeList>(c->response_codes_))
-        for (const auto& rc : l->items_)
-          if (auto r = as<RefResponseCode>(rc)) {
-            Json j = Json::object();
-            if (r->number_) j.set("number", *r->number_);
-            if (r->kind_) j.set("kind", *r->kind_);
-            set_text(j, "description", r->description_);
-            set_text(j, "help", r->help_);
-            list.push(std::move(j));
-          }
-      o.set("responseCodes", std::move(list));
-    }
-  } else if (auto m = dynamic_cast<const RefMenu*>(&item)) {
-    set_text(o, "label", m->label_);
-    if (m->items_set_) {
-      Json list = Json::array();
-      if (auto l = as<RefMenuItemList>(m->items_))
-        for (const auto& mi : l->items_)
-          if (auto e = as<RefMenuItem>(mi)) {
-            Json j = Json::object();
-            j.set("ref", ref_name(e->ref_));
-            j.set("kind", ref_kind(e->ref_));
-            j.set("qualifiers", codes(e->qualifiers_));
-            list.push(std::move(j));
-          }
-      o.set("items", std::move(list));
-    }
-  } else if (auto me = dynamic_cast<const RefMethod*>(&item)) {
-    set_text(o, "label", me->label_);
-    set_text(o, "help", me->help_);
-    if (!me->classes_->codes().switched.empty()) o.set("classes", codes(me->classes_->codes()));
-  } else if (auto rr = dynamic_cast<const RefRefreshRelation*>(&item)) {
-    if (rr->refresh_) o.set("refresh", ref_list(rr->refresh_));
-    if (rr->trigger_) o.set("trigger", ref_list(rr->trigger_));
-  } else if (auto ur = dynamic_cast<const RefUnitRelation*>(&item)) {
-    if (ur->unit_) o.set("unit", ref_name(ur->unit_));
-    if (ur->items_) o.set("items", ref_list(ur->items_));
-  } else if (auto a = dynamic_cast<const RefArray*>(&item)) {
-    set_text(o, "label", a->label_);
-    if (a->elements_set_) {
-      Json list = Json::array();
-      if (auto l = as<RefArrayElementList>(a->elements_))
-        for (const auto& el : l->items_)
-          if (auto e = as<RefArrayElement>(el)) {
-            Json j = Json::object();
-            if (e->index_) j.set("index", *e->index_);
-            j.set("ref", ref_name(e->ref_));
-            j.set("kind", ref_kind(e->ref_));
-            set_text(j, "description", e->description_);
-            set_text(j, "help", e->help_);
-            list.push(std::move(j));
-          }
-      o.set("elements", std::move(list));
-    }
-  } else if (auto co = dynamic_cast<const RefCollection*>(&item)) {
-    set_text(o, "label", co->label_);
-    if (co->members_set_) {
-      Json list = Json::array();
-      if (auto l = as<RefMemberList>(co->members_))
-        for (const auto& mm : l->items_)
-          if (auto e = as<RefMember>(mm)) {
-            Json j = Json::object();
-            set_text(j, "name", e->name_);
-            j.set("ref", ref_name(e->ref_));
-            j.set("kind", ref_kind(e->ref_));
-            set_text(j, "description", e->description_);
-            set_text(j, "help", e->help_);
-            list.push(std::move(j));
-          }
-      o.set("members", std::move(list));
-    }
-  }
-  return o;
+  JsonBuilder b;
+  write_item(b, host, item, valid);
+  return b.take();
 }
 
 }  // namespace refhost

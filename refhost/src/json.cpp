@@ -41,6 +41,16 @@ std::string Json::dump(int indent) const {
   return out;
 }
 
+void Json::write_real(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    json_quote_into(out, std::isnan(d) ? "NaN" : (d < 0 ? "-Infinity" : "Infinity"));
+  } else {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr);
+  }
+}
+
 void Json::write(std::string& out, int indent, int depth) const {
   auto newline = [&](int d) {
     if (indent <= 0) return;
@@ -56,13 +66,7 @@ void Json::write(std::string& out, int indent, int depth) const {
     auto r = std::to_chars(buf, buf + sizeof buf, *i);
     out.append(buf, r.ptr);
   } else if (auto d = std::get_if<double>(&v_)) {
-    if (!std::isfinite(*d)) {
-      json_quote_into(out, std::isnan(*d) ? "NaN" : (*d < 0 ? "-Infinity" : "Infinity"));
-    } else {
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, *d);
-      out.append(buf, r.ptr);
-    }
+    write_real(out, *d);
   } else if (auto s = std::get_if<std::string>(&v_)) {
     json_quote_into(out, *s);
   } else if (auto a = std::get_if<Array>(&v_)) {

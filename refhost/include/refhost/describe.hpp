@@ -5,11 +5,15 @@
 
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
+#include "refhost/json_writer.hpp"
 
 namespace refhost {
 
+// {"type": T, "value": V}
+void write_variant(JsonOut& out, const Variant& v);
 Json describe_variant(const Variant& v);
 // One item; `valid` is the validity the host computed, where it asked for it.
+void write_item(JsonOut& out, const RefHost& host, const RefItem& item, std::optional<VBool> valid = std::nullopt);
 Json describe_item(const RefHost& host, const RefItem& item, std::optional<VBool> valid = std::nullopt);
 // The reference's name, or null for no object.
 Json ref_name(const Ptr<host::IDDItemRef>& ref);

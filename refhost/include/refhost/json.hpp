@@ -42,7 +42,12 @@ class Json {
   std::string dump(int indent = 2) const;
 
  private:
+  friend class JsonWriter;
+  friend class JsonBuilder;
   void write(std::string& out, int indent, int depth) const;
+  // A real as JSON text: the shortest form that reads back to the same number; NaN and the
+  // infinities, which JSON has no number for, as quoted words.
+  static void write_real(std::string& out, double d);
   std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> v_;
 };
 

@@ -1,0 +1,121 @@
+#include "refhost/json_writer.hpp"
+
+#include <charconv>
+
+namespace refhost {
+
+void JsonWriter::newline(std::size_t depth) {
+  if (indent_ <= 0) return;
+  out_ += '\n';
+  out_.append(depth * static_cast<std::size_t>(indent_), ' ');
+}
+
+// The separator and line break before a member or an element.
+void JsonWriter::separate() {
+  auto& level = levels_.back();
+  member_start_ = out_.size();
+  parent_was_empty_ = level.empty;
+  if (!level.empty) out_ += ',';
+  level.empty = false;
+  newline(levels_.size());
+}
+
+void JsonWriter::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+  } else if (!levels_.empty()) {
+    separate();
+  } else {
+    member_start_ = out_.size();
+  }
+}
+
+void JsonWriter::open(char c) {
+  before_value();
+  out_ += c;
+  levels_.push_back({c == '{' ? '}' : ']', true, member_start_, parent_was_empty_});
+}
+
+void JsonWriter::end() {
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (!level.empty) newline(levels_.size());
+  out_ += level.close;
+}
+
+void JsonWriter::end_or_drop() {
+  const Level level = levels_.back();
+  if (!level.empty || levels_.size() < 2) return end();
+  levels_.pop_back();
+  out_.resize(level.start);
+  levels_.back().empty = level.parent_was_empty;
+}
+
+void JsonWriter::key(std::string_view k) {
+  separate();
+  json_quote_into(out_, k);
+  out_ += indent_ > 0 ? ": " : ":";
+  after_key_ = true;
+}
+
+void JsonWriter::null() {
+  before_value();
+  out_ += "null";
+}
+
+void JsonWriter::boolean(bool b) {
+  before_value();
+  out_ += b ? "true" : "false";
+}
+
+void JsonWriter::integer(std::int64_t i) {
+  before_value();
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, i);
+  out_.append(buf, r.ptr);
+}
+
+void JsonWriter::real(double d) {
+  before_value();
+  Json::write_real(out_, d);
+}
+
+void JsonWriter::text(std::string_view s) {
+  before_value();
+  json_quote_into(out_, s);
+}
+
+void JsonWriter::tree(const Json& j) {
+  before_value();
+  j.write(out_, indent_, static_cast<int>(levels_.size()));
+}
+
+Json* JsonBuilder::place(Json j) {
+  if (stack_.empty()) {
+    root_ = std::move(j);
+    return &root_;
+  }
+  auto& parent = stack_.back()->v_;
+  if (auto* o = std::get_if<Json::Object>(&parent)) {
+    if (o->empty()) o->reserve(8);
+    o->emplace_back(std::move(key_), std::move(j));
+    key_.clear();
+    return &o->back().second;
+  }
+  auto& a = std::get<Json::Array>(parent);
+  a.push_back(std::move(j));
+  return &a.back();
+}
+
+void JsonBuilder::end_or_drop() {
+  Json* closing = stack_.back();
+  stack_.pop_back();
+  const auto* o = closing->as_object();
+  if (!o || !o->empty() || stack_.empty()) return;
+  if (auto* parent = std::get_if<Json::Object>(&stack_.back()->v_))
+    parent->pop_back();
+  else
+    std::get<Json::Array>(stack_.back()->v_).pop_back();
+}
+
+}  // namespace refhost
