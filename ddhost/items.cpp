@@ -93,7 +93,8 @@ int run_describe(const std::string& library, const DescribeOptions& o) {
     text.reserve(std::size_t{1} << 20);
     refhost::JsonWriter w(text);
     w.begin_object();
-    for (const auto& [key, value] : *json_document("describe").as_object()) w.member(key, value);
+    const auto head = json_document("describe");
+    for (const auto& [key, value] : *head.as_object()) w.member(key, value);
     w.key("items");
     w.begin_array();
     for (const auto& item : items) {
