@@ -11,7 +11,8 @@ const T* as(const Ptr<I>& p) {
 
 void codes(JsonOut& w, const CodeSet& set) {
   w.begin_array();
-  for (auto code : set.on()) w.put(code);
+  for (const auto& [code, on] : set.switched)
+    if (on) w.put(code);
   w.end();
 }
 

@@ -1,13 +1,31 @@
 #include "refhost/json_writer.hpp"
 
 #include <charconv>
+#include <cstring>
 
 namespace refhost {
 
+namespace {
+bool json_escaped(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == '"' || b == '\\';
+}
+
+// A separator, a line break and the indentation of the deepest levels, cut to length.
+constexpr std::string_view kBreak =
+    ",\n                                                                                "
+    "                                                                                ";
+}  // namespace
+
 void JsonWriter::newline(std::size_t depth) {
   if (indent_ <= 0) return;
-  out_ += '\n';
-  out_.append(depth * static_cast<std::size_t>(indent_), ' ');
+  const std::size_t n = 1 + depth * static_cast<std::size_t>(indent_);
+  if (n < kBreak.size()) {
+    out_.append(kBreak.data() + 1, n);
+  } else {
+    out_ += '\n';
+    out_.append(n - 1, ' ');
+  }
 }
 
 // The separator and line break before a member or an element.
@@ -15,9 +33,15 @@ void JsonWriter::separate() {
   auto& level = levels_.back();
   member_start_ = out_.size();
   parent_was_empty_ = level.empty;
-  if (!level.empty) out_ += ',';
+  const bool comma = !level.empty;
   level.empty = false;
-  newline(levels_.size());
+  const std::size_t n = indent_ > 0 ? 1 + levels_.size() * static_cast<std::size_t>(indent_) : 0;
+  if (n + 1 < kBreak.size()) {
+    out_.append(kBreak.data() + (comma ? 0 : 1), n + (comma ? 1 : 0));
+  } else {
+    if (comma) out_ += ',';
+    newline(levels_.size());
+  }
 }
 
 void JsonWriter::before_value() {
@@ -53,9 +77,20 @@ void JsonWriter::end_or_drop() {
 
 void JsonWriter::key(std::string_view k) {
   separate();
+  after_key_ = true;
+  // A key is short and plain almost always: quoted and followed by its colon in one append.
+  char buf[64];
+  bool plain = k.size() + 4 <= sizeof buf;
+  for (std::size_t i = 0; plain && i < k.size(); ++i) plain = !json_escaped(k[i]);
+  if (plain) {
+    buf[0] = '"';
+    std::memcpy(buf + 1, k.data(), k.size());
+    std::memcpy(buf + 1 + k.size(), "\": ", 3);
+    out_.append(buf, k.size() + (indent_ > 0 ? 4 : 3));
+    return;
+  }
   json_quote_into(out_, k);
   out_ += indent_ > 0 ? ": " : ":";
-  after_key_ = true;
 }
 
 void JsonWriter::null() {
