@@ -2,6 +2,16 @@
 
 namespace refhost {
 
+namespace {
+// BASE<NAME> put together in one string.
+std::string named(std::string_view base, std::string_view name) {
+  std::string out;
+  out.reserve(base.size() + name.size() + 2);
+  out.append(base).append("<").append(name).append(">");
+  return out;
+}
+}  // namespace
+
 RefItem::RefItem(RefHost& host, std::string label) : Traced(host.recorder(), std::move(label)), host_(host) {}
 
 void RefItem::set_item_ref(Ptr<host::IDDItemRef> ref) {
@@ -11,11 +21,11 @@ void RefItem::set_item_ref(Ptr<host::IDDItemRef> ref) {
     name_ = r->name();
     kind_ = r->kind();
     // From now on the object is labelled by the item it stands for.
-    auto base = label().substr(0, label().find('#'));
-    set_label(base + "<" + name_ + ">");
+    const std::string_view before = label();
+    set_label(named(before.substr(0, before.find('#')), name_));
     for (auto& [part, suffix] : parts_)
       if (auto traced = part.lock()) traced->set_label(label() + suffix);
-    r->set_label("ItemRef<" + name_ + ">");
+    r->set_label(named("ItemRef", name_));
   }
 }
 
