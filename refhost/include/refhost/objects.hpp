@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,47 @@ class RefPositionedList : public I, public Traced {
   std::vector<Ptr<E>> items_;
 };
 
+// Codes with a flag each, in code order. An object holds a handful, so they are kept side by
+// side in one small vector (one allocation per object, not one per code).
+class CodeFlags {
+ public:
+  using value_type = std::pair<std::int32_t, bool>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  bool& operator[](std::int32_t code) {
+    auto it = lower(code);
+    if (it == flags_.end() || it->first != code) {
+      if (flags_.empty()) flags_.reserve(4);
+      it = flags_.insert(it, {code, false});
+    }
+    return it->second;
+  }
+  const_iterator find(std::int32_t code) const {
+    auto it = std::lower_bound(flags_.begin(), flags_.end(), code, before);
+    return it != flags_.end() && it->first == code ? it : flags_.end();
+  }
+  // Fails for a code that was never set.
+  bool at(std::int32_t code) const {
+    auto it = find(code);
+    if (it == end()) throw std::out_of_range("code " + std::to_string(code) + " was never set");
+    return it->second;
+  }
+  const_iterator begin() const { return flags_.begin(); }
+  const_iterator end() const { return flags_.end(); }
+  bool empty() const { return flags_.empty(); }
+  std::size_t size() const { return flags_.size(); }
+
+ private:
+  static bool before(const value_type& entry, std::int32_t code) { return entry.first < code; }
+  std::vector<value_type>::iterator lower(std::int32_t code) {
+    return std::lower_bound(flags_.begin(), flags_.end(), code, before);
+  }
+  std::vector<value_type> flags_;
+};
+
 // A set of codes switched on or off; `switched` keeps every code that was ever set.
 struct CodeSet {
-  std::map<std::int32_t, bool> switched;
+  CodeFlags switched;
   std::vector<std::int32_t> on() const {
     std::vector<std::int32_t> out;
     for (auto [code, flag] : switched)
