@@ -64,11 +64,9 @@ class CodeFlags {
   using const_iterator = std::vector<value_type>::const_iterator;
 
   bool& operator[](std::int32_t code) {
+    if (flags_.empty()) flags_.reserve(4);  // before the position is taken: it moves the flags
     auto it = lower(code);
-    if (it == flags_.end() || it->first != code) {
-      if (flags_.empty()) flags_.reserve(4);
-      it = flags_.insert(it, {code, false});
-    }
+    if (it == flags_.end() || it->first != code) it = flags_.insert(it, {code, false});
     return it->second;
   }
   const_iterator find(std::int32_t code) const {
