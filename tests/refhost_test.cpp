@@ -249,7 +249,7 @@ TEST(ReferenceHost, CodeFlagsKeepCodeOrderAndTheLastFlag) {
   const std::pair<std::int32_t, bool> sets[] = {{9, true}, {1, true}, {12, false}, {1, false}, {5, true}, {-3, true}, {9, false}, {30, true}};
   for (const auto& [code, on] : sets) flags[code] = on;
   const std::vector<std::pair<std::int32_t, bool>> expected = {{-3, true}, {1, false}, {5, true}, {9, false}, {12, false}, {30, true}};
-  EXPECT_EQ(std::vector<std::pair<std::int32_t, bool>>(flags.begin(), flags.end()), expected);
+  EXPECT_EQ((std::vector<std::pair<std::int32_t, bool>>(flags.begin(), flags.end())), expected);
   EXPECT_EQ(flags.find(4), flags.end());
   ASSERT_NE(flags.find(5), flags.end());
   EXPECT_TRUE(flags.find(5)->second);
