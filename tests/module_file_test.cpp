@@ -20,21 +20,25 @@ TEST(ModuleFile, IsTheRealFileOfALibraryLoadedThroughLinks) {
   fs::create_directories(dir / "real");
   fs::create_directory_symlink(real.parent_path(), dir / "linked-dir");
   fs::create_symlink(dir / "linked-dir" / real.filename(), dir / "real" / "probe-link.so");
-  // Loaded by a relative path, through a link to a file in a linked directory.
+  // Loaded by a relative path, through a link to a file in a linked directory, and asked for
+  // from where it was loaded (as the library asks when it is registered).
   const auto cwd = fs::current_path();
   fs::current_path(dir);
   void* handle = dlopen("./real/probe-link.so", RTLD_NOW | RTLD_LOCAL);
-  fs::current_path(cwd);
   ASSERT_NE(handle, nullptr) << dlerror();
   const void* anchor = dlsym(handle, "module_probe_anchor");
   ASSERT_NE(anchor, nullptr);
-
-  EXPECT_EQ(platform::module_file(anchor), real.string());
+  const std::string found = platform::module_file(anchor);
   char buffer[4096];
-  EXPECT_EQ(platform::module_file(anchor, buffer, sizeof buffer), real.string().size());
-  EXPECT_EQ(std::string(buffer), real.string());
+  const std::size_t length = platform::module_file(anchor, buffer, sizeof buffer);
   char small[8];
-  EXPECT_EQ(platform::module_file(anchor, small, sizeof small), 0u) << "a path that does not fit is not cut";
+  const std::size_t cut = platform::module_file(anchor, small, sizeof small);
+  fs::current_path(cwd);
+
+  EXPECT_EQ(found, real.string());
+  EXPECT_EQ(length, real.string().size());
+  EXPECT_EQ(std::string(buffer), real.string());
+  EXPECT_EQ(cut, 0u) << "a path that does not fit is not cut";
   dlclose(handle);
   fs::remove_all(dir);
 }
