@@ -73,6 +73,13 @@ const Case kCases[] = {
        w.end();
        w.end();
      }},
+    {"an empty array kept", [](JsonOut& w) {
+       w.begin_object();
+       w.key("list");
+       w.begin_array();
+       w.end_or_drop();
+       w.end();
+     }},
     {"the only member dropped", [](JsonOut& w) {
        w.begin_object();
        w.key("gone");

@@ -32,10 +32,9 @@ void name_of(JsonOut& w, const Ptr<host::IDDItemRef>& ref) {
 
 // "ref": NAME, "kind": K
 void ref_members(JsonOut& w, const Ptr<host::IDDItemRef>& ref) {
-  const auto* r = ref_of(ref);
   w.key("ref");
   name_of(w, ref);
-  w.member("kind", r ? r->kind() : -1);
+  w.member("kind", ref_kind(ref));
 }
 
 void ref_list(JsonOut& w, const Ptr<host::IDDRelationRefList>& list) {
@@ -304,11 +303,6 @@ void describe_collection(JsonOut& w, const RefCollection& co) {
 }
 
 }  // namespace
-
-Json ref_name(const Ptr<host::IDDItemRef>& ref) {
-  if (auto r = ref_of(ref)) return r->name();
-  return Json();
-}
 
 std::int32_t ref_kind(const Ptr<host::IDDItemRef>& ref) {
   if (auto r = ref_of(ref)) return r->kind();

@@ -2,12 +2,8 @@
 
 #include "jsontext/quote.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <algorithm>
 
 namespace refhost {
 

@@ -3,14 +3,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "jsontext/quote.hpp"
+
 namespace refhost {
 
 namespace {
-bool json_escaped(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x20 || b == '"' || b == '\\';
-}
-
 // A separator, a line break and the indentation of the deepest levels, cut to length.
 constexpr std::string_view kBreak =
     ",\n                                                                                "
@@ -69,7 +66,7 @@ void JsonWriter::end() {
 
 void JsonWriter::end_or_drop() {
   const Level level = levels_.back();
-  if (!level.empty || levels_.size() < 2) return end();
+  if (!level.empty || level.close != '}' || levels_.size() < 2) return end();
   levels_.pop_back();
   out_.resize(level.start);
   levels_.back().empty = level.parent_was_empty;
@@ -81,7 +78,7 @@ void JsonWriter::key(std::string_view k) {
   // A key is short and plain almost always: quoted and followed by its colon in one append.
   char buf[64];
   bool plain = k.size() + 4 <= sizeof buf;
-  for (std::size_t i = 0; plain && i < k.size(); ++i) plain = !json_escaped(k[i]);
+  for (std::size_t i = 0; plain && i < k.size(); ++i) plain = !jsontext::escaped(k[i]);
   if (plain) {
     buf[0] = '"';
     std::memcpy(buf + 1, k.data(), k.size());

@@ -39,6 +39,9 @@ inline void escape(std::string& out, unsigned char c) {
 }
 }  // namespace detail
 
+// Whether every JSON string writes this byte escaped (control characters, the quote, the backslash).
+inline bool escaped(char c) { return detail::kEscaped[static_cast<unsigned char>(c)]; }
+
 // Appends `s` to `out` between double quotes, escaped.
 inline void quote_into(std::string& out, std::string_view s, High high = High::Kept) {
   out.reserve(out.size() + s.size() + 2);

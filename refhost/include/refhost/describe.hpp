@@ -15,8 +15,7 @@ Json describe_variant(const Variant& v);
 // One item; `valid` is the validity the host computed, where it asked for it.
 void write_item(JsonOut& out, const RefHost& host, const RefItem& item, std::optional<VBool> valid = std::nullopt);
 Json describe_item(const RefHost& host, const RefItem& item, std::optional<VBool> valid = std::nullopt);
-// The reference's name, or null for no object.
-Json ref_name(const Ptr<host::IDDItemRef>& ref);
+// The kind of the item a reference names, or -1 for no object.
 std::int32_t ref_kind(const Ptr<host::IDDItemRef>& ref);
 
 }  // namespace refhost
