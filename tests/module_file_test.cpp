@@ -1,5 +1,6 @@
 // A library's own file: found from an address inside it, the full path with every link resolved
-// (the settings file is looked for beside the real file, not beside a link to it).
+// (the settings file is looked for beside the real file, not beside a link to it); and the path it
+// was loaded under, made absolute, links kept (what a registration gives).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,12 +34,16 @@ TEST(ModuleFile, IsTheRealFileOfALibraryLoadedThroughLinks) {
   const std::size_t length = platform::module_file(anchor, buffer, sizeof buffer);
   char small[8];
   const std::size_t cut = platform::module_file(anchor, small, sizeof small);
+  const std::string loaded = platform::module_path(anchor);
   fs::current_path(cwd);
 
   EXPECT_EQ(found, real.string());
   EXPECT_EQ(length, real.string().size());
   EXPECT_EQ(std::string(buffer), real.string());
   EXPECT_EQ(cut, 0u) << "a path that does not fit is not cut";
+  EXPECT_EQ(loaded, (dir / "real" / "probe-link.so").string());
+  EXPECT_EQ(platform::real_file(loaded), real.string());
+  EXPECT_EQ(platform::real_file("/no/such/file"), "/no/such/file");
   dlclose(handle);
   fs::remove_all(dir);
 }

@@ -26,7 +26,7 @@ Ptr<host::IDDUnitRelation> build_unit_relation(std::size_t ordinal, const Kernel
 Ptr<host::IDDHartCommand> build_command(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,
                                         Ptr<host::IDDHartCommand>& obj);
 // Makes the member names the commands ask the host for into host values, once per load (the
-// registration does it, so that no request allocates them).
+// first data model does it, so that no request allocates them).
 void prepare_member_texts();
 // menus/
 Ptr<host::IDDMenu> build_menu(std::size_t ordinal, const KernelPtr& kernel, const ModelPtr& model,

@@ -161,10 +161,8 @@ constexpr auto kMembers = [] {
 }();
 
 // A member name as the host value CollectionMember takes. A text value owns its characters, so
-// the values are made once, on the first use (the registration primes them), and kept.
-// Hot, as the other functions the registration runs: the linker places hot code at the front,
-// beside the entry points (linked first), so that loading touches one stretch of the code.
-[[gnu::hot]] const platform::Variant& member_text(std::string_view member) {
+// the values are made once, on the first use (the first data model primes them), and kept.
+const platform::Variant& member_text(std::string_view member) {
   static const auto texts = [] {
     std::array<platform::Variant, kMostMembers> values;
     for (std::size_t i = 0; i < kMembers.second; ++i) values[i] = platform::Variant::text(std::string(text(kMembers.first[i])));
@@ -240,8 +238,7 @@ void add_fields(Run run, ListOf list_of, host::IDDKernel& kernel, host::IDDHostM
 
 }  // namespace
 
-// Run by the registration: hot, beside the entry points (see member_text).
-[[gnu::hot]] void prepare_member_texts() {
+void prepare_member_texts() {
   if (kMembers.second > 0) member_text(text(kMembers.first[0]));
 }
 

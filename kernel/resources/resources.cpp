@@ -62,8 +62,8 @@ constexpr platform::ResourceTable kTable = {
 
 }  // namespace
 
-// Asked for by the registration: hot, placed beside the entry points (see member_text in
-// commands/command_builder.cpp).
+// Asked for by the registration: hot, so that the linker places it at the front of the code,
+// beside the entry points (linked first), and loading touches one stretch of the code.
 [[gnu::hot]] const platform::ResourceTable& table() { return kTable; }
 
 }  // namespace kernel::resources

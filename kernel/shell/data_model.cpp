@@ -38,7 +38,10 @@ Ptr<I> dispatch(std::int32_t kind, const std::string& name, Ptr<I>& obj, Routine
 
 }  // namespace
 
-DataModel::DataModel() { live_objects::add(); }
+DataModel::DataModel() {
+  prepare_member_texts();
+  live_objects::add();
+}
 DataModel::~DataModel() { live_objects::remove(); }
 
 Ptr<host::IDDArray> DataModel::ComputeArrayAttrs(Kernel kernel, Model model, const std::string& name,

@@ -17,9 +17,10 @@
 namespace kernel {
 namespace {
 
+// The library's file as it was loaded; the registry resolves its links when it is read back.
 std::string own_file() {
   static constexpr int kAnchor = 0;
-  return platform::module_file(&kAnchor);
+  return platform::module_path(&kAnchor);
 }
 
 // The class object of one class: creates instances seen through the class's interface.
@@ -43,7 +44,6 @@ class ClassObject final : public platform::IClassFactory {
 COMPONENT_EXPORT std::int32_t ComponentRegisterServer() {
   using namespace kernel;
   try {
-    prepare_member_texts();
     auto file = own_file();
     platform::ClassRegistry::register_server({.library_name = std::string(identity::kLibraryName),
                                               .library_id = identity::kLibraryId,

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/errors.hpp"
 #include "platform/module.hpp"
@@ -178,6 +179,28 @@ struct Cached {
   bool valid = false;
 };
 
+// The whole file, at most `limit` bytes of it and one more (which tells a file that grew past the
+// limit); nothing when it cannot be opened or read.
+std::optional<std::string> read_file(const char* path, std::size_t limit) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string content(limit + 1, '\0');
+  std::size_t size = 0;
+  while (size < content.size()) {
+    const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  content.resize(size);
+  return content;
+}
+
 AccessCodes codes_at(const char* path, bool named) {
   static Cached cached;
   struct stat st{};
@@ -194,12 +217,12 @@ AccessCodes codes_at(const char* path, bool named) {
       cached.st.st_size == st.st_size && cached.st.st_mtim.tv_sec == st.st_mtim.tv_sec &&
       cached.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
     return cached.codes;
-  std::ifstream in(path);
-  if (!in)
+  const auto content = read_file(path, kLargest);
+  if (!content)
     throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
-  std::stringstream content;
-  content << in.rdbuf();
-  auto codes = parse_access_codes(content.str(), path);
+  if (content->size() > static_cast<std::size_t>(kLargest))
+    throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is larger than 64 KiB");
+  auto codes = parse_access_codes(*content, path);
   const std::size_t length = std::strlen(path);
   cached.valid = length < sizeof cached.path;
   if (cached.valid) {

@@ -31,7 +31,8 @@ std::shared_ptr<I> create_instance(IClassFactory& factory) {
 struct ClassRegistration {
   std::string name;            // "Library.Class"
   Guid class_id;
-  std::string file;            // full path of the library that serves the class
+  std::string file;            // full path of the library that serves the class (read back with
+                               // every link resolved)
   std::string threading;       // "Apartment"
   std::string default_interface;
   Guid default_interface_id;
@@ -40,7 +41,7 @@ struct ClassRegistration {
 struct ServerRegistration {
   std::string library_name;    // the type information of the library
   Guid library_id;
-  std::string file;
+  std::string file;            // as for a class
   const ResourceTable* resources;  // valid while the library stays loaded
 };
 
