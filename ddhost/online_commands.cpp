@@ -252,6 +252,11 @@ int write_values(const std::string& library, const WriteOptions& o,
       } catch (const OnlineError&) {
       }
     }
+    // A code given out of sight stays in the device after the command: say so, and how to lock.
+    if (hidden(p.name))
+      notes.push_back("the device keeps the access code given (not shown): what it opens stays open until " +
+                      std::string(kAccessCode) + " is written again (ddhost write " + std::string(kAccessCode) +
+                      "=0 locks it)");
     if (is_address(p.name)) {
       const int address = static_cast<int>(p.value.to_double());
       notes.push_back("the device now answers at polling address " + std::to_string(address) +

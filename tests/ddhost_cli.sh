@@ -509,6 +509,7 @@ expect "set - refused" 2 'give a file, not -' -- set - parOutputDamping=3
 # The access code off the command line: from the environment, never shown.
 export DDHOST_TEST_CODE=958
 expect "code from the environment opens the write" 0 '^wrote parOperationCode = \(not shown\)$' -- write parOutputDamping=4 --code-from-env DDHOST_TEST_CODE --device "$c"
+expect "the device left open is said" 0 '^note: the device keeps the access code given \(not shown\): .*parOperationCode=0 locks it\)$' -- write parOutputDamping=4 --code-from-env DDHOST_TEST_CODE --device "$c"
 if "$ddhost" write parOutputDamping=5 --code-from-env DDHOST_TEST_CODE --device "$c" --json 2>&1 | grep -q 958; then
   echo "FAIL the code from the environment shows in the JSON"; failed=$((failed + 1))
 else
