@@ -66,14 +66,18 @@ Command add_recover(CLI::App& ddhost) {
   auto* cmd = ddhost.add_subcommand("recover", "give a device back what an interrupted download changed");
   cmd->footer(
       "A download writes RECORD (FILE.ddhost-recovery, beside the data set) before it first changes\n"
-      "the device: the device's access code, parLinearisation and parLevelUllageMode as they were.\n"
-      "It removes the record once the device holds them again. A download that was killed leaves\n"
-      "it behind, and every online command on that device says so. recover writes those values\n"
-      "back (linearisation and mode where they differ, the access code last), shows what the\n"
-      "device holds afterwards and removes the record.\n");
+      "the device: the device's access code, parLinearisation and parLevelUllageMode as they were,\n"
+      "and which device it is (a simulated device's state file; a device on a link by its identity,\n"
+      "with the link and address that reach it). It removes the record once the device holds them\n"
+      "again. A download that was killed leaves it behind, and every online command on that device\n"
+      "says so (on a link: run from the folder that holds the record). recover reaches the device\n"
+      "as the record says (--link, --device, --address or --tag in its place), checks that it is\n"
+      "the one the record names, writes those values back (linearisation and mode where they\n"
+      "differ, the access code last), shows what the device holds afterwards and removes the\n"
+      "record.\n");
   add_file(*cmd, o->file, "the recovery record")->type_name("RECORD");
-  add_device(*cmd, o->link.device, "the simulated device kept in FILE (default: the one the record names)");
-  add_pcap(*cmd, o->link.pcap);
+  add_link(*cmd, o->link, "the simulated device kept in FILE (default: the one the record names)");
+  add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
   return {cmd, [o](const std::string& library) { return dataset::recover_command(library, o->file, o->device_options()); }};
 }

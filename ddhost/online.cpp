@@ -92,16 +92,22 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
   }
 }
 
+namespace {
+// A download to this device was killed and left its record: how to give the device back.
+void offer_recoveries(const std::vector<std::string>& records) {
+  for (const auto& record : records)
+    std::cerr << "ddhost: a download to this device was interrupted and may have left it open or on another "
+                 "linearisation; to give it back what it held: ddhost recover "
+              << record << "\n";
+}
+}  // namespace
+
 Online::Opened Online::open_simulated(Session& session, const std::optional<std::string>& device_file,
                                       const std::function<void(simdevice::State&)>& prepare, bool offer_recovery,
                                       const std::shared_ptr<hart::pcap::Capture>& capture) {
   Opened opened;
   if (device_file) opened.lock = files::FileLock(*device_file);
-  if (device_file && offer_recovery)
-    for (const auto& record : dataset::recoveries_for(*device_file))
-      std::cerr << "ddhost: a download to this device was interrupted and may have left it open or on another "
-                   "linearisation; to give it back what it held: ddhost recover "
-                << record << "\n";
+  if (device_file && offer_recovery) offer_recoveries(dataset::recoveries_for(*device_file));
   opened.link = links::make_link(links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim,
                                                 .text = "sim:" + device_file.value_or(""),
                                                 .path = device_file.value_or("")},
@@ -142,7 +148,11 @@ Online::Online(Session& session, const links::LinkUrl& url, const OnlineOptions&
              // --address and --tag take the place of the address the URL names.
              options.addressing.address != 0 || !options.addressing.tag.empty() ? options.addressing
                                                                                  : Addressing{url.polling_address, ""},
-             options.require_described) {}
+             options.require_described) {
+  // A device on a link is known by its identity, once it has given it.
+  if (options.offer_recovery && options.require_described && url.scheme != links::LinkUrl::Scheme::Sim)
+    offer_recoveries(dataset::recoveries_for_identity(dataset::identity_key(master().identify())));
+}
 
 Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing,
                bool require_described)

@@ -593,6 +593,30 @@ for row in "${links[@]}"; do
   decodes "the capture of the upload over $1" "$1.pcap" "$port"
   expect "diff with the device over $1" 0 '' -- diff ref.json device --link "$2"
 done
+# A download to a device on a link, killed once its recovery record is there: the record names the
+# device by its identity and the link that reaches it; the next command on that device offers it,
+# a download of the data set waits for it, recover reaches the device from the record, refuses a
+# record of another device and gives the device back its code.
+cp ref.json dl.json
+"$ddhost" set dl.json parOutputDamping=17 >/dev/null 2>&1
+"$ddhost" write parOperationCode=0 --link "hart-ip://$hip" >/dev/null 2>&1
+"$ddhost" download dl.json --link "hart-ip://$hip" >/dev/null 2>&1 &
+dl_pid=$!
+for _ in $(seq 1000); do [ -e dl.json.ddhost-recovery ] && break; sleep 0.01; done
+kill -9 "$dl_pid" 2>/dev/null
+wait "$dl_pid" 2>/dev/null
+if grep -qxE 'device = HART device [0-9]+/[0-9]+/[0-9]+' dl.json.ddhost-recovery 2>/dev/null &&
+   grep -qxF "link = hart-ip://$hip" dl.json.ddhost-recovery && grep -qx 'access_code = 0' dl.json.ddhost-recovery; then
+  echo "ok   a killed download over a link leaves a record naming the device and its link"; passed=$((passed + 1))
+else echo "FAIL no record of the killed download over a link: $(head -5 dl.json.ddhost-recovery 2>&1)"; failed=$((failed + 1)); fi
+expect "the next command on that device offers the record" 0 'ddhost recover dl\.json\.ddhost-recovery$' -- read tag --link "hart-ip://$hip"
+expect "a download of the data set waits for recover" 1 'a download of this data set was interrupted' -- download dl.json --link "hart-ip://$hip"
+sed 's|^device = .*|device = HART device 17/18/1|' dl.json.ddhost-recovery >other.ddhost-recovery
+expect "recover refuses the record of another device" 1 'is the record of the HART device 17/18/1, not of the HART device [0-9/]+ at hart-ip://.*nothing was written' -- recover other.ddhost-recovery
+expect "recover of a link's record refuses --device" 2 'record of a device on a link: give --link URL, not --device' -- recover dl.json.ddhost-recovery --device x.state
+expect "recover reaches the device from its record" 0 '^device left: access code 0 \(locked\)' -- recover dl.json.ddhost-recovery
+if [ -e dl.json.ddhost-recovery ]; then echo "FAIL the record is left after recover"; failed=$((failed + 1)); fi
+expect "the device holds its code again" 0 '^  value: +0 ' -- read parOperationCode --link "hart-ip://$hip"
 # A session that fails leaves its capture: the requests that went unanswered.
 expect "no device at polling address 7" 4 'no device identifies itself at polling address 7' -- \
   read tag --link "hart-ip://$hip" --address 7 --pcap failed.pcap

@@ -82,14 +82,31 @@ int download_command(const std::string& library, const std::string& file, const 
   // a download that is killed leaves it for `ddhost recover`.
   DownloadHooks hooks;
   const auto record = recovery_path(file);
-  // Kept for the simulated device's state file (a device on a real link keeps its own state),
-  // beside the data set (standard input has no place beside it).
-  if (const auto device = sim_file(d); device && !from_stdin) {
+  // Kept beside the data set (standard input has no place beside it) for a device that outlives
+  // this process: the simulated device's state file, named by its path, and a device on a link,
+  // named by its identity, with the link and address that reach it. A simulated device in its
+  // factory state ends with the process.
+  const auto url = links::parse_url(d.link);
+  const auto device = sim_file(d);
+  const bool on_link = url.scheme != links::LinkUrl::Scheme::Sim;
+  if ((device || on_link) && !from_stdin) {
     if (::access(record.c_str(), F_OK) == 0)
       throw OnlineError(record + ": a download of this data set was interrupted; give the device back what it held first: ddhost recover " +
                         record);
-    hooks.before_first_write = [&, state = *device](const DeviceHolds& held) {
-      write_recovery(record, Recovery{file, device_key(state), held.access_code, held.linearisation, held.level_ullage_mode, utc_now()});
+    Recovery r{.data_set = file, .started = utc_now()};
+    if (on_link) {
+      r.device = identity_key(online.master().identify());
+      r.link = url.text;
+      if (!d.addressing.tag.empty()) r.tag = d.addressing.tag;
+      else r.polling_address = std::to_string(d.addressing.address != 0 ? d.addressing.address : url.polling_address);
+    } else {
+      r.device = device_key(*device);
+    }
+    hooks.before_first_write = [&, r](const DeviceHolds& held) mutable {
+      r.access_code = held.access_code;
+      r.linearisation = held.linearisation;
+      r.level_ullage_mode = held.level_ullage_mode;
+      write_recovery(record, r);
     };
     hooks.device_restored = [&] { ::unlink(record.c_str()); };
   }
@@ -218,14 +235,46 @@ int set_command(const std::string& library, const std::string& file,
   return kExitOk;
 }
 
-int recover_command(const std::string& library, const std::string& record_path, const DeviceOptions& d) {
-  auto record = read_recovery(record_path);
+namespace {
+
+// The device a record names, reached as the record says unless the command line says otherwise
+// (--link, --device, --address, --tag); a device on a link must then identify itself as the one
+// the record names before anything is written.
+std::unique_ptr<Online> open_recorded(Session& s, const Recovery& record, const std::string& record_path,
+                                      const DeviceOptions& d) {
+  const OnlineOptions options{.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap, .offer_recovery = false};
+  const bool link_given = d.link != "sim:";
+  if (!record.link.empty()) {
+    if (sim_file(d)) throw UsageError(record_path + " is the record of a device on a link: give --link URL, not --device");
+    auto url = links::parse_url(link_given ? d.link : record.link);
+    auto o = options;
+    if (d.addressing.address == 0 && d.addressing.tag.empty()) {
+      if (!record.tag.empty()) o.addressing.tag = record.tag;
+      else if (!record.polling_address.empty()) o.addressing.address = std::stoi(record.polling_address);
+    }
+    auto online = std::make_unique<Online>(s, url, o);
+    const auto found = identity_key(online->master().identify());
+    if (found != record.device)
+      throw OnlineError(record_path + " is the record of the " + record.device + ", not of the " + found + " at " +
+                        online->where() + "; nothing was written to it");
+    return online;
+  }
+  if (link_given && !sim_file(d))
+    throw UsageError(record_path + " is the record of the simulated device " + record.device + ": give --device FILE, not --link");
   const std::string device = sim_file(d).value_or(record.device);
   if (device_key(device) != record.device)
     throw OnlineError(record_path + " is the record of the device " + record.device + ", not of " + device_key(device));
+  return std::make_unique<Online>(s, links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim, .text = "sim:" + device, .path = device},
+                                  options);
+}
+
+}  // namespace
+
+int recover_command(const std::string& library, const std::string& record_path, const DeviceOptions& d) {
+  auto record = read_recovery(record_path);
   Session s(library);
-  Online online(s, links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim, .text = "sim:" + device, .path = device},
-                {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap, .offer_recovery = false});
+  auto opened = open_recorded(s, record, record_path, d);
+  Online& online = *opened;
   const DeviceHolds held{record.access_code, record.linearisation, record.level_ullage_mode};
   auto problems = give_back(s, online, held);
   if (!problems.empty()) {

@@ -38,10 +38,19 @@ std::string device_key(const std::string& device_file) {
   return device_file;
 }
 
+std::string identity_key(const hart::Identity& id) {
+  return "HART device " + std::to_string(id.manufacturer) + "/" + std::to_string(id.device_type) + "/" +
+         std::to_string(id.device_id);
+}
+
 void write_recovery(const std::string& path, const Recovery& r) {
   std::string text = std::string(kHeader) + "\n";
   text += "data_set = " + flat(r.data_set) + "\n";
   text += "device = " + flat(r.device) + "\n";
+  // How a device on a link was reached (absent for a simulated device's state file).
+  if (!r.link.empty()) text += "link = " + flat(r.link) + "\n";
+  if (!r.polling_address.empty()) text += "polling_address = " + flat(r.polling_address) + "\n";
+  if (!r.tag.empty()) text += "tag = " + flat(r.tag) + "\n";
   text += "access_code = " + flat(r.access_code) + "\n";
   text += "linearisation = " + flat(r.linearisation) + "\n";
   text += "level_ullage_mode = " + flat(r.level_ullage_mode) + "\n";
@@ -69,6 +78,9 @@ Recovery read_recovery(const std::string& path) {
     seen.insert(key);
     if (key == "data_set") r.data_set = value;
     else if (key == "device") r.device = value;
+    else if (key == "link") r.link = value;
+    else if (key == "polling_address") r.polling_address = value;
+    else if (key == "tag") r.tag = value;
     else if (key == "access_code") r.access_code = value;
     else if (key == "linearisation") r.linearisation = value;
     else if (key == "level_ullage_mode") r.level_ullage_mode = value;
@@ -80,14 +92,19 @@ Recovery read_recovery(const std::string& path) {
   for (const auto* v : {&r.access_code, &r.linearisation, &r.level_ullage_mode})
     if (v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 5)
       throw DataSetError(path + ": the record holds a value that is not a whole number");
+  if (!r.polling_address.empty() &&
+      (r.polling_address.size() > 2 || r.polling_address.find_first_not_of("0123456789") != std::string::npos ||
+       std::stoi(r.polling_address) > 63))
+    throw DataSetError(path + ": the record's polling address is not one of 0 to 63");
+  if (r.device.starts_with("HART device ") && r.link.empty())
+    throw DataSetError(path + ": the record names a device on a link but not the link");
   return r;
 }
 
-std::vector<std::string> recoveries_for(const std::string& device_file) {
-  const auto key = device_key(device_file);
-  std::set<std::string> folders = {".", folder_of(key)};
-  char here[PATH_MAX + 1];
-  if (::realpath(".", here) != nullptr && folders.count(here)) folders.erase(here);
+namespace {
+
+// The records in these folders that name the device `key`.
+std::vector<std::string> records_naming(const std::string& key, const std::set<std::string>& folders) {
   std::vector<std::string> out;
   for (const auto& folder : folders) {
     DIR* dir = ::opendir(folder.c_str());
@@ -107,5 +124,17 @@ std::vector<std::string> recoveries_for(const std::string& device_file) {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<std::string> recoveries_for(const std::string& device_file) {
+  const auto key = device_key(device_file);
+  std::set<std::string> folders = {".", folder_of(key)};
+  char here[PATH_MAX + 1];
+  if (::realpath(".", here) != nullptr && folders.count(here)) folders.erase(here);
+  return records_naming(key, folders);
+}
+
+std::vector<std::string> recoveries_for_identity(const std::string& key) { return records_naming(key, {"."}); }
 
 }  // namespace ddhost::dataset
