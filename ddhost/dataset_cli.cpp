@@ -19,8 +19,8 @@ struct DataSetOptions {
   dataset::DeviceOptions device_options() const { return {link.url(), frames, addressing, link.pcap}; }
 };
 
-CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help) {
-  return cmd.add_option("FILE", file, help)->type_name("FILE")->required()->check(path_value());
+CLI::Option* add_file(CLI::App& cmd, std::string& file, const std::string& help, const std::string& name = "FILE") {
+  return cmd.add_option(name, file, help)->type_name(name)->required()->check(path_value());
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ Command add_recover(CLI::App& ddhost) {
       "the one the record names, writes those values back (linearisation and mode where they\n"
       "differ, the access code last), shows what the device holds afterwards and removes the\n"
       "record.\n");
-  add_file(*cmd, o->file, "the recovery record")->type_name("RECORD");
+  add_file(*cmd, o->file, "the recovery record", "RECORD");
   add_link(*cmd, o->link, "the simulated device kept in FILE (default: the one the record names)");
   add_addressing(*cmd, o->addressing);
   add_frames(*cmd, o->frames);
