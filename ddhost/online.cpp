@@ -92,15 +92,12 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
   }
 }
 
-namespace {
-// A download to this device was killed and left its record: how to give the device back.
 void offer_recoveries(const std::vector<std::string>& records) {
   for (const auto& record : records)
     std::cerr << "ddhost: a download to this device was interrupted and may have left it open or on another "
                  "linearisation; to give it back what it held: ddhost recover "
               << record << "\n";
 }
-}  // namespace
 
 Online::Opened Online::open_simulated(Session& session, const std::optional<std::string>& device_file,
                                       const std::function<void(simdevice::State&)>& prepare, bool offer_recovery,

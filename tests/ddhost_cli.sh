@@ -617,6 +617,23 @@ expect "recover of a link's record refuses --device" 2 'record of a device on a 
 expect "recover reaches the device from its record" 0 '^device left: access code 0 \(locked\)' -- recover dl.json.ddhost-recovery
 if [ -e dl.json.ddhost-recovery ]; then echo "FAIL the record is left after recover"; failed=$((failed + 1)); fi
 expect "the device holds its code again" 0 '^  value: +0 ' -- read parOperationCode --link "hart-ip://$hip"
+# The same from standard input: the record lies in the current folder under the device's identity.
+"$ddhost" download - --link "hart-ip://$hip" <dl.json >/dev/null 2>&1 &
+dl_pid=$!
+for _ in $(seq 1000); do compgen -G 'HART-device-*.ddhost-recovery' >/dev/null && break; sleep 0.01; done
+kill -9 "$dl_pid" 2>/dev/null
+wait "$dl_pid" 2>/dev/null
+rec=$(compgen -G 'HART-device-*.ddhost-recovery' | head -1)
+if [ -n "$rec" ] && grep -qx 'data_set = standard input' "$rec"; then
+  echo "ok   a killed download from standard input leaves its record under the device's identity"; passed=$((passed + 1))
+else echo "FAIL no record of the killed download from standard input: $(ls)"; failed=$((failed + 1)); fi
+expect "the next command offers that record" 0 "ddhost recover ${rec:-none}\$" -- read tag --link "hart-ip://$hip"
+"$ddhost" download - --link "hart-ip://$hip" <dl.json >"$tmp/out" 2>&1
+st=$?
+if [ "$st" -eq 1 ] && grep -q "an earlier download to this device was interrupted; .*ddhost recover ${rec:-none}" "$tmp/out"; then
+  echo "ok   a download from standard input waits for recover"; passed=$((passed + 1))
+else echo "FAIL a download from standard input with a record left: exit $st, $(head -3 "$tmp/out")"; failed=$((failed + 1)); fi
+expect "recover gives the device back its code" 0 '^device left: access code 0 \(locked\)' -- recover "${rec:-none}"
 # A session that fails leaves its capture: the requests that went unanswered.
 expect "no device at polling address 7" 4 'no device identifies itself at polling address 7' -- \
   read tag --link "hart-ip://$hip" --address 7 --pcap failed.pcap

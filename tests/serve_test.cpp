@@ -12,6 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dataset/recovery.hpp"
 #include "links/factory.hpp"
 #include "loader.hpp"
 #include "serve/server.hpp"
@@ -463,6 +468,42 @@ TEST(ServeLink, TheDeviceThroughALinkUrl) {
   EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
   so.link = "carrier-pigeon://tank";
   EXPECT_THROW(ddhost::serve::Service{so}, links::UrlError);
+}
+
+// A download from the page keeps a recovery record while the device is open, as the command
+// line's does: a record left by a killed server refuses the next download until `ddhost recover`
+// has given the device back what it held; a download that ends leaves none.
+TEST(ServeRecovery, ARecordLeftBehindRefusesTheDownloadAndNoneIsLeftAfterOne) {
+  const auto dir = std::filesystem::temp_directory_path() / ("serve_recovery." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string state = (dir / "tank.state").string();
+  const std::string record = state + ".ddhost-recovery";
+  ddhost::serve::ServiceOptions so;
+  so.library = ddhost::default_library();
+  so.device_file = state;
+  ddhost::serve::Service service(so);
+  // A file that changes the device: the download opens it, writes and gives it back its code.
+  auto changed = json::parse(service.upload().first);
+  for (auto& v : changed["values"])
+    if (v["name"] == "parOutputDamping") v["value"] = v["value"].get<double>() + 2;
+  const auto file = changed.dump();
+  ddhost::dataset::write_recovery(record, {.data_set = "the web page", .device = ddhost::dataset::device_key(state),
+                                           .access_code = "0", .linearisation = "0", .level_ullage_mode = "0"});
+  try {
+    service.download(file, "en");
+    ADD_FAILURE() << "a download with a record left behind went ahead";
+  } catch (const ddhost::serve::ApiError& e) {
+    EXPECT_EQ(e.status, 409);
+    EXPECT_NE(std::string(e.what()).find("ddhost recover " + record), std::string::npos) << e.what();
+  }
+  std::filesystem::remove(record);
+  const auto done = service.download(file, "en");
+  EXPECT_TRUE(done["refusal"].get<std::string>().empty()) << done.dump();
+  ASSERT_EQ(done["written"].size(), 1u) << done.dump();
+  EXPECT_EQ(done["written"][0]["name"], "parOutputDamping");
+  EXPECT_FALSE(std::filesystem::exists(record)) << "the record outlives a download that ended";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "usage.hpp"
 #include "dataset/offline_edit.hpp"
 #include "dataset/recovery.hpp"
+#include "dataset/recovery_plan.hpp"
 #include "dataset/transfer.hpp"
 #include "online.hpp"
 #include "refhost/describe.hpp"
@@ -78,37 +79,13 @@ int download_command(const std::string& library, const std::string& file, const 
   check_against_component(s, set, file);
   Online online(s, links::parse_url(d.link), {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap});
   auto progress = progress_on_stderr();
-  // A record of what the device held, beside the data set, for as long as the device is open:
-  // a download that is killed leaves it for `ddhost recover`.
+  // A record of what the device held, for as long as the device is open: a download that is
+  // killed leaves it for `ddhost recover`.
   DownloadHooks hooks;
-  const auto record = recovery_path(file);
-  // Kept beside the data set (standard input has no place beside it) for a device that outlives
-  // this process: the simulated device's state file, named by its path, and a device on a link,
-  // named by its identity, with the link and address that reach it. A simulated device in its
-  // factory state ends with the process.
-  const auto url = links::parse_url(d.link);
-  const auto device = sim_file(d);
-  const bool on_link = url.scheme != links::LinkUrl::Scheme::Sim;
-  if ((device || on_link) && !from_stdin) {
-    if (::access(record.c_str(), F_OK) == 0)
-      throw OnlineError(record + ": a download of this data set was interrupted; give the device back what it held first: ddhost recover " +
-                        record);
-    Recovery r{.data_set = file, .started = utc_now()};
-    if (on_link) {
-      r.device = identity_key(online.master().identify());
-      r.link = url.text;
-      if (!d.addressing.tag.empty()) r.tag = d.addressing.tag;
-      else r.polling_address = std::to_string(d.addressing.address != 0 ? d.addressing.address : url.polling_address);
-    } else {
-      r.device = device_key(*device);
-    }
-    hooks.before_first_write = [&, r](const DeviceHolds& held) mutable {
-      r.access_code = held.access_code;
-      r.linearisation = held.linearisation;
-      r.level_ullage_mode = held.level_ullage_mode;
-      write_recovery(record, r);
-    };
-    hooks.device_restored = [&] { ::unlink(record.c_str()); };
+  if (const auto plan = plan_recovery(online, links::parse_url(d.link), d.addressing,
+                                      from_stdin ? std::string("standard input") : file, !from_stdin)) {
+    refuse_if_recorded(*plan);
+    hooks = keep_recovery(*plan);
   }
   auto report = download(s, online, set, progress, hooks);
   if (!report.note.empty()) std::cout << "note: " << report.note << "\n";

@@ -7,6 +7,7 @@
 #include "usage.hpp"
 #include "dataset/commands.hpp"
 #include "dataset/data_set.hpp"
+#include "dataset/recovery_plan.hpp"
 #include "dataset/transfer.hpp"
 #include "links/factory.hpp"
 #include "menu_tree.hpp"
@@ -90,6 +91,13 @@ std::int64_t now_ms() {
       .count();
 }
 
+// The link the server talks over: --link's URL, or the simulated device (its state file, if any).
+links::LinkUrl link_url(const ServiceOptions& o) {
+  if (o.link) return links::parse_url(*o.link);
+  const std::string path = o.device_file.value_or("");
+  return links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim, .text = "sim:" + path, .path = path};
+}
+
 }  // namespace
 
 bool Service::known_language(const std::string& language) {
@@ -112,6 +120,10 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   }
   // The device's values, so that the component describes the device as it is.
   dataset::read_identity(*online_, *session_);
+  // A download to a device on a link that was killed left a record here (the simulated device's
+  // records were offered when its state file was opened).
+  if (const auto url = link_url(options_); url.scheme != links::LinkUrl::Scheme::Sim)
+    offer_recoveries(dataset::recoveries_for_identity(dataset::identity_key(online_->master().identify())));
   read_device_values(*session_, *online_);
 }
 
@@ -448,10 +460,23 @@ json Service::download(const std::string& file_text, const std::string& language
     restore_device_values();  // the check left the file's values in the host
     throw ApiError(400, std::string(e.what()) + "; nothing was sent");
   }
+  // A record of what the device held, kept while the device is open, as the command line's
+  // download keeps it: a server killed midway leaves it for `ddhost recover`.
+  dataset::DownloadHooks hooks;
+  const auto url = link_url(options_);
+  if (const auto plan = dataset::plan_recovery(*online_, url, Addressing{url.polling_address, ""}, "the web page", false)) {
+    try {
+      dataset::refuse_if_recorded(*plan);
+    } catch (const OnlineError& e) {
+      restore_device_values();
+      throw ApiError(409, std::string(e.what()) + "; nothing was sent");
+    }
+    hooks = dataset::keep_recovery(*plan);
+  }
   dataset::Progress quiet(nullptr, false);
   dataset::DownloadReport report;
   try {
-    report = dataset::download(s, *online_, set, quiet);
+    report = dataset::download(s, *online_, set, quiet, hooks);
   } catch (const std::exception& e) {
     s.host.events.clear();
     restore_device_values();
