@@ -65,6 +65,8 @@ class Served {
   ~Served() {
     loop_.stop();
     thread_.join();
+    // The server logs the sessions it closes as it stops: before the log goes.
+    server_.reset();
   }
   std::uint16_t port() const { return server_->tcp_port(); }
   std::size_t sessions() const { return server_->sessions(); }
