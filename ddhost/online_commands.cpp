@@ -205,7 +205,7 @@ int write_values(const std::string& library, const WriteOptions& o,
   Json done = Json::array();
   auto entry = [&](const Planned& p) {
     if (hidden(p.name)) return Json::object().set("name", p.name).set("value", Json()).set("text", "(not shown)");
-    Json e = Json::object().set("name", p.name).set("value", refhost::describe_variant(p.value)).set("text", value_text(s, p.name, "en"));
+    Json e = Json::object().set("name", p.name).set("value", refhost::describe_variant(host.value(p.name))).set("text", value_text(s, p.name, "en"));
     if (!p.warning.empty()) e.set("warning", p.warning);
     return e;
   };

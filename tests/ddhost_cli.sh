@@ -515,6 +515,11 @@ if "$ddhost" write parOutputDamping=5 --code-from-env DDHOST_TEST_CODE --device 
 else
   echo "ok   the code from the environment is not in the JSON"; passed=$((passed + 1))
 fi
+# What was written, in JSON, in the variable's own type as the device answered (5 typed, f32 held).
+if "$ddhost" write parOutputDamping=5 --code-from-env DDHOST_TEST_CODE --device "$c" --json 2>/dev/null |
+   grep -A3 '"name": "parOutputDamping"' | grep -q '"type": "f32"'; then
+  echo "ok   write --json gives the written value in the device's type"; passed=$((passed + 1))
+else echo "FAIL write --json: parOutputDamping not written as f32"; failed=$((failed + 1)); fi
 export DDHOST_TEST_CODE=98765
 expect "a code out of range is refused without showing it" 2 'parOperationCode=\(the access code\)' -- write parOutputDamping=4 --code-from-env DDHOST_TEST_CODE --device "$c"
 if grep -q 98765 "$tmp/err" "$tmp/out"; then echo "FAIL the refused code was shown"; failed=$((failed + 1)); fi
