@@ -16,6 +16,21 @@ void codes(JsonOut& w, const CodeSet& set) {
   w.end();
 }
 
+// [{...}, ...]: each entry of a host list that the reference host made, as one object that
+// `write_one` fills.
+template <class List, class Item, class ListPtr, class Write>
+void object_list(JsonOut& w, const ListPtr& list, Write write_one) {
+  w.begin_array();
+  if (auto l = as<List>(list))
+    for (const auto& entry : l->items_)
+      if (auto e = as<Item>(entry)) {
+        w.begin_object();
+        write_one(*e);
+        w.end();
+      }
+  w.end();
+}
+
 void text_member(JsonOut& w, std::string_view key, const std::optional<std::string>& text) {
   if (text) w.member(key, *text);
 }
@@ -57,23 +72,17 @@ void bit_status(JsonOut& w, const RefBitStatus& s) {
   w.key("classes");
   codes(w, s.classes_);
   w.key("outputs");
-  w.begin_array();
-  if (auto l = as<RefOutputClassList>(s.outputs_))
-    for (const auto& oc : l->items_)
-      if (auto c = as<RefOutputClass>(oc)) {
-        w.begin_object();
-        if (c->kind_) w.member("kind", *c->kind_);
-        for (const std::int32_t code : {0, 1}) {
-          w.key(code == 0 ? "state0" : "state1");
-          auto it = c->states_.switched.find(code);
-          if (it == c->states_.switched.end())
-            w.null();
-          else
-            w.put(it->second);
-        }
-        w.end();
-      }
-  w.end();
+  object_list<RefOutputClassList, RefOutputClass>(w, s.outputs_, [&](const RefOutputClass& c) {
+    if (c.kind_) w.member("kind", *c.kind_);
+    for (const std::int32_t code : {0, 1}) {
+      w.key(code == 0 ? "state0" : "state1");
+      auto it = c.states_.switched.find(code);
+      if (it == c.states_.switched.end())
+        w.null();
+      else
+        w.put(it->second);
+    }
+  });
   w.end();
 }
 
@@ -158,23 +167,17 @@ void describe_type(JsonOut& w, const RefTypeDesc& t) {
 }
 
 void describe_data_items(JsonOut& w, const Ptr<host::IDDDataItemList>& list) {
-  w.begin_array();
-  if (auto l = as<RefDataItemList>(list))
-    for (const auto& item : l->items_)
-      if (auto d = as<RefDataItem>(item)) {
-        w.begin_object();
-        if (d->kind_) w.member("kind", *d->kind_);
-        if (d->constant_) w.member("constant", *d->constant_);
-        if (d->ref_set_) {
-          w.key("ref");
-          name_of(w, d->ref_);
-        }
-        if (d->mask_) w.member("mask", *d->mask_);
-        if (d->index_) w.member("index", *d->index_);
-        if (d->info_) w.member("info", *d->info_);
-        w.end();
-      }
-  w.end();
+  object_list<RefDataItemList, RefDataItem>(w, list, [&](const RefDataItem& d) {
+    if (d.kind_) w.member("kind", *d.kind_);
+    if (d.constant_) w.member("constant", *d.constant_);
+    if (d.ref_set_) {
+      w.key("ref");
+      name_of(w, d.ref_);
+    }
+    if (d.mask_) w.member("mask", *d.mask_);
+    if (d.index_) w.member("index", *d.index_);
+    if (d.info_) w.member("info", *d.info_);
+  });
 }
 
 void describe_variable(JsonOut& w, const RefHost& host, const RefVariable& v) {
@@ -234,18 +237,12 @@ void describe_command(JsonOut& w, const RefCommand& c) {
   }
   if (c.response_codes_set_) {
     w.key("responseCodes");
-    w.begin_array();
-    if (auto l = as<RefResponseCodeList>(c.response_codes_))
-      for (const auto& rc : l->items_)
-        if (auto r = as<RefResponseCode>(rc)) {
-          w.begin_object();
-          if (r->number_) w.member("number", *r->number_);
-          if (r->kind_) w.member("kind", *r->kind_);
-          text_member(w, "description", r->description_);
-          text_member(w, "help", r->help_);
-          w.end();
-        }
-    w.end();
+    object_list<RefResponseCodeList, RefResponseCode>(w, c.response_codes_, [&](const RefResponseCode& r) {
+      if (r.number_) w.member("number", *r.number_);
+      if (r.kind_) w.member("kind", *r.kind_);
+      text_member(w, "description", r.description_);
+      text_member(w, "help", r.help_);
+    });
   }
 }
 
@@ -253,53 +250,35 @@ void describe_menu(JsonOut& w, const RefMenu& m) {
   text_member(w, "label", m.label_);
   if (!m.items_set_) return;
   w.key("items");
-  w.begin_array();
-  if (auto l = as<RefMenuItemList>(m.items_))
-    for (const auto& mi : l->items_)
-      if (auto e = as<RefMenuItem>(mi)) {
-        w.begin_object();
-        ref_members(w, e->ref_);
-        w.key("qualifiers");
-        codes(w, e->qualifiers_);
-        w.end();
-      }
-  w.end();
+  object_list<RefMenuItemList, RefMenuItem>(w, m.items_, [&](const RefMenuItem& e) {
+    ref_members(w, e.ref_);
+    w.key("qualifiers");
+    codes(w, e.qualifiers_);
+  });
 }
 
 void describe_array(JsonOut& w, const RefArray& a) {
   text_member(w, "label", a.label_);
   if (!a.elements_set_) return;
   w.key("elements");
-  w.begin_array();
-  if (auto l = as<RefArrayElementList>(a.elements_))
-    for (const auto& el : l->items_)
-      if (auto e = as<RefArrayElement>(el)) {
-        w.begin_object();
-        if (e->index_) w.member("index", *e->index_);
-        ref_members(w, e->ref_);
-        text_member(w, "description", e->description_);
-        text_member(w, "help", e->help_);
-        w.end();
-      }
-  w.end();
+  object_list<RefArrayElementList, RefArrayElement>(w, a.elements_, [&](const RefArrayElement& e) {
+    if (e.index_) w.member("index", *e.index_);
+    ref_members(w, e.ref_);
+    text_member(w, "description", e.description_);
+    text_member(w, "help", e.help_);
+  });
 }
 
 void describe_collection(JsonOut& w, const RefCollection& co) {
   text_member(w, "label", co.label_);
   if (!co.members_set_) return;
   w.key("members");
-  w.begin_array();
-  if (auto l = as<RefMemberList>(co.members_))
-    for (const auto& mm : l->items_)
-      if (auto e = as<RefMember>(mm)) {
-        w.begin_object();
-        text_member(w, "name", e->name_);
-        ref_members(w, e->ref_);
-        text_member(w, "description", e->description_);
-        text_member(w, "help", e->help_);
-        w.end();
-      }
-  w.end();
+  object_list<RefMemberList, RefMember>(w, co.members_, [&](const RefMember& e) {
+    text_member(w, "name", e.name_);
+    ref_members(w, e.ref_);
+    text_member(w, "description", e.description_);
+    text_member(w, "help", e.help_);
+  });
 }
 
 }  // namespace
