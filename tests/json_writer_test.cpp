@@ -117,4 +117,16 @@ TEST(JsonWriter, WritesTheTextOfTheSameTree) {
     }
 }
 
+// The layout itself: two spaces a level, a space after the colon, empty containers on one line;
+// nothing between the tokens at indent 0.
+TEST(JsonWriter, LaysOutIndentedAndCompactText) {
+  const auto tree = refhost::Json::object()
+                        .set("a", refhost::Json::array().push(1).push("x"))
+                        .set("b", refhost::Json::object())
+                        .set("c", refhost::Json::array())
+                        .set("d", refhost::Json::object().set("e", nullptr));
+  EXPECT_EQ(tree.dump(2), "{\n  \"a\": [\n    1,\n    \"x\"\n  ],\n  \"b\": {},\n  \"c\": [],\n  \"d\": {\n    \"e\": null\n  }\n}");
+  EXPECT_EQ(tree.dump(0), R"({"a":[1,"x"],"b":{},"c":[],"d":{"e":null}})");
+}
+
 }  // namespace

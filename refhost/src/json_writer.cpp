@@ -117,9 +117,30 @@ void JsonWriter::text(std::string_view s) {
   json_quote_into(out_, s);
 }
 
+// A tree's text is laid out by the same calls as the rest: one layout for both.
 void JsonWriter::tree(const Json& j) {
-  before_value();
-  j.write(out_, indent_, static_cast<int>(levels_.size()));
+  if (std::holds_alternative<std::nullptr_t>(j.v_)) {
+    null();
+  } else if (auto b = std::get_if<bool>(&j.v_)) {
+    boolean(*b);
+  } else if (auto i = std::get_if<std::int64_t>(&j.v_)) {
+    integer(*i);
+  } else if (auto d = std::get_if<double>(&j.v_)) {
+    real(*d);
+  } else if (auto s = std::get_if<std::string>(&j.v_)) {
+    text(*s);
+  } else if (auto a = std::get_if<Json::Array>(&j.v_)) {
+    begin_array();
+    for (const auto& e : *a) tree(e);
+    end();
+  } else if (auto o = std::get_if<Json::Object>(&j.v_)) {
+    begin_object();
+    for (const auto& [k, v] : *o) {
+      key(k);
+      tree(v);
+    }
+    end();
+  }
 }
 
 Json* JsonBuilder::place(Json j) {

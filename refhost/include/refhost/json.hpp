@@ -44,7 +44,6 @@ class Json {
  private:
   friend class JsonWriter;
   friend class JsonBuilder;
-  void write(std::string& out, int indent, int depth) const;
   // A real as JSON text: the shortest form that reads back to the same number; NaN and the
   // infinities, which JSON has no number for, as quoted words.
   static void write_real(std::string& out, double d);
