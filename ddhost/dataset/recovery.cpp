@@ -1,13 +1,12 @@
 #include "dataset/recovery.hpp"
 
 #include <dirent.h>
-#include <limits.h>
-#include <stdlib.h>
 
 #include <set>
 
 #include "dataset/data_set.hpp"
 #include "files/atomic_file.hpp"
+#include "platform/module.hpp"
 
 namespace ddhost::dataset {
 
@@ -32,11 +31,7 @@ std::string flat(const std::string& v) {
 
 std::string recovery_path(const std::string& data_set) { return data_set + kSuffix; }
 
-std::string device_key(const std::string& device_file) {
-  char resolved[PATH_MAX + 1];
-  if (::realpath(device_file.c_str(), resolved) != nullptr) return resolved;
-  return device_file;
-}
+std::string device_key(const std::string& device_file) { return platform::real_file(device_file); }
 
 std::string identity_key(const hart::Identity& id) {
   return "HART device " + std::to_string(id.manufacturer) + "/" + std::to_string(id.device_type) + "/" +
@@ -130,8 +125,8 @@ std::vector<std::string> records_naming(const std::string& key, const std::set<s
 std::vector<std::string> recoveries_for(const std::string& device_file) {
   const auto key = device_key(device_file);
   std::set<std::string> folders = {".", folder_of(key)};
-  char here[PATH_MAX + 1];
-  if (::realpath(".", here) != nullptr && folders.count(here)) folders.erase(here);
+  // The current folder is "." already.
+  if (const auto here = platform::real_file("."); here != ".") folders.erase(here);
   return records_naming(key, folders);
 }
 

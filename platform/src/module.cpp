@@ -13,9 +13,7 @@ namespace platform {
 std::string module_file(const void* address) {
   Dl_info info{};
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
-  char resolved[PATH_MAX];
-  if (realpath(info.dli_fname, resolved) != nullptr) return resolved;
-  return info.dli_fname;
+  return real_file(info.dli_fname);
 }
 
 std::size_t module_file(const void* address, char* out, std::size_t size) {
