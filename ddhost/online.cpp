@@ -92,12 +92,16 @@ settings::AccessCodes simulator_access_codes(const std::string& library) {
   }
 }
 
+namespace {
+// Downloads to this device were killed and left these records: how to give the device back
+// what it held, on standard error.
 void offer_recoveries(const std::vector<std::string>& records) {
   for (const auto& record : records)
     std::cerr << "ddhost: a download to this device was interrupted and may have left it open or on another "
                  "linearisation; to give it back what it held: ddhost recover "
               << record << "\n";
 }
+}  // namespace
 
 Online::Opened Online::open_simulated(Session& session, const std::optional<std::string>& device_file,
                                       const std::function<void(simdevice::State&)>& prepare, bool offer_recovery,

@@ -151,10 +151,6 @@ std::pair<std::string, std::string> bound_sources(Session& session, const std::s
 // fails, whatever else it did.
 bool capture_unwritten();
 
-// Downloads to this device were killed and left these records: says on standard error how to
-// give the device back what it held.
-void offer_recoveries(const std::vector<std::string>& records);
-
 // "Acme (17)", or "maker 24576 (not in the manufacturers table)".
 std::string maker_text(std::uint16_t code);
 // Whether this component describes the device that identified itself so (its maker and one of

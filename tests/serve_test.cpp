@@ -17,6 +17,8 @@
 #include <filesystem>
 
 #include "dataset/recovery.hpp"
+#include "files/atomic_file.hpp"
+#include "files/file_lock.hpp"
 #include "links/factory.hpp"
 #include "loader.hpp"
 #include "serve/server.hpp"
@@ -468,6 +470,24 @@ TEST(ServeLink, TheDeviceThroughALinkUrl) {
   EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
   so.link = "carrier-pigeon://tank";
   EXPECT_THROW(ddhost::serve::Service{so}, links::UrlError);
+}
+
+// A simulated device's state file named by a link URL is the server's while it runs, as with
+// --device: another command cannot write it in between.
+TEST(ServeLink, HoldsTheStateFileALinkNames) {
+  const auto dir = std::filesystem::temp_directory_path() / ("serve_link." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string state = (dir / "tank.state").string();
+  {
+    ddhost::serve::ServiceOptions so;
+    so.library = ddhost::default_library();
+    so.link = "sim:" + state;
+    ddhost::serve::Service service(so);
+    EXPECT_THROW({ files::FileLock lock(state, 50ms); }, files::FileError);
+  }
+  EXPECT_NO_THROW({ files::FileLock lock(state, 50ms); }) << "the server gives the file up when it ends";
+  std::filesystem::remove_all(dir);
 }
 
 // A download from the page keeps a recovery record while the device is open, as the command

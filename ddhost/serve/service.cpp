@@ -109,9 +109,10 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   session_->host.recorder().recording = false;  // a long-lived host keeps no trace
   session_->host.recorder().clear();
   if (options_.link) {
+    // As every online command opens it: a simulated device's state file locked, the records of
+    // interrupted downloads to the device offered.
     const auto url = links::parse_url(*options_.link);
-    auto link = links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(options_.library)});
-    online_ = std::make_unique<Online>(*session_, std::move(link), false, Addressing{url.polling_address, ""});
+    online_ = std::make_unique<Online>(*session_, url, OnlineOptions{});
     link_name_ = url.text;
   } else {
     online_ = std::make_unique<Online>(*session_, options_.device_file, false);
@@ -120,10 +121,6 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   }
   // The device's values, so that the component describes the device as it is.
   dataset::read_identity(*online_, *session_);
-  // A download to a device on a link that was killed left a record here (the simulated device's
-  // records were offered when its state file was opened).
-  if (const auto url = link_url(options_); url.scheme != links::LinkUrl::Scheme::Sim)
-    offer_recoveries(dataset::recoveries_for_identity(dataset::identity_key(online_->master().identify())));
   read_device_values(*session_, *online_);
 }
 
