@@ -68,14 +68,16 @@ Registry& registry() {
 }
 }  // namespace
 
-void ClassRegistry::register_server(ServerRegistration server) {
+// Hot, as module_path: a component's registration runs them in a fresh process, and the linker
+// places hot code together, so that a registration touches one stretch of this library's code.
+[[gnu::hot]] void ClassRegistry::register_server(ServerRegistration server) {
   auto name = server.library_name;
   registry().servers.put(std::move(name), std::move(server));
 }
 
 void ClassRegistry::unregister_server(std::string_view library_name) { registry().servers.erase(library_name); }
 
-void ClassRegistry::register_class(ClassRegistration cls) {
+[[gnu::hot]] void ClassRegistry::register_class(ClassRegistration cls) {
   auto name = cls.name;
   registry().classes.put(std::move(name), std::move(cls));
 }

@@ -27,7 +27,7 @@ std::size_t module_file(const void* address, char* out, std::size_t size) {
   return n;
 }
 
-std::string module_path(const void* address) {
+[[gnu::hot]] std::string module_path(const void* address) {
   Dl_info info{};
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == '\0') return {};
   if (*info.dli_fname == '/') return info.dli_fname;
