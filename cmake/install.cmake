@@ -101,6 +101,6 @@ endforeach()
 # An installed ddhost finds the component installed with it relative to its own directory; a
 # ddhost (or test) running inside the build tree uses the library built with it (ddhost/loader.cpp).
 ddkernel_relative(bin_to_component "${CMAKE_INSTALL_BINDIR}" "${DDKERNEL_COMPONENT_DIR}")
-target_compile_definitions(ddhost_cli PRIVATE
+target_compile_definitions(ddsession PRIVATE
   DDHOST_INSTALLED_LIBRARY="${bin_to_component}/$<TARGET_FILE_NAME:ZEKQMH_H7E550301>"
   DDHOST_BUILD_TREE="${PROJECT_BINARY_DIR}")

@@ -9,7 +9,7 @@
 #include "commands.hpp"
 #include "hart/codec.hpp"
 #include "hart/manufacturers.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "online.hpp"
 
 namespace ddhost {

@@ -5,7 +5,7 @@
 
 #include "commands.hpp"
 #include "files/atomic_file.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "loader.hpp"
 #include "png.hpp"
 #include "version.hpp"

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "commands.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 #include "variable_view.hpp"

@@ -5,7 +5,7 @@
 
 #include "commands.hpp"
 #include "hart/link.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "loader.hpp"
 #include "online.hpp"
 #include "version.hpp"
@@ -143,18 +143,9 @@ int main(int argc, char** argv) {
   int status = ddhost::kExitFailure;
   try {
     status = ddhost::main_impl(argc, argv);
-  } catch (const ddhost::UsageError& e) {
-    return fail(ddhost::kExitUsage, "", e.what(), " (see ddhost --help)");
-  } catch (const ddhost::OnlineError& e) {
-    return fail(e.exit_status(), "", e.what());
-  } catch (const hart::LinkError& e) {
-    return fail(ddhost::kExitLink, "the link failed: ", e.what());
-  } catch (const ddhost::LoadError& e) {
-    return fail(ddhost::kExitFailure, "", e.what());
-  } catch (const platform::Error& e) {
-    return fail(ddhost::kExitFailure, "the request failed: ", e.what());
   } catch (const std::exception& e) {
-    return fail(ddhost::kExitFailure, "", e.what());
+    const auto f = ddhost::failure_of(e);
+    return fail(f.status, "", f.message, f.status == ddhost::kExitUsage ? " (see ddhost --help)" : "");
   }
   // Output that could not be written (a full disk, a closed pipe) is a failure, not a success.
   std::cout.flush();

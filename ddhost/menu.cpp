@@ -4,7 +4,7 @@
 #include <set>
 
 #include "commands.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "menu_tree.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/device_profile.hpp"
@@ -15,56 +15,6 @@
 namespace ddhost {
 
 namespace {
-
-struct TreeBuilder {
-  Session& session;
-  std::string language;
-  std::vector<std::string> path;  // the menus above, against cycles
-
-  std::string label_of(const std::optional<std::string>& label) const {
-    return label ? refhost::pick_language(*label, language) : std::string();
-  }
-
-  MenuNode menu(const std::string& name, bool read_only) {
-    auto m = session.host.compute_menu(name);
-    MenuNode node{MenuNode::Kind::Menu, name, label_of(m->label_), read_only, false, {}, host::kind::kMenu};
-    for (const auto& p : path)
-      if (p == name) {
-        node.repeated = true;
-        return node;
-      }
-    path.push_back(name);
-    auto list = std::dynamic_pointer_cast<refhost::RefMenuItemList>(m->items_);
-    for (const auto& entry : list ? list->items_ : std::vector<host::Ptr<host::IDDMenuItem>>{}) {
-      auto item = std::dynamic_pointer_cast<refhost::RefMenuItem>(entry);
-      if (!item) continue;
-      bool ro = false;
-      if (auto it = item->qualifiers_.switched.find(1); it != item->qualifiers_.switched.end()) ro = it->second;
-      const auto ref = refhost::ref_name_of(item->ref_);
-      const auto kind = refhost::ref_kind(item->ref_);
-      if (kind == host::kind::kMenu) {
-        node.entries.push_back(menu(ref, ro));
-        continue;
-      }
-      MenuNode e;
-      e.name = ref;
-      e.read_only = ro;
-      e.item_kind = kind;
-      if (kind == host::kind::kMethod) {
-        e.kind = MenuNode::Kind::Method;
-        e.label = label_of(session.host.compute_method(ref)->label_);
-      } else {
-        auto var = session.host.find_as<refhost::RefVariable>(ref);
-        if (var && !var->computed) session.host.compute_variable(ref);
-        e.kind = var ? MenuNode::Kind::Variable : MenuNode::Kind::Other;
-        e.label = var ? label_of(var->label_) : std::string();
-      }
-      node.entries.push_back(std::move(e));
-    }
-    path.pop_back();
-    return node;
-  }
-};
 
 void print_tree(const MenuNode& node, int depth) {
   std::string pad(static_cast<std::size_t>(depth * 2), ' ');
@@ -85,32 +35,6 @@ void print_tree(const MenuNode& node, int depth) {
   }
 }
 
-using refhost::Json;
-
-// The menu tree as a JSON node: {"name", "kind": "menu", "label", "readOnly", "items": [...]};
-// an entry {"name", "kind": "variable" | "method" | ..., "label", "readOnly"}; a menu already
-// above it is {"name", "kind": "menu", "label", "readOnly", "shownAbove": true}.
-Json tree_json(const MenuNode& node) {
-  Json out = Json::object()
-                 .set("name", node.name)
-                 .set("kind", kind_word(node.item_kind))
-                 .set("label", node.label)
-                 .set("readOnly", node.read_only);
-  if (node.kind != MenuNode::Kind::Menu) return out;
-  if (node.repeated) return out.set("shownAbove", true);
-  Json items = Json::array();
-  for (const auto& e : node.entries) items.push(tree_json(e));
-  return out.set("items", std::move(items));
-}
-
-// The methods of a tree, in the order they appear, each once.
-void methods_of(const MenuNode& node, std::vector<std::string>& out) {
-  for (const auto& e : node.entries) {
-    if (e.kind == MenuNode::Kind::Menu) methods_of(e, out);
-    if (e.kind == MenuNode::Kind::Method && std::find(out.begin(), out.end(), e.name) == out.end()) out.push_back(e.name);
-  }
-}
-
 struct MenuOptions {
   std::string name;  // empty: root_menu, or offline_root_menu
   bool offline = false;
@@ -127,7 +51,7 @@ int run_menu(const std::string& library, const MenuOptions& o) {
   s.host.recorder().recording = false;
   const auto tree = menu_tree(s, root, o.language);
   if (o.json) {
-    std::cout << json_document("menu").set("language", o.language).set("menu", tree_json(tree)).dump() << "\n";
+    std::cout << menu_document(s, root, o.language).dump() << "\n";
     return kExitOk;
   }
   print_tree(tree, 0);
@@ -146,31 +70,21 @@ int run_methods(const std::string& library, const MethodsOptions& o) {
   Session s(library);
   s.apply(o.settings);
   s.host.recorder().recording = false;
-  std::vector<std::string> names;
-  for (const auto* root : {"root_menu", "offline_root_menu"})
-    if (s.host.find(root, host::kind::kMenu)) methods_of(menu_tree(s, root, o.language), names);
-  Json list = Json::array();
-  for (const auto& n : names) {
-    auto m = s.host.compute_method(n);
-    auto pick = [&](const std::optional<std::string>& t) { return t ? refhost::pick_language(*t, o.language) : std::string(); };
-    const bool valid = s.host.method_validity(n) != 0;
-    if (o.json) {
-      list.push(Json::object().set("name", n).set("label", pick(m->label_)).set("help", pick(m->help_)).set("valid", valid));
-      continue;
-    }
-    std::cout << n << "  \"" << pick(m->label_) << "\"" << (valid ? "" : "  (not valid now)") << "\n";
-    if (auto help = pick(m->help_); !help.empty()) std::cout << "    " << help << "\n";
+  const auto doc = methods_document(s, o.language);
+  if (o.json) {
+    std::cout << doc.dump() << "\n";
+    return kExitOk;
   }
-  if (o.json) std::cout << json_document("methods").set("language", o.language).set("methods", std::move(list)).dump() << "\n";
+  for (const auto& m : *doc.get("methods")->as_array()) {
+    const bool valid = m.get("valid")->as_bool().value_or(false);
+    std::cout << *m.get("name")->as_string() << "  \"" << *m.get("label")->as_string() << "\"" << (valid ? "" : "  (not valid now)") << "\n";
+    if (const auto& help = *m.get("help")->as_string(); !help.empty()) std::cout << "    " << help << "\n";
+  }
   return kExitOk;
 }
 
 }  // namespace
 
-MenuNode menu_tree(Session& session, const std::string& root, const std::string& language) {
-  TreeBuilder builder{session, language, {}};
-  return builder.menu(root, false);
-}
 
 Command add_menu(CLI::App& ddhost) {
   auto o = std::make_shared<MenuOptions>();
@@ -181,8 +95,8 @@ Command add_menu(CLI::App& ddhost) {
       "[read-only] entries the host shows but does not offer to change. Labels are shown in\n"
       "one language: its section, else the default text, else English (default: en).\n"
       "The service menu appears while " + std::string(refhost::profile::kUnlockVariable) + " holds an access code or\n"
-      "PrintActivate is above 0 (--set " + std::string(refhost::profile::kUnlockVariable) + "=" +
-      std::to_string(settings::kDefaultAccessCodes.service_menu_code) + ").\n");
+      "PrintActivate is above 0 (--set " + std::string(refhost::profile::kUnlockVariable) + "=CODE with the\n"
+      "service-menu code of the installation's settings).\n");
   cmd->add_option("NAME", o->name, "the menu to start from");
   cmd->add_flag("--offline", o->offline, "starts from offline_root_menu");
   add_language(*cmd, o->language);

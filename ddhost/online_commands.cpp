@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "commands.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
+#include "device_session.hpp"
 #include "online.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
@@ -39,66 +40,31 @@ struct ReadOptions {
   Addressing addressing;
 };
 
-// A name that could not be read: why, and the exit status it gives.
-struct Failure {
-  int status;
-  std::string message;
-};
-
 int run_read(const std::string& library, const ReadOptions& o) {
   Session s(library);
   for (const auto& n : o.names) s.require(n, host::kind::kVariable);
-  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
-  std::map<std::string, Failure> failed;
-  // Each name on its own: one that cannot be read does not stop the others.
-  auto read_one = [&](const std::string& n) {
-    try {
-      online.read(n);
-      online.refresh_operands(n);
-      // Its unit, so that a variable read alone shows it.
-      if (auto unit = unit_variable(s, n); !unit.empty() && online.readable(unit) && !online.received.count(unit)) online.read(unit);
-    } catch (const OnlineError& e) {
-      failed.emplace(n, Failure{e.exit_status(), e.what()});
-    }
-  };
-  for (const auto& n : o.names) read_one(n);
-  // The two tags side by side.
-  const bool own = std::count(o.names.begin(), o.names.end(), kOwnTag) > 0;
-  const bool hart = std::count(o.names.begin(), o.names.end(), kHartTag) > 0;
-  std::string other = own && !hart ? kHartTag : hart && !own ? kOwnTag : "";
-  if (!other.empty()) {
-    try {
-      online.read(other);
-    } catch (const OnlineError&) {
-      other.clear();  // shown where it can be read
-    }
-  }
+  DeviceSession device(s, {.url = o.link.url(), .addressing = o.addressing, .pcap = o.link.pcap, .frames = o.frames});
   int status = kExitOk;
-  for (const auto& n : o.names)
-    if (auto it = failed.find(n); it != failed.end() && status == kExitOk) status = it->second.status;
+  auto doc = device.read(o.names, o.language, status);
   if (o.json) {
-    Json values = Json::array();
-    for (const auto& n : o.names) {
-      if (auto it = failed.find(n); it != failed.end())
-        values.push(Json::object().set("name", n).set("error", error_entry(it->second.status, it->second.message)));
-      else
-        values.push(variable_json(s, n, o.language));
-    }
-    auto doc = json_document("read");
-    doc.set("values", std::move(values));
-    if (!other.empty()) doc.set("alongside", Json::array().push(variable_json(s, other, o.language)));
     std::cout << doc.dump() << "\n";
     return status;
   }
-  for (const auto& n : o.names) {
-    if (auto it = failed.find(n); it != failed.end()) {
-      std::cerr << "ddhost: " << it->second.message << "\n";
+  // The text view of each variable read; the other tag beside a tag.
+  const auto* alongside = doc.get("alongside");
+  const std::string other = alongside && alongside->as_array() && !alongside->as_array()->empty()
+                                ? *alongside->as_array()->front().get("name")->as_string()
+                                : std::string();
+  for (const auto& v : *doc.get("values")->as_array()) {
+    const auto& n = *v.get("name")->as_string();
+    if (const auto* error = v.get("error")) {
+      std::cerr << "ddhost: " << *error->get("message")->as_string() << "\n";
       continue;
     }
     std::cout << variable_view(s, n, o.language);
     if ((n == kOwnTag || n == kHartTag) && !other.empty())
       std::cout << "  " << (n == kOwnTag ? "HART tag (tag):" : "device tag (parTagNumber):") << " \""
-                << trimmed_text(s.host.value(other)) << "\"\n";
+                << printable_text(trimmed_text(s.host.value(other))) << "\"\n";
   }
   return status;
 }
@@ -146,142 +112,51 @@ std::string hidden_access_code(const WriteOptions& o) {
   return code;
 }
 
-// The variables that hold the device's polling address.
-bool is_address(const std::string& name) { return name == "parCommAddress" || name == "polling_address"; }
-
 constexpr std::string_view kAccessCode = refhost::profile::kUnlockVariable;
+
+// The "write" document as a person reads it.
+int show_write(const refhost::Json& doc, bool dry_run) {
+  for (const auto& w : *doc.get("written")->as_array()) {
+    std::cout << (dry_run ? "would write " : "wrote ") << *w.get("name")->as_string() << " = "
+              << printable_text(*w.get("text")->as_string()) << "\n";
+    if (const auto* warning = w.get("warning")) std::cout << "  warning: " << *warning->as_string() << "\n";
+    if (const auto* actions = w.get("actions"))
+      for (const auto& a : *actions->as_array()) {
+        std::string wrote;
+        for (const auto& x : *a.get("wrote")->as_array()) wrote += (wrote.empty() ? "" : ", ") + *x.as_string();
+        std::cout << "  " << (a.get("context")->as_integer().value_or(0) == 1 ? "edit action " : "after the write ")
+                  << *a.get("method")->as_string() << (wrote.empty() ? ": nothing changed" : ": " + wrote) << "\n";
+      }
+  }
+  if (dry_run) {
+    std::cout << "nothing was sent (--dry-run)\n";
+    return kExitOk;
+  }
+  for (const auto& n : *doc.get("notes")->as_array()) std::cout << "note: " << *n.as_string() << "\n";
+  if (const auto* change = doc.get("statusChange")) std::cout << *change->as_string() << "\n";
+  if (const auto* error = doc.get("error")) {
+    std::cerr << "ddhost: " << printable_text(*error->get("message")->as_string()) << "\n";
+    return static_cast<int>(error->get("exitStatus")->as_integer().value_or(kExitFailure));
+  }
+  return kExitOk;
+}
 
 int write_values(const std::string& library, const WriteOptions& o,
                  const std::vector<std::pair<std::string, std::string>>& writes, bool code_hidden) {
-  // The hidden access code is never shown: not in what was written, nor in JSON.
-  auto hidden = [&](const std::string& name) { return code_hidden && name == kAccessCode; };
   Session s(library);
+  std::vector<Assignment> assignments;
+  for (const auto& [n, v] : writes) assignments.push_back({n, v});
   // The whole command line first: a value of the wrong type is refused before the device is opened.
-  for (const auto& [n, v] : writes) typed_value(s, n, v);
-  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
-  auto& host = s.host;
-
-  // Every value checked before any is sent, each under the values written before it in this
-  // command. A bound that follows a value written earlier in the same command (a distance
-  // unit, say) is checked again when its value is sent, against the device as it is then.
-  struct Planned {
-    std::string name, shown;
-    platform::Variant value;
-    std::string warning;
-  };
-  std::vector<Planned> plan;
-  std::map<std::string, platform::Variant> kept;  // the host's values before the plan
-  std::set<std::string> earlier;
-  // The device's values that decide access and bounds, read once before the plan: the plan's
-  // own values stand in for the device's as it goes.
-  for (const auto& [n, text] : writes) online.refresh_operands(n);
-  try {
-    for (const auto& [n, text] : writes) {
-      auto value = online.parse_value(n, text);
-      // The variables its bounds follow: its unit's variable and the variables of its bounds.
-      const auto [min_from, max_from] = bound_sources(s, n);
-      const std::set<std::string> follows = {unit_variable(s, n), min_from, max_from};
-      bool follows_earlier = false;
-      for (const auto& e : earlier) follows_earlier = follows_earlier || follows.count(e) > 0;
-      online.check(n, value, text, !follows_earlier);
-      Planned p{n, text, value, {}};
-      if (!kept.count(n)) kept[n] = host.value(n);
-      host.set_value(n, value);
-      if (host.variable_validity(n) == 0) {
-        std::string why;
-        for (const auto& op : s.operands(n)) why += (why.empty() ? "" : ", ") + op + " = " + host.value(op).to_text();
-        p.warning = n + " is not valid in the device's present state" + (why.empty() ? "" : " (" + why + ")") +
-                    ": the value is kept but has no effect now";
-      }
-      earlier.insert(n);
-      plan.push_back(std::move(p));
-    }
-  } catch (...) {
-    for (const auto& [n, v] : kept) host.set_value(n, v);
-    throw;
-  }
-  for (const auto& [n, v] : kept) host.set_value(n, v);
-
-  Json done = Json::array();
-  auto entry = [&](const Planned& p) {
-    if (hidden(p.name)) return Json::object().set("name", p.name).set("value", Json()).set("text", "(not shown)");
-    Json e = Json::object().set("name", p.name).set("value", refhost::describe_variant(host.value(p.name))).set("text", value_text(s, p.name, "en"));
-    if (!p.warning.empty()) e.set("warning", p.warning);
-    return e;
-  };
-  if (o.dry_run) {
-    for (const auto& p : plan) {
-      host.set_value(p.name, p.value);
-      if (o.json) {
-        done.push(entry(p));
-        continue;
-      }
-      std::cout << "would write " << p.name << " = " << (hidden(p.name) ? "(not shown)" : value_text(s, p.name, "en")) << "\n";
-      if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
-    }
-    for (const auto& [n, v] : kept) host.set_value(n, v);
-    if (o.json) std::cout << json_document("write").set("dryRun", true).set("written", std::move(done)).dump() << "\n";
-    else std::cout << "nothing was sent (--dry-run)\n";
-    return kExitOk;
-  }
-
-  std::vector<std::string> notes;
+  for (const auto& a : assignments) typed_value(s, a.name, a.text);
+  DeviceSession device(s, {.url = o.link.url(), .addressing = o.addressing, .pcap = o.link.pcap, .frames = o.frames});
+  const auto plan = device.plan(assignments, code_hidden);
   int status = kExitOk;
-  std::string failure;
-  for (const auto& p : plan) {
-    try {
-      online.refresh_operands(p.name);
-      online.put(p.name, p.value, p.shown);
-    } catch (const OnlineError& e) {
-      status = e.exit_status();
-      failure = e.what();
-      break;
-    }
-    if (o.json) {
-      done.push(entry(p));
-    } else {
-      std::cout << "wrote " << p.name << " = " << (hidden(p.name) ? "(not shown)" : host.value(p.name).to_text()) << "\n";
-      if (!p.warning.empty()) std::cout << "  warning: " << p.warning << "\n";
-    }
-    if (p.name == kOwnTag || p.name == kHartTag) {
-      const std::string other = p.name == kOwnTag ? kHartTag : kOwnTag;
-      try {
-        online.read(other);
-        const bool same = trimmed_text(host.value(other)) == trimmed_text(host.value(p.name));
-        notes.push_back(other + (same ? " holds the same tag" : " does not follow: it holds \"" + trimmed_text(host.value(other)) + "\""));
-      } catch (const OnlineError&) {
-      }
-    }
-    // A code given out of sight stays in the device after the command: say so, and how to lock.
-    if (hidden(p.name))
-      notes.push_back("the device keeps the access code given (not shown): what it opens stays open until " +
-                      std::string(kAccessCode) + " is written again (ddhost write " + std::string(kAccessCode) +
-                      "=0 locks it)");
-    if (is_address(p.name)) {
-      const int address = static_cast<int>(p.value.to_double());
-      notes.push_back("the device now answers at polling address " + std::to_string(address) +
-                      (address == 0 ? "" : ": add --address " + std::to_string(address) + " to the next commands") +
-                      (address == 0 ? "" : " (its loop current stays at 4 mA in multidrop)"));
-    }
-  }
-  // A status bit that changed with the writes, in one line.
-  std::string changed;
-  if (online.first_status && online.last_status && *online.first_status != *online.last_status)
-    changed = status_change_line(s, *online.first_status, *online.last_status, "en");
+  const auto doc = o.dry_run ? device.dry_run(plan, "en") : device.apply(plan, "en", status);
   if (o.json) {
-    auto doc = json_document("write").set("dryRun", false).set("written", std::move(done));
-    Json n = Json::array();
-    for (const auto& t : notes) n.push(t);
-    doc.set("notes", std::move(n));
-    if (!changed.empty()) doc.set("statusChange", changed);
-    if (!failure.empty()) doc.set("error", error_entry(status, failure));
     std::cout << doc.dump() << "\n";
     return status;
   }
-  for (const auto& t : notes) std::cout << "note: " << t << "\n";
-  if (!changed.empty()) std::cout << changed << "\n";
-  if (!failure.empty()) std::cerr << "ddhost: " << failure << "\n";
-  return status;
+  return show_write(doc, o.dry_run);
 }
 
 struct StatusOptions {
@@ -294,10 +169,10 @@ struct StatusOptions {
 
 int run_status(const std::string& library, const StatusOptions& o) {
   Session s(library);
-  Online online(s, links::parse_url(o.link.url()), {.frames = o.frames, .addressing = o.addressing, .pcap = o.link.pcap});
-  online.read("xmtr_specific_status_0");  // command 48: the device status and the additional status
+  DeviceSession device(s, {.url = o.link.url(), .addressing = o.addressing, .pcap = o.link.pcap, .frames = o.frames});
+  const auto doc = device.status(o.language);
   if (o.json) {
-    std::cout << status_json(s, o.language).dump() << "\n";
+    std::cout << doc.dump() << "\n";
     return kExitOk;
   }
   std::cout << status_text(s, o.language);
@@ -360,15 +235,16 @@ Command add_write(CLI::App& ddhost) {
   auto o = std::make_shared<WriteOptions>();
   auto* cmd = ddhost.add_subcommand("write", "write variables to the device, in the order given");
   cmd->footer(
-      "Checks every value first, each under the values written before it (so " + std::string(kAccessCode) + "=" +
-      std::to_string(settings::kDefaultAccessCodes.user_code) + "\n"
-      "first opens what follows it): type, enumeration (a label such as ft or feet is taken as\n"
-      "well as its number), range with the bound's unit and source, and write access. If one is\n"
-      "refused, nothing is sent. Then writes each through " + std::to_string(refhost::profile::kWriteParameterCommand) +
-      " or the universal write command, in\n"
-      "the order given; a value the device refuses is reported with its response code and\n"
-      "nothing after it is sent. A value not valid in the device's present state is written with\n"
-      "a warning; a status bit that changed and a new polling address are reported.\n");
+      "Checks every value first, each under the values written before it (so an access code\n"
+      "written to " + std::string(kAccessCode) + " first opens what follows it): type, enumeration (a\n"
+      "label such as ft or feet is taken as well as its number), range with the bound's unit and\n"
+      "source, and write access. If one is refused, nothing is sent. Then writes each through " +
+      std::to_string(refhost::profile::kWriteParameterCommand) + "\n"
+      "or the universal write command, in the order given, with the variable's edit actions as a\n"
+      "host runs them (each action and what it wrote is shown); a value the device refuses is\n"
+      "reported with its response code and nothing after it is sent, a warning of the device with\n"
+      "the value it holds. A value not valid in the device's present state is written with a\n"
+      "warning; a status bit that changed and a new polling address are reported.\n");
   cmd->add_option("ASSIGNMENT", o->writes, "a variable and the value to write, as the user types it")
       ->option_text("NAME=VALUE")
       ->required()

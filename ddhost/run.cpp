@@ -16,7 +16,7 @@
 #include "refhost/describe.hpp"
 #include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
-#include "run.hpp"
+#include "device_values.hpp"
 #include "run_view.hpp"
 #include "text_view.hpp"
 #include "session.hpp"
@@ -92,27 +92,6 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
 
 }  // namespace
 
-void read_device_values(Session& s, Online& online) {
-  auto& host = s.host;
-  auto& master = online.master();
-  auto frames = std::move(master.on_frames);
-  master.on_frames = nullptr;
-  auto read = [&](std::int32_t transaction) {
-    auto t = master.transfer(refhost::profile::kReadParameterCommand, transaction);
-    if (t.failed || t.comm_status != 0 || t.response_code != 0) return;
-    for (const auto& f : t.reply)
-      if (f.name != "response_code" && f.name != "device_status") host.set_value(f.name, f.value);
-  };
-  for (std::int32_t n : array_indices(s, std::string(refhost::profile::kParameterArray))) {
-    host.set_value(refhost::profile::kParameterIndex, platform::Variant::i16(static_cast<std::int16_t>(n)));
-    read(refhost::profile::kParameterTransaction);
-  }
-  for (std::int32_t n : array_indices(s, std::string(refhost::profile::kTableColumns[0]))) {
-    host.set_value(refhost::profile::kTableIndex, platform::Variant::i16(static_cast<std::int16_t>(n)));
-    read(refhost::profile::kTableTransaction);
-  }
-  master.on_frames = std::move(frames);
-}
 
 namespace {
 
@@ -214,7 +193,7 @@ int run_method(const std::string& library, const RunOptions& o) {
   s.host.recorder().clear();
   s.host.events.clear();
 
-  RunView view(s, o.method, scripted ? "scripted" : "simulated", isatty(STDOUT_FILENO) != 0);
+  RunView view(s, o.method, scripted ? "scripted" : run_link_name(url.text), isatty(STDOUT_FILENO) != 0);
   if (!json) {
     std::cout << "run " << o.method << " on the "
               << (scripted ? std::string("scripted link") : simulated ? std::string("simulated transmitter") : online->where()) << "\n";

@@ -283,9 +283,12 @@ Device::Reply Device::write_parameter(std::span<const std::uint8_t> data) {
   if (p == nullptr) return {rc::kInvalidSelection};
   if (value_bytes.size() < width(p->wire)) return {rc::kTooFewBytes};
   // The WHG mode lets the unlock parameter be written, and the operation mode with the
-  // diagnostic code: the only way back to the standard mode.
+  // diagnostic code or the device's service code (which a host's edit action of the operation
+  // mode writes for the change): the only ways back to the standard mode.
   Level needed = p->write;
-  if (protected_mode() && (n == number::kOperationCode || (n == number::kOperationMode && level() == Level::Diagnostic)))
+  const bool mode_opened = level() == Level::Diagnostic ||
+                           static_cast<std::int32_t>(number(number::kOperationCode)) == codes_.device_service_code;
+  if (protected_mode() && (n == number::kOperationCode || (n == number::kOperationMode && mode_opened)))
     needed = Level::Anyone;
   else if (auto refused = check_write(needed))
     return {refused};

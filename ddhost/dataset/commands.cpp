@@ -9,7 +9,7 @@
 #include <set>
 
 #include "files/file_lock.hpp"
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "links/factory.hpp"
 #include "refhost/device_profile.hpp"
 #include "usage.hpp"
@@ -18,6 +18,7 @@
 #include "dataset/recovery_plan.hpp"
 #include "dataset/transfer.hpp"
 #include "online.hpp"
+#include "access.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 #include "simdevice/parameter_table.hpp"
@@ -260,7 +261,8 @@ int recover_command(const std::string& library, const std::string& record_path, 
     return kExitFailure;
   }
   ::unlink(record_path.c_str());
-  std::cout << "gave the device back access code " << record.access_code << ", parLinearisation " << record.linearisation
+  std::cout << "gave the device back its access code ("
+            << shown_held(s, online, std::string(refhost::profile::kUnlockVariable), record.access_code) << "), parLinearisation " << record.linearisation
             << ", parLevelUllageMode " << record.level_ullage_mode << " (removed " << record_path << ")\n"
             << "device left: " << online.left_state() << "\n";
   return kExitOk;
@@ -360,20 +362,8 @@ struct SheetWriter {
   std::string access(const std::string& name, bool listed_read_only) {
     if (listed_read_only) return word("read-only");
     if (s.host.compute_variable(name)->write_.value_or(false)) return word("read-write");
-    const auto kept = s.host.value(refhost::profile::kUnlockVariable);
-    std::string out = word("read-only");
-    const std::pair<std::int32_t, const char*> levels[] = {{codes.user_code, "with the user code"},
-                                                           {codes.service_code, "with the service code"},
-                                                           {codes.diagnostic_code, "with the diagnostic code"}};
-    for (const auto& [code, what] : levels) {
-      s.host.set_value(refhost::profile::kUnlockVariable, platform::Variant::i32(code));
-      if (s.host.compute_variable(name)->write_.value_or(false)) {
-        out = word(what);
-        break;
-      }
-    }
-    s.host.set_value(refhost::profile::kUnlockVariable, kept);
-    return out;
+    if (const auto level = access::opening_level(s, name)) return word(("with the " + access::name(*level)).c_str());
+    return word("read-only");
   }
 
   void menu(const std::string& name, int depth) {

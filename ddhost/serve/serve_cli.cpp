@@ -20,6 +20,7 @@ struct ServeOptions {
   std::string link;
   std::string listen = "127.0.0.1:8080";
   std::string language = "en";
+  Addressing addressing;
   std::int32_t poll_ms = 1000;
 };
 
@@ -58,6 +59,7 @@ int run_serve(const std::string& library, const ServeOptions& o) {
   if (!o.device.empty()) service_options.device_file = o.device;
   if (!o.link.empty()) service_options.link = o.link;
   service_options.poll = std::chrono::milliseconds(o.poll_ms);
+  service_options.addressing = o.addressing;
   serve::Service service(service_options);
   serve::ServerOptions so;
   so.host = host;
@@ -110,6 +112,7 @@ Command add_serve(CLI::App& ddhost) {
   cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N])")
       ->type_name("URL")
       ->excludes(device);
+  add_addressing(*cmd, o->addressing);
   cmd->add_option("--listen", o->listen, "the address and port to listen on (default 127.0.0.1:8080; port 0: any free port)")
       ->type_name("HOST:PORT");
   add_language(*cmd, o->language);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "usage.hpp"
+#include "documents.hpp"
 #include "online.hpp"
 #include "platform/errors.hpp"
 #include "serve/assets.hpp"
@@ -48,8 +49,16 @@ void send_json(httplib::Response& res, int status, const json& body) {
   res.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
-void send_error(httplib::Response& res, int status, const std::string& message) {
-  send_json(res, status, {{"error", message}});
+// A document of the device session, as the command line prints it with --json.
+void send_document(httplib::Response& res, int status, const refhost::Json& document) {
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(document.dump(), "application/json; charset=utf-8");
+}
+
+// The error document of the command line, with the kind of the failure.
+void send_error(httplib::Response& res, int status, const std::string& message, int exit_status = kExitRefused) {
+  send_document(res, status, error_document(exit_status, message));
 }
 
 // The request's JSON object; an ApiError for anything else.
@@ -110,12 +119,12 @@ struct Server::Impl {
     http.set_payload_max_length(kLargestBody);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
-    service.publish = [this](const std::string& event, const json& data) { broadcast(event, data); };
+    service.publish = [this](const std::string& event, const std::string& data) { broadcast(event, data); };
     routes();
   }
 
-  void broadcast(const std::string& event, const json& data) {
-    const std::string text = "event: " + event + "\ndata: " + data.dump() + "\n\n";
+  void broadcast(const std::string& event, const std::string& data) {
+    const std::string text = "event: " + event + "\ndata: " + data + "\n\n";
     std::lock_guard g(streams_mutex);
     for (const auto& s : streams) {
       std::lock_guard sg(s->m);
@@ -176,15 +185,10 @@ struct Server::Impl {
       try {
         work(req, res);
       } catch (const ApiError& e) {
-        send_error(res, e.status, e.what());
-      } catch (const UsageError& e) {
-        send_error(res, 400, e.what());
-      } catch (const OnlineError& e) {
-        send_error(res, 502, e.what());
-      } catch (const platform::Error& e) {
-        send_error(res, 502, std::string("the request failed: ") + e.what());
+        send_error(res, e.status, e.what(), e.exit_status);
       } catch (const std::exception& e) {
-        send_error(res, 500, e.what());
+        const auto f = failure_of(e);
+        send_error(res, http_status(f.status), f.message, f.status);
       }
     };
   }
@@ -222,13 +226,16 @@ struct Server::Impl {
     }
 
     http.Get("/api/identity", api([this](const auto& req, auto& res) {
-      send_json(res, 200, service.identity(language_of(req)));
+      send_document(res, 200, service.identity(language_of(req)));
     }));
     http.Get("/api/menu", api([this](const auto& req, auto& res) {
-      send_json(res, 200, service.menu(language_of(req)));
+      send_document(res, 200, service.menu(language_of(req)));
+    }));
+    http.Get("/api/status", api([this](const auto& req, auto& res) {
+      send_document(res, 200, service.status(language_of(req)));
     }));
     http.Get("/api/methods", api([this](const auto& req, auto& res) {
-      send_json(res, 200, service.methods(language_of(req)));
+      send_document(res, 200, service.methods(language_of(req)));
     }));
     http.Post("/api/read", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
@@ -239,7 +246,7 @@ struct Server::Impl {
         if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
         names.push_back(n.template get<std::string>());
       }
-      send_json(res, 200, service.read(names, language_of(req, &body)));
+      send_document(res, 200, service.read(names, language_of(req, &body)));
     }));
     http.Post("/api/write", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
@@ -250,7 +257,7 @@ struct Server::Impl {
       if (it->is_string()) value = it->template get<std::string>();
       else if (it->is_number()) value = it->dump();
       else throw ApiError(400, "\"value\" must be a string or a number");
-      send_json(res, 200, service.write(name, value, language_of(req, &body)));
+      send_document(res, 200, service.write(name, value, language_of(req, &body)));
     }));
     http.Get("/api/trend", api([this](const auto&, auto& res) { send_json(res, 200, service.trend()); }));
     http.Get("/api/upload", api([this](const auto&, auto& res) {

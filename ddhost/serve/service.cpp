@@ -16,7 +16,10 @@
 #include "refhost/describe.hpp"
 #include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
-#include "run.hpp"
+#include "device_session.hpp"
+#include "device_values.hpp"
+#include "documents.hpp"
+#include "status_view.hpp"
 #include "run_view.hpp"
 #include "session.hpp"
 #include "variable_view.hpp"
@@ -28,9 +31,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<const char*, 6> kLanguages = {"en", "de", "fr", "es", "it", "nl"};
-constexpr std::array<const char*, 7> kStatusVariables = {
-    "device_status",          "xmtr_specific_status_0", "xmtr_specific_status_1", "xmtr_specific_status_2",
-    "xmtr_specific_status_3", "xmtr_specific_status_4", "xmtr_specific_status_5"};
 // Read again with every identity and trend sample: the status, and the access code in force.
 constexpr std::array<std::string_view, 2> kPolled = {"xmtr_specific_status_0", refhost::profile::kUnlockVariable};
 // The measured values of the trend.
@@ -58,27 +58,6 @@ class AbortFlagLink final : public refhost::DeviceLink {
   std::atomic<bool>& flag_;
 };
 
-json variant_json(const platform::Variant& v) {
-  if (v.empty()) return nullptr;
-  if (v.is_numeric()) return v.to_double();
-  return v.to_text();
-}
-
-// How serious a set status bit is, for the colour it is shown in. The device status bits by
-// their meaning; the transmitter's own bits by their status classes (10: an alarm of the
-// device, 9: a process alarm, 7 and 8: warnings).
-std::string severity(const std::string& variable, std::int64_t mask, const std::vector<std::int32_t>& classes) {
-  if (variable == "device_status") {
-    if (mask == 0x80) return "error";
-    if (mask == 0x20 || mask == 0x40) return "info";
-    return "warning";
-  }
-  auto has = [&](std::int32_t c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
-  if (has(10) || has(9)) return "error";
-  if (has(7) || has(8)) return "warning";
-  return "info";
-}
-
 std::string safe_file_part(const std::string& text) {
   std::string out;
   for (char c : text)
@@ -92,10 +71,15 @@ std::int64_t now_ms() {
 }
 
 // The link the server talks over: --link's URL, or the simulated device (its state file, if any).
-links::LinkUrl link_url(const ServiceOptions& o) {
-  if (o.link) return links::parse_url(*o.link);
-  const std::string path = o.device_file.value_or("");
-  return links::LinkUrl{.scheme = links::LinkUrl::Scheme::Sim, .text = "sim:" + path, .path = path};
+std::string link_text(const ServiceOptions& o) {
+  if (o.link) return *o.link;
+  return "sim:" + o.device_file.value_or("");
+}
+
+// A failure of a request as the page is answered: the HTTP status of its kind and its message.
+[[noreturn]] void refuse(const std::exception& e, const std::string& prefix = "") {
+  const auto f = failure_of(e);
+  throw ApiError(http_status(f.status), prefix + f.message, f.status);
 }
 
 }  // namespace
@@ -108,20 +92,12 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
   session_ = std::make_unique<Session>(options_.library);
   session_->host.recorder().recording = false;  // a long-lived host keeps no trace
   session_->host.recorder().clear();
-  if (options_.link) {
-    // As every online command opens it: a simulated device's state file locked, the records of
-    // interrupted downloads to the device offered.
-    const auto url = links::parse_url(*options_.link);
-    online_ = std::make_unique<Online>(*session_, url, OnlineOptions{});
-    link_name_ = url.text;
-  } else {
-    online_ = std::make_unique<Online>(*session_, options_.device_file, false);
-    link_name_ = options_.device_file ? "simulated transmitter (" + *options_.device_file + ")"
-                                      : std::string("simulated transmitter (factory state)");
-  }
+  // As every online command opens it: a simulated device's state file locked, the records of
+  // interrupted downloads to the device offered.
+  device_session_ = std::make_unique<DeviceSession>(*session_, DeviceOptions{.url = link_text(options_), .addressing = options_.addressing});
   // The device's values, so that the component describes the device as it is.
-  dataset::read_identity(*online_, *session_);
-  read_device_values(*session_, *online_);
+  dataset::read_identity(device_session_->online(), *session_);
+  read_device_values(*session_, device_session_->online());
 }
 
 Service::~Service() {
@@ -152,67 +128,6 @@ std::unique_lock<std::timed_mutex> Service::take_device() {
   return lock;
 }
 
-json Service::variable_json(const std::string& name, const std::string& language) {
-  auto& s = *session_;
-  const auto f = variable_facts(s, name, language);
-  json choices = json::array(), bits = json::array();
-  for (const auto& c : f.choices) choices.push_back({{"value", c.value}, {"text", c.text}});
-  for (const auto& b : f.bits)
-    bits.push_back({{"mask", b.mask}, {"text", b.text}, {"set", b.set}, {"severity", severity(name, b.mask, b.classes)}});
-  json range = nullptr;
-  if (f.has_range) range = {{"min", f.min ? json(*f.min) : json(nullptr)}, {"max", f.max ? json(*f.max) : json(nullptr)}};
-  return {{"name", name},
-          {"label", f.label},
-          {"help", f.help},
-          {"type", f.type_code},
-          {"value", variant_json(f.value)},
-          {"display", value_text(s, name, language)},
-          {"shown", f.shown},
-          {"unit", f.unit},
-          {"unitSource", f.unit_source},
-          {"range", range},
-          {"writable", f.writable},
-          {"access", f.access},
-          {"valid", f.valid},
-          {"choices", choices},
-          {"bits", bits},
-          {"readable", online_->readable(name)}};
-}
-
-json Service::access_json() {
-  auto& s = *session_;
-  const auto codes = simulator_access_codes(s.component.path());
-  const auto v = s.host.value(refhost::profile::kUnlockVariable);
-  const auto code = v.empty() || !v.is_numeric() ? 0 : static_cast<std::int64_t>(v.to_double());
-  std::string level = "none";
-  if (code == codes.user_code) level = "user";
-  if (code == codes.service_code) level = "service";
-  if (code == codes.diagnostic_code) level = "diagnostic";
-  if (code == codes.service_menu_code) level = "serviceMenu";
-  if (code == codes.factory_code) level = "factory";
-  if (code == codes.device_service_code) level = "deviceService";
-  return {{"code", code}, {"level", level}, {"variable", refhost::profile::kUnlockVariable}};
-}
-
-json Service::status_json(const std::string& language) {
-  auto& s = *session_;
-  json values = json::object();
-  for (const auto* v : kStatusVariables) values[v] = variant_json(s.host.value(v));
-  json out = {{"values", values}, {"access", access_json()}};
-  if (!language.empty()) {
-    json catalog = json::array();
-    for (const auto* v : kStatusVariables) {
-      auto f = variable_facts(s, v, language);
-      json bits = json::array();
-      for (const auto& b : f.bits)
-        bits.push_back({{"mask", b.mask}, {"text", b.text}, {"severity", severity(v, b.mask, b.classes)}});
-      catalog.push_back({{"name", v}, {"label", f.label}, {"bits", bits}});
-    }
-    out["catalog"] = catalog;
-  }
-  return out;
-}
-
 json Service::units_json(const std::string& language) {
   auto& s = *session_;
   return {{"level", unit_text(s, kLevel, language)},
@@ -220,133 +135,77 @@ json Service::units_json(const std::string& language) {
           {"current", unit_text(s, kCurrent, language)}};
 }
 
-json Service::identity(const std::string& language) {
-  auto lock = take_device();
-  auto& s = *session_;
-  const auto id = dataset::read_identity(*online_, s);
-  for (const std::string_view polled : kPolled)
-    if (const std::string name(polled); online_->readable(name)) online_->read(name);
-  auto& ki = *s.component.kernel_information;
-  return {{"device", ki.DeviceName()},
-          {"manufacturer", ki.ManufacturerName()},
-          {"tag", id.tag},
-          {"deviceId", id.device_id},
-          {"deviceType", id.device_type},
-          {"manufacturerId", id.manufacturer_id},
-          {"revisions",
-           {{"universal", id.universal_revision},
-            {"device", id.transmitter_revision},
-            {"software", id.software_revision},
-            {"hardware", id.hardware_revision}}},
-          {"link", link_name_},
-          {"status", status_json(language)},
-          {"units", units_json(language)}};
-}
-
-json Service::menu(const std::string& language) {
-  auto lock = take_device();
-  auto& s = *session_;
-  // The menus follow the unlock code the device holds now.
-  if (const std::string unlock(refhost::profile::kUnlockVariable); online_->readable(unlock)) online_->read(unlock);
-  std::function<json(const MenuNode&)> to_json = [&](const MenuNode& n) {
-    static const char* kinds[] = {"menu", "method", "variable", "other"};
-    json entries = json::array();
-    for (const auto& e : n.entries) entries.push_back(to_json(e));
-    return json{{"kind", kinds[static_cast<int>(n.kind)]},
-                {"name", n.name},
-                {"label", n.label},
-                {"readOnly", n.read_only},
-                {"repeated", n.repeated},
-                {"entries", entries}};
-  };
-  return {{"root", to_json(menu_tree(s, "root_menu", language))}, {"access", access_json()}};
-}
-
-json Service::methods(const std::string& language) {
-  auto lock = take_device();
-  auto& s = *session_;
-  // Every menu of the description, not only those under root_menu (the diagnosis and the
-  // linearisation menus hang from the host's standard entries).
-  std::set<std::string> in_menus;
-  for (const auto& item : s.host.items().all()) {
-    if (item->kind() != host::kind::kMenu) continue;
-    auto m = s.host.compute_menu(item->name());
-    auto list = std::dynamic_pointer_cast<refhost::RefMenuItemList>(m->items_);
-    for (const auto& entry : list ? list->items_ : std::vector<host::Ptr<host::IDDMenuItem>>{})
-      if (auto e = std::dynamic_pointer_cast<refhost::RefMenuItem>(entry); e && e->ref_ && refhost::ref_kind(e->ref_) == host::kind::kMethod)
-        in_menus.insert(refhost::ref_name_of(e->ref_));
-  }
-  json out = json::array();
-  for (const auto& item : s.host.items().all()) {
-    if (item->kind() != host::kind::kMethod) continue;
-    const auto name = item->name();
-    auto m = s.host.compute_method(name);
-    const auto raw = m->label_.value_or("");
-    const bool worded = raw.find(' ') != std::string::npos && name.rfind("abort_", 0) != 0;
-    if (!in_menus.count(name) && !worded) continue;
-    out.push_back({{"name", name},
-                   {"label", refhost::pick_language(raw, language)},
-                   {"inMenu", in_menus.count(name) != 0},
-                   {"valid", static_cast<bool>(s.host.method_validity(name))}});
-  }
-  return {{"methods", out}};
-}
-
-json Service::read(const std::vector<std::string>& names, const std::string& language) {
-  if (names.size() > kMostNames) throw ApiError(400, "at most " + std::to_string(kMostNames) + " names in one read");
-  auto lock = take_device();
-  auto& s = *session_;
-  for (const auto& n : names) {
-    try {
-      s.require(n, host::kind::kVariable);
-    } catch (const UsageError& e) {
-      throw ApiError(404, e.what());
-    }
-  }
-  json out = json::array();
-  for (const auto& n : names) {
-    std::string error;
-    try {
-      if (online_->readable(n)) online_->read(n);
-      online_->refresh_operands(n);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    auto v = variable_json(n, language);
-    if (!error.empty()) v["error"] = error;
-    out.push_back(std::move(v));
-  }
-  return {{"variables", out}, {"access", access_json()}};
-}
-
-json Service::write(const std::string& name, const std::string& value, const std::string& language) {
-  if (value.size() > 4096) throw ApiError(400, "the value is longer than 4096 characters");
-  auto lock = take_device();
-  auto& s = *session_;
+void Service::known_variable(const std::string& name) {
   try {
-    s.require(name, host::kind::kVariable);
+    session_->require(name, host::kind::kVariable);
   } catch (const UsageError& e) {
     throw ApiError(404, e.what());
   }
+}
+
+refhost::Json Service::identity(const std::string& language) {
+  auto lock = take_device();
   try {
-    online_->write(name, value);
-  } catch (const UsageError& e) {
-    throw ApiError(400, e.what());
-  } catch (const DeviceRefusal& e) {
-    throw ApiError(422, e.what());
-  } catch (const OnlineError& e) {
-    throw ApiError(422, e.what());
-  }
-  // Read back: what the device holds now.
-  std::string note;
-  try {
-    if (online_->readable(name)) online_->read(name);
+    return device_session_->identity(language);
   } catch (const std::exception& e) {
-    note = std::string("written, but the read-back failed: ") + e.what();
+    refuse(e);
   }
-  json out = {{"variable", variable_json(name, language)}, {"access", access_json()}};
-  if (!note.empty()) out["note"] = note;
-  return out;
+}
+
+refhost::Json Service::status(const std::string& language) {
+  auto lock = take_device();
+  try {
+    return device_session_->status(language);
+  } catch (const std::exception& e) {
+    refuse(e);
+  }
+}
+
+refhost::Json Service::menu(const std::string& language) {
+  auto lock = take_device();
+  // The menus follow the unlock code the device holds now.
+  try {
+    if (const std::string unlock(refhost::profile::kUnlockVariable); device_session_->online().readable(unlock))
+      device_session_->online().read(unlock);
+  } catch (const std::exception& e) {
+    refuse(e);
+  }
+  return menu_document(*session_, "root_menu", language).set("access", access_json(*session_));
+}
+
+refhost::Json Service::methods(const std::string& language) {
+  auto lock = take_device();
+  return methods_document(*session_, language);
+}
+
+refhost::Json Service::read(const std::vector<std::string>& names, const std::string& language) {
+  if (names.size() > kMostNames) throw ApiError(400, "at most " + std::to_string(kMostNames) + " names in one read");
+  auto lock = take_device();
+  for (const auto& n : names) known_variable(n);
+  try {
+    int status = kExitOk;
+    return device_session_->read(names, language, status);
+  } catch (const std::exception& e) {
+    refuse(e);
+  }
+}
+
+refhost::Json Service::write(const std::string& name, const std::string& value, const std::string& language) {
+  if (value.size() > kLongestValue) throw ApiError(400, "the value is longer than " + std::to_string(kLongestValue) + " characters");
+  auto lock = take_device();
+  known_variable(name);
+  refhost::Json doc;
+  int status = kExitOk;
+  try {
+    doc = device_session_->apply(device_session_->plan({{name, value}}), language, status);
+  } catch (const std::exception& e) {
+    refuse(e);
+  }
+  if (status != kExitOk) {
+    const auto* error = doc.get("error");
+    throw ApiError(http_status(status), error ? *error->get("message")->as_string() : "the write failed", status);
+  }
+  return doc;
 }
 
 json Service::trend() {
@@ -384,9 +243,10 @@ void Service::poll_once() {
   std::unique_lock lock(device_, std::try_to_lock);
   if (!lock) return;
   auto& s = *session_;
+  auto& online = device_session_->online();
   auto get = [&](const char* name) -> std::optional<double> {
     try {
-      online_->read(name);
+      online.read(name);
       auto v = s.host.value(name);
       if (!v.empty() && v.is_numeric()) return v.to_double();
     } catch (const std::exception&) {
@@ -395,15 +255,13 @@ void Service::poll_once() {
   };
   Sample p{now_ms(), get(kLevel), get(kDistance), get(kCurrent)};
   std::string link_error;
-  for (const std::string_view polled : kPolled) {
-    const std::string name(polled);
-    try {
-      if (online_->readable(name)) online_->read(name);
-    } catch (const std::exception& e) {
-      link_error = e.what();
-    }
+  refhost::Json status;
+  try {
+    status = device_session_->status("en");
+  } catch (const std::exception& e) {
+    link_error = e.what();
+    status = status_json(s, "en");
   }
-  json status = status_json("");
   json units = units_json("en");
   lock.unlock();
   {
@@ -413,18 +271,19 @@ void Service::poll_once() {
       samples_.pop_front();
   }
   if (!publish) return;
-  publish("trend", {{"t", p.t},
-                    {"level", p.level ? json(*p.level) : json(nullptr)},
-                    {"distance", p.distance ? json(*p.distance) : json(nullptr)},
-                    {"current", p.current ? json(*p.current) : json(nullptr)},
-                    {"units", units}});
-  if (!link_error.empty()) status["error"] = link_error;
-  publish("status", status);
+  publish("trend", json{{"t", p.t},
+                        {"level", p.level ? json(*p.level) : json(nullptr)},
+                        {"distance", p.distance ? json(*p.distance) : json(nullptr)},
+                        {"current", p.current ? json(*p.current) : json(nullptr)},
+                        {"units", units}}
+                       .dump());
+  if (!link_error.empty()) status.set("linkError", link_error);
+  publish("status", status.dump(0));
 }
 
 void Service::restore_device_values() {
   try {
-    read_device_values(*session_, *online_);
+    read_device_values(*session_, device_session_->online());
   } catch (const std::exception&) {
     // the next request reads what it needs again
   }
@@ -435,13 +294,13 @@ std::pair<std::string, std::string> Service::upload() {
   auto& s = *session_;
   dataset::Progress quiet(nullptr, false);
   try {
-    auto set = dataset::upload(s, *online_, quiet, link_name_);
+    auto set = dataset::upload(s, device_session_->online(), quiet, device_session_->link());
     s.host.events.clear();
     auto name = "data-set-" + safe_file_part(set.device.tag.empty() ? std::to_string(set.device.device_id) : set.device.tag) + ".json";
     return {dataset::to_json(set), name};
   } catch (const std::exception& e) {
     s.host.events.clear();
-    throw ApiError(502, std::string("the upload failed: ") + e.what());
+    refuse(e, "the upload failed: ");
   }
 }
 
@@ -460,8 +319,8 @@ json Service::download(const std::string& file_text, const std::string& language
   // A record of what the device held, kept while the device is open, as the command line's
   // download keeps it: a server killed midway leaves it for `ddhost recover`.
   dataset::DownloadHooks hooks;
-  const auto url = link_url(options_);
-  if (const auto plan = dataset::plan_recovery(*online_, url, Addressing{url.polling_address, ""}, "the web page", false)) {
+  const auto url = links::parse_url(link_text(options_));
+  if (const auto plan = dataset::plan_recovery(device_session_->online(), url, options_.addressing.address != 0 || !options_.addressing.tag.empty() ? options_.addressing : Addressing{url.polling_address, ""}, "the web page", false)) {
     try {
       dataset::refuse_if_recorded(*plan);
     } catch (const OnlineError& e) {
@@ -473,11 +332,11 @@ json Service::download(const std::string& file_text, const std::string& language
   dataset::Progress quiet(nullptr, false);
   dataset::DownloadReport report;
   try {
-    report = dataset::download(s, *online_, set, quiet, hooks);
+    report = dataset::download(s, device_session_->online(), set, quiet, hooks);
   } catch (const std::exception& e) {
     s.host.events.clear();
     restore_device_values();
-    throw ApiError(502, std::string("the download failed: ") + e.what());
+    refuse(e, "the download failed: ");
   }
   s.host.events.clear();
   json written = json::array(), not_written = json::array();
@@ -501,7 +360,7 @@ json Service::diff(const std::string& file_text, const std::string& language) {
   }
   dataset::Progress quiet(nullptr, false);
   try {
-    auto device = dataset::upload(s, *online_, quiet, link_name_);
+    auto device = dataset::upload(s, device_session_->online(), quiet, device_session_->link());
     s.host.events.clear();
     json rows = json::array();
     // The device last: the host holds its values afterwards.
@@ -511,7 +370,7 @@ json Service::diff(const std::string& file_text, const std::string& language) {
   } catch (const std::exception& e) {
     s.host.events.clear();
     restore_device_values();
-    throw ApiError(502, std::string("the comparison failed: ") + e.what());
+    refuse(e, "the comparison failed: ");
   }
 }
 
@@ -543,13 +402,13 @@ void Service::run_body(std::string method, std::string language) {
   (void)language;
   std::unique_lock lock(device_);
   auto& s = *session_;
-  json end;
+  refhost::Json end;
   try {
-    read_device_values(s, *online_);
+    read_device_values(s, device_session_->online());
     s.host.events.clear();
-    RunView view(s, method, "simulated", false);
+    RunView view(s, method, run_link_name(device_session_->link()), false);
     s.host.on_event = [&](const refhost::RunEvent& e) {
-      if (publish) publish("run", json::parse(view.event_json(e).dump()));
+      if (publish) publish("run", view.event_json(e).dump(0));
     };
     s.host.ask = [&](std::string_view prompt) {
       std::unique_lock g(run_mutex_);
@@ -557,7 +416,7 @@ void Service::run_body(std::string method, std::string language) {
       question_ = std::string(prompt);
       answer_.reset();
       g.unlock();
-      if (publish) publish("question", {{"id", id}, {"text", std::string(prompt)}, {"method", method}});
+      if (publish) publish("question", json{{"id", id}, {"text", std::string(prompt)}, {"method", method}}.dump());
       g.lock();
       run_changed_.wait_for(g, options_.question_wait, [&] { return answer_.has_value() || stopping_.load(); });
       const bool cancel = answer_.value_or(true);  // unanswered: cancelled
@@ -576,12 +435,12 @@ void Service::run_body(std::string method, std::string language) {
     s.host.set_link(flag_link->release());  // deletes the wrapper, the master's link stays
     s.host.on_event = nullptr;
     s.host.ask = nullptr;
-    end = json::parse(view.json().dump());
-    if (!error.empty()) end["error"] = error;
+    end = view.json();
+    if (!error.empty()) end.set("error", error);
   } catch (const std::exception& e) {
     s.host.on_event = nullptr;
     s.host.ask = nullptr;
-    end = {{"method", method}, {"error", e.what()}};
+    end = refhost::Json::object().set("method", method).set("error", std::string(e.what()));
   }
   s.host.events.clear();
   lock.unlock();
@@ -591,7 +450,7 @@ void Service::run_body(std::string method, std::string language) {
     question_.reset();
     abort_ = false;
   }
-  if (publish) publish("run-end", end);
+  if (publish) publish("run-end", end.dump());
 }
 
 bool Service::answer(int question, bool cancel) {

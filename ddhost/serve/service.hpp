@@ -18,24 +18,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "refhost/json.hpp"
+#include "usage.hpp"
+
 namespace ddhost {
 class Session;
-class Online;
+class DeviceSession;
 }
 
 namespace ddhost::serve {
 
 // A request that cannot be served: the HTTP status and the message the page shows.
+// `exit_status` is the kind of failure as the command line would exit with it (a malformed
+// request is a usage error, a busy device a refusal).
 class ApiError : public std::runtime_error {
  public:
-  ApiError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  ApiError(int status, const std::string& message, int exit_status = -1)
+      : std::runtime_error(message),
+        status(status),
+        exit_status(exit_status >= 0 ? exit_status : status == 400 || status == 404 || status == 413 ? kExitUsage : kExitRefused) {}
   int status;
+  int exit_status;
 };
 
 struct ServiceOptions {
   std::string library;
   std::optional<std::string> device_file;  // the simulated device's state file
   std::optional<std::string> link;         // a link URL (sim:, hart-ip://, serial:) instead
+  Addressing addressing;                   // --address or --tag, in place of the URL's address
   std::chrono::milliseconds poll{1000};    // how often the live values are read
   std::chrono::seconds question_wait{600};  // an unanswered question is cancelled after this
 };
@@ -47,21 +57,20 @@ class Service {
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
-  // Where live events go: name and data (the server sends them to every open page).
-  std::function<void(const std::string& event, const nlohmann::json& data)> publish;
+  // Where live events go: name and data as JSON text (the server sends them to every open page).
+  std::function<void(const std::string& event, const std::string& data)> publish;
 
   // Reads live values (trend, status) every poll period until the service ends.
   void start_polling();
 
   // Each takes the device for its request (ApiError 409 while a method runs, 503 when the
-  // device stays busy) and answers in JSON.
-  nlohmann::json identity(const std::string& language);
-  nlohmann::json menu(const std::string& language);
-  // The device's procedures: the methods its menus offer, and those labelled for a person
-  // (a label with words, not an action of a variable).
-  nlohmann::json methods(const std::string& language);
-  nlohmann::json read(const std::vector<std::string>& names, const std::string& language);
-  nlohmann::json write(const std::string& name, const std::string& value, const std::string& language);
+  // device stays busy) and answers with the document the command line prints with --json.
+  refhost::Json identity(const std::string& language);
+  refhost::Json status(const std::string& language);
+  refhost::Json menu(const std::string& language);
+  refhost::Json methods(const std::string& language);
+  refhost::Json read(const std::vector<std::string>& names, const std::string& language);
+  refhost::Json write(const std::string& name, const std::string& value, const std::string& language);
   nlohmann::json trend();
   // The data set read from the device, as the file ddhost upload writes; and a file name for it.
   std::pair<std::string, std::string> upload();
@@ -85,18 +94,15 @@ class Service {
     std::optional<double> level, distance, current;
   };
   std::unique_lock<std::timed_mutex> take_device();
-  nlohmann::json variable_json(const std::string& name, const std::string& language);
-  nlohmann::json status_json(const std::string& language);
-  nlohmann::json access_json();
+  void known_variable(const std::string& name);  // ApiError 404 for a name the component does not have
   nlohmann::json units_json(const std::string& language);
   void poll_once();
   void restore_device_values();
   void run_body(std::string method, std::string language);
 
   ServiceOptions options_;
-  std::string link_name_;  // what the device is reached through, as the page shows it
   std::unique_ptr<Session> session_;
-  std::unique_ptr<Online> online_;
+  std::unique_ptr<DeviceSession> device_session_;
   std::timed_mutex device_;
 
   // The trend, the last minutes of it.

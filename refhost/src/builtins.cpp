@@ -120,7 +120,10 @@ VBool RefBuiltins::AssignLong(std::string_view name, std::int32_t value) {
   return ret(line, platform::kTrue);
 }
 
-std::int32_t RefBuiltins::ContextCode() { return ret(rec("ContextCode"), host_.context_code); }
+std::int32_t RefBuiltins::ContextCode() {
+  ++host_.context_asked;
+  return ret(rec("ContextCode"), host_.context_code);
+}
 
 std::int32_t RefBuiltins::LongValue(std::string_view name) {
   auto line = rec("LongValue", name);

@@ -567,6 +567,7 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
     t.transaction = l.transaction;
     auto data = build_request(t, l, value_of);
     const auto address = identity_ ? hart::Address::long_address(identity_->unique) : hart::Address::polling_address(polling_address);
+    t.went_out = true;
     if (send(t, address, data, record)) {
       decode_reply(t, l, *record.reply_frame);
       if (command == 0 && !identity_) learn_identity(*record.reply_frame, nullptr);

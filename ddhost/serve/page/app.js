@@ -21,8 +21,8 @@ const el = (tag, attrs = {}, ...children) => {
   return e;
 };
 
-// The type codes of a variable ("type" in /api/read and /api/write), as the host interface names them.
-const TYPE = { enumerated: 4, bitEnumerated: 5, text: 8, date: 11 };
+// The types of a variable ("type" in the read document), as words.
+const TYPE = { enumerated: "enumerated", bitEnumerated: "bitEnumerated", text: "text", date: "date" };
 // The variable that takes the access code: the server names it with the access level
 // ("access": {"variable": ...}); until it has, nothing is written as the access code.
 let accessVariable = null;
@@ -39,7 +39,8 @@ async function api(path, { method = "GET", json, body } = {}) {
   const text = await r.text();
   let data;
   try { data = JSON.parse(text); } catch { data = { error: text }; }
-  if (!r.ok) throw new ApiFailure(r.status, (data && data.error) || r.statusText);
+  // A failure comes as the command line's error document: {"error": {"kind", "message"}}.
+  if (!r.ok) throw new ApiFailure(r.status, (data && data.error && (data.error.message || data.error)) || r.statusText);
   return data;
 }
 
@@ -51,7 +52,6 @@ function notice(text, ok = false) {
 }
 
 // ---- identity, status and access ------------------------------------------------------------
-let catalog = [];
 let lastStatus = null;
 
 function showAccess(access) {
@@ -68,18 +68,15 @@ function showStatus(status) {
   const box = $("status-words");
   box.replaceChildren();
   let any = false;
-  for (const group of catalog) {
-    const v = status.values[group.name];
-    if (typeof v !== "number") continue;
+  for (const group of status.status || []) {
     for (const b of group.bits) {
-      if (!(v & b.mask)) continue;
       any = true;
-      const text = b.text || group.label + " 0x" + b.mask.toString(16);
-      box.append(el("span", { class: "word " + b.severity, title: group.label }, text));
+      const text = b.text || (group.label || group.name) + " 0x" + b.mask.toString(16);
+      box.append(el("span", { class: "word " + b.severity, title: group.label || group.name }, text));
     }
   }
   if (!any) box.append(el("span", { class: "word ok" }, t("statusOk")));
-  if (status.error) box.append(el("span", { class: "word error" }, status.error));
+  if (status.linkError) box.append(el("span", { class: "word error" }, status.linkError));
   showAccess(status.access);
 }
 
@@ -91,9 +88,7 @@ async function loadIdentity() {
     t("tag") + ": " + id.tag + " · " + t("deviceId") + ": " + id.deviceId + " · " + t("revisions") + ": " +
     id.revisions.universal + "/" + id.revisions.device + "/" + id.revisions.software + "/" + id.revisions.hardware +
     " · " + t("link") + ": " + id.link;
-  catalog = id.status.catalog;
-  trendUnits = id.units;
-  showStatus(id.status);
+  showStatus(await api("/api/status"));
 }
 
 // ---- menu tree --------------------------------------------------------------------------------
@@ -101,22 +96,22 @@ let menuRoot = null;
 let currentMenu = null;
 
 function findMenu(node, name) {
-  if (node.kind === "menu" && node.name === name && !node.repeated) return node;
-  for (const e of node.entries || []) { const f = findMenu(e, name); if (f) return f; }
+  if (node.kind === "menu" && node.name === name && !node.shownAbove) return node;
+  for (const e of node.items || []) { const f = findMenu(e, name); if (f) return f; }
   return null;
 }
 
 function drawTree() {
   const build = (node) => {
     const ul = el("ul");
-    for (const e of node.entries) {
+    for (const e of node.items) {
       if (e.kind === "menu") {
         const b = el("button", { class: "menu-link", "data-menu": e.name, onclick: () => openGroup(e.name) },
                      e.label || e.name);
         if (e.name === currentMenu) b.classList.add("current");
         const li = el("li", {}, b);
         if (e.readOnly) li.append(el("span", { class: "leaf" }, " (" + t("readOnly") + ")"));
-        if (!e.repeated && e.entries.some((x) => x.kind === "menu")) li.append(build(e));
+        if (!e.shownAbove && e.items.some((x) => x.kind === "menu")) li.append(build(e));
         ul.append(li);
       } else if (e.kind === "method") {
         ul.append(el("li", { class: "leaf method" }, e.label || e.name));
@@ -129,7 +124,7 @@ function drawTree() {
 
 async function loadMenu() {
   const m = await api("/api/menu");
-  menuRoot = m.root;
+  menuRoot = m.menu;
   showAccess(m.access);
   drawTree();
   const p = await api("/api/methods");
@@ -140,26 +135,31 @@ async function loadMenu() {
 
 // ---- a group's parameters ---------------------------------------------------------------------
 function editValue(v) {
-  if (v.type === TYPE.text || v.type === TYPE.date) return v.value === null ? "" : String(v.value);
-  return (v.shown || "").split("  (")[0];
+  if (v.type === TYPE.text || v.type === TYPE.date) return v.value === null ? "" : String(v.value.value);
+  return v.text || "";
+}
+
+function shownValue(v) {
+  return v.text + (v.unit ? " " + v.unit : "");
 }
 
 function editor(v, readOnly) {
-  if (readOnly) return el("span", {}, v.display);
+  if (readOnly) return el("span", {}, shownValue(v));
   const box = el("div", { class: "editor" });
   let read;
-  if (v.type === TYPE.enumerated && v.choices.length) {
+  const choices = v.choices || [], bitList = v.bits || [];
+  if (v.type === TYPE.enumerated && choices.length) {
     const s = el("select", { "data-name": v.name });
-    for (const c of v.choices) {
+    for (const c of choices) {
       const o = el("option", { value: String(c.value) }, c.value + " — " + c.text);
-      if (c.value === v.value) o.selected = true;
+      if (v.value && c.value === v.value.value) o.selected = true;
       s.append(o);
     }
     box.append(s);
     read = () => s.value;
-  } else if (v.type === TYPE.bitEnumerated && v.bits.length) {
+  } else if (v.type === TYPE.bitEnumerated && bitList.length) {
     const bits = el("div", { class: "bits" });
-    for (const b of v.bits) {
+    for (const b of bitList) {
       const cb = el("input", { type: "checkbox", "data-mask": String(b.mask) });
       cb.checked = b.set;
       bits.append(el("label", {}, cb, " " + (b.text || "0x" + b.mask.toString(16))));
@@ -168,7 +168,7 @@ function editor(v, readOnly) {
     read = () => String([...bits.querySelectorAll("input")].reduce((a, cb) => a | (cb.checked ? +cb.dataset.mask : 0), 0));
   } else {
     const input = el("input", { type: "text", value: editValue(v), "data-name": v.name });
-    box.append(input, el("span", {}, v.unit && !v.unit.startsWith("(") ? " " + v.unit : ""));
+    box.append(input, el("span", {}, v.unit ? " " + v.unit : ""));
     read = () => input.value;
   }
   box.append(el("button", { class: "write", "data-name": v.name, onclick: () => writeValue(v.name, read()) }, t("write")));
@@ -177,9 +177,12 @@ function editor(v, readOnly) {
 
 function row(v, readOnly) {
   const label = el("td", {}, el("div", {}, v.label || v.name), el("div", { class: "name" }, v.name));
-  if (v.error) label.append(el("div", { class: "error" }, v.error));
-  const range = v.range ? (v.range.min ?? "") + " … " + (v.range.max ?? "") + (v.unit && !v.unit.startsWith("(") ? " " + v.unit : "") : "";
-  const access = el("td", { class: "access" + (v.writable ? "" : " locked") }, readOnly ? t("readOnly") : v.access);
+  if (v.error) {
+    label.append(el("div", { class: "error" }, v.error.message || String(v.error)));
+    return el("tr", { "data-name": v.name }, label, el("td", { class: "value" }), el("td", {}), el("td", { class: "access locked" }));
+  }
+  const range = v.range ? (v.range.min ?? "") + " … " + (v.range.max ?? "") + (v.unit ? " " + v.unit : "") : "";
+  const access = el("td", { class: "access" + (v.access === "read-write" ? "" : " locked") }, readOnly ? t("readOnly") : v.accessText);
   return el("tr", { "data-name": v.name }, label, el("td", { class: "value" }, editor(v, readOnly)), el("td", {}, range), access);
 }
 
@@ -195,10 +198,10 @@ async function openGroup(name) {
   subs.replaceChildren();
   const methods = $("group-methods");
   methods.replaceChildren();
-  const variables = node.entries.filter((e) => e.kind === "variable");
-  for (const e of node.entries.filter((e) => e.kind === "menu"))
+  const variables = node.items.filter((e) => e.kind === "variable");
+  for (const e of node.items.filter((e) => e.kind === "menu"))
     subs.append(el("button", { class: "submenu", onclick: () => openGroup(e.name) }, "▸ " + (e.label || e.name)));
-  for (const e of node.entries.filter((e) => e.kind === "method"))
+  for (const e of node.items.filter((e) => e.kind === "method"))
     methods.append(el("button", { class: "method", "data-method": e.name, onclick: () => startRun(e.name, e.label || e.name) },
                       "▶ " + (e.label || e.name)));
   const table = $("group-table");
@@ -210,7 +213,7 @@ async function openGroup(name) {
     const r = await api("/api/read", { method: "POST", json: { names: variables.map((e) => e.name) } });
     const readOnly = Object.fromEntries(variables.map((e) => [e.name, e.readOnly]));
     if (currentMenu !== name) return;
-    body.replaceChildren(...r.variables.map((v) => row(v, readOnly[v.name])));
+    body.replaceChildren(...r.values.map((v) => row(v, readOnly[v.name])));
     showAccess(r.access);
   } catch (e) {
     notice(e.message);
@@ -222,8 +225,9 @@ async function writeValue(name, value) {
   document.body.dataset.busy = "write";
   try {
     const r = await api("/api/write", { method: "POST", json: { name, value } });
-    const v = r.variable;
-    notice(t("wrote") + ": " + (v.label || name) + " = " + v.display + (r.note ? " (" + r.note + ")" : ""), true);
+    const v = r.written[0];
+    const notes = (r.notes || []).concat(v.warning ? [v.warning] : []);
+    notice(t("wrote") + ": " + name + " = " + v.text + (notes.length ? " (" + notes.join("; ") + ")" : ""), true);
     showAccess(r.access);
     if (name === accessVariable) await loadMenu();
     if (currentMenu) await openGroup(currentMenu);
@@ -365,7 +369,7 @@ async function startRun(method, label) {
   notice("");
   try {
     const s = await api("/api/read", { method: "POST", json: { names: ["StatusCallback_StdLin"] } });
-    run.statusTexts = Object.fromEntries(s.variables[0].choices.map((c) => [c.value, c.text]));
+    run.statusTexts = Object.fromEntries((s.values[0].choices || []).map((c) => [c.value, c.text]));
   } catch { run.statusTexts = {}; }
   openRunDialog(method, label);
   try {

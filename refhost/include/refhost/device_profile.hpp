@@ -24,6 +24,10 @@ inline constexpr std::string_view kPostDownload = "__ZEK__post_download";
 inline constexpr std::string_view kAbortProcess = "__ZEK__abort_process";
 // The host's own flag: 1 while it talks to a device, 0 offline.
 inline constexpr std::string_view kDtmOnline = "__ZEK__DTM_is_online";
+// The variables whose post-read actions tell the component that the host is online (they set
+// kDtmOnline and isOnline): a host runs them once it has reached the device, before the edit
+// actions that tell online from offline.
+inline constexpr std::string_view kOnlineReads[] = {"device_type", "parActualError"};
 
 // The device parameters by number: element N of kParameterArray is the variable of parameter N;
 // kParameterIndex selects it for the parameter commands (transaction kParameterTransaction).

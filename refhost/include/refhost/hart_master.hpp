@@ -55,6 +55,7 @@ struct Transfer {
   std::uint8_t device_status = 0;
   std::uint8_t comm_status = 0;  // the device's report of a communication error (bit 7 set)
   bool failed = false;           // no sound reply: the request could not be built or sent, or the reply was unsound
+  bool went_out = false;         // the request went over the link (at least once)
   std::string error = {};        // why it failed
   std::optional<hart::LinkError::Kind> link_failure = {};  // the link's failure, when that was why
 };

@@ -164,6 +164,9 @@ class RefHost {
   std::function<bool(std::string_view prompt)> ask;
   std::vector<std::string> transcript;
   std::int32_t context_code = 0;
+  // How often a method asked for the context code (a host tells from it which actions take
+  // part in the phase after a write).
+  std::uint64_t context_asked = 0;
   // Called with every new services object before the body gets it (a test seam: preload
   // abort methods, set a policy).
   std::function<void(RefBuiltins&)> on_new_services;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +37,14 @@ class Json {
   const Object* as_object() const { return std::get_if<Object>(&v_); }
   const Array* as_array() const { return std::get_if<Array>(&v_); }
   const std::string* as_string() const { return std::get_if<std::string>(&v_); }
+  std::optional<bool> as_bool() const {
+    if (const auto* b = std::get_if<bool>(&v_)) return *b;
+    return std::nullopt;
+  }
+  std::optional<std::int64_t> as_integer() const {
+    if (const auto* i = std::get_if<std::int64_t>(&v_)) return *i;
+    return std::nullopt;
+  }
   // A member of an object, or nothing.
   const Json* get(std::string_view key) const;
 

@@ -4,11 +4,17 @@
 // classes as words and what it means for the outputs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "refhost/json.hpp"
 #include "session.hpp"
 
 namespace ddhost {
+
+// How serious a set status bit is, for the colour it is shown in: "error", "warning" or "info".
+// The device status bits by their meaning; the transmitter's own bits by their status classes
+// (10: an alarm of the device, 9: a process alarm, 7 and 8: warnings).
+std::string status_severity(const std::string& variable, std::int64_t mask, const std::vector<std::int32_t>& classes);
 
 // A status class code as a word ("misc", "ignore in a temporary master" ...).
 std::string status_class_word(std::int32_t code);

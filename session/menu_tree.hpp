@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "refhost/json.hpp"
 #include "session.hpp"
 
 namespace ddhost {
@@ -21,5 +22,10 @@ struct MenuNode {
 };
 
 MenuNode menu_tree(Session& session, const std::string& root, const std::string& language);
+
+// The tree as a "menu" document: {"name", "kind": "menu", "label", "readOnly", "items": [...]};
+// an entry {"name", "kind": "variable" | "method" | ..., "label", "readOnly"}; a menu already
+// above it is {"name", "kind": "menu", "label", "readOnly", "shownAbove": true}.
+refhost::Json menu_document(Session& session, const std::string& root, const std::string& language);
 
 }  // namespace ddhost

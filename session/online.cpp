@@ -24,6 +24,7 @@
 #include "simdevice/state_file.hpp"
 #include "refhost/describe.hpp"
 #include "variable_view.hpp"
+#include "access.hpp"
 #include <algorithm>
 #include <cctype>
 
@@ -301,6 +302,18 @@ std::vector<std::string> Online::request_variables(std::int32_t command, std::in
   return out;
 }
 
+// Response-code kinds 1 and 2 of a command's table are warnings: the device did what was asked
+// (perhaps with another value, which its reply carries).
+bool Online::is_warning(std::int32_t command, std::int32_t code) {
+  auto cmd = session_.host.compute_command_number(command);
+  auto list = cmd ? std::dynamic_pointer_cast<refhost::RefResponseCodeList>(cmd->response_codes_) : nullptr;
+  if (list)
+    for (const auto& c : list->items_)
+      if (auto rc = std::dynamic_pointer_cast<refhost::RefResponseCode>(c); rc && rc->number_.value_or(-1) == code)
+        return rc->kind_.value_or(-1) == kMiscellaneousWarning || rc->kind_.value_or(-1) == kDataEntryWarning;
+  return false;
+}
+
 // A response code's meaning as a refusal names it: in quotes, or said to be none of the command's.
 std::string Online::quoted_response(std::int32_t command, std::int32_t code) {
   if (auto text = session_.host.response_text(command, code)) return "\"" + *text + "\"";
@@ -313,9 +326,9 @@ refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, c
     if (!first_status) first_status = t.device_status;
     last_status = t.device_status;
   }
-  // A value the request cannot carry is refused here, before anything went over the link.
-  if (t.failed && t.error.rfind("cannot send", 0) == 0)
-    throw OnlineError(about + ": " + t.error + "; nothing was sent");
+  // A request that could not be made (a value it cannot carry) is refused here: nothing went
+  // over the link.
+  if (t.failed && !t.went_out && !t.link_failure) throw OnlineError(about + ": " + t.error + "; nothing was sent");
   if (t.failed) throw LinkFailure(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
   if (t.comm_status != 0)
     throw LinkFailure(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
@@ -331,7 +344,7 @@ void Online::read(const std::string& name) {
   auto r = route(name, false);
   if (!r.index_variable.empty()) session_.host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
   auto t = send(r.command, r.transaction, "reading " + name);
-  if (t.response_code != 0)
+  if (t.response_code != 0 && !is_warning(r.command, t.response_code))
     throw DeviceRefusal("reading " + name + ": the device answered command " + std::to_string(r.command) + " with response code " +
                       std::to_string(t.response_code) + " " + quoted_response(r.command, t.response_code));
 }
@@ -437,15 +450,8 @@ std::string Online::left_state() {
   try {
     read(std::string(refhost::profile::kUnlockVariable));
     const auto code = session_.host.value(refhost::profile::kUnlockVariable);
-    const auto codes = simulator_access_codes(session_.component.path());
-    std::string level = "locked";
-    if (code.is_numeric()) {
-      const auto c = code.to_double();
-      if (c == codes.diagnostic_code) level = "diagnostic code";
-      else if (c == codes.service_code) level = "service code";
-      else if (c == codes.user_code) level = "user code";
-    }
-    out = "access code " + (code.empty() ? std::string("unknown") : code.to_text()) + " (" + level + ")";
+    out = "access code: " + (code.empty() ? std::string("unknown")
+                                          : access::shown_value(access_codes(), refhost::profile::kUnlockVariable, code));
     for (const char* name : {"parLinearisation", "parLevelUllageMode"}) {
       read(name);
       out += std::string(", ") + name + " " + value_text(session_, name, "en");
@@ -494,26 +500,16 @@ void Online::check(const std::string& name, const platform::Variant& value, cons
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
   // Write access as the component describes it now.
   if (!var->write_.value_or(false)) {
-    std::string why = "the component describes " + name + " as read-only";
     const std::string unlock(refhost::profile::kUnlockVariable);
     const auto code_now = host.value(unlock);
-    why += " now (" + unlock + " = " + (code_now.empty() ? std::string("empty") : code_now.to_text()) + ")";
-    // The least access code of the settings in force that opens it, if one does.
-    const auto codes = simulator_access_codes(session_.component.path());
+    const std::string why = "the component describes " + name + " as read-only now (" + unlock + " holds " +
+                            access::shown_value(access_codes(), unlock, code_now) + ")";
+    // The least access level that opens it, if one does, and how to give its code; never the code.
     std::string hint = "; no access code opens it";
-    const std::pair<std::int32_t, const char*> levels[] = {
-        {codes.user_code, "user"}, {codes.service_code, "service"}, {codes.diagnostic_code, "diagnostic"}};
-    for (const auto& [code, what] : levels) {
-      host.set_value(unlock, platform::Variant::i32(code));
-      const bool opens = host.compute_variable(name)->write_.value_or(false);
-      if (opens && code_now.is_numeric() && code_now.to_double() == code) continue;  // the code in force already
-      if (opens) {
-        hint = std::string(". The ") + what + " access code opens it: ddhost write " + unlock + "=" + std::to_string(code) + " " +
-               name + "=" + value_text;
-        break;
-      }
-    }
-    host.set_value(unlock, code_now);
+    if (const auto level = access::opening_level(session_, name);
+        level && access::level_of(access_codes(), code_now) != *level)
+      hint = ". The " + access::name(*level) + " opens it: enter it first (ddhost write " + unlock + "=… " + name + "=" +
+             value_text + ", or --ask-code)";
     throw OnlineError("refused " + name + "=" + value_text + ": " + why + "; nothing was sent" + hint);
   }
   if (auto why = session_.unsendable_text(name, value); !why.empty())
@@ -551,9 +547,9 @@ void Online::check(const std::string& name, const platform::Variant& value, cons
   }
 }
 
-void Online::put(const std::string& name, const platform::Variant& value, const std::string& value_text) {
+std::string Online::put(const std::string& name, const platform::Variant& value, const std::string& value_text, bool checked) {
   auto& host = session_.host;
-  check(name, value, value_text);
+  if (checked) check(name, value, value_text);
   auto r = route(name, true);
   if (!r.index_variable.empty()) host.set_value(r.index_variable, platform::Variant::i16(static_cast<std::int16_t>(r.index)));
   // The other fields of the request hold the device's values: read those the host lacks.
@@ -568,11 +564,31 @@ void Online::put(const std::string& name, const platform::Variant& value, const 
     host.set_value(name, before);
     throw;
   }
+  if (t.response_code != 0 && is_warning(r.command, t.response_code))
+    return "the device answered with response code " + std::to_string(t.response_code) + " " +
+           quoted_response(r.command, t.response_code) + " and holds " + access::shown_value(access_codes(), name, host.value(name));
   if (t.response_code != 0) {
     host.set_value(name, before);
     throw DeviceRefusal("the device refused " + name + "=" + value_text + ": response code " +
                             std::to_string(t.response_code) + " " + quoted_response(r.command, t.response_code));
   }
+  return {};
+}
+
+const settings::AccessCodes& Online::access_codes() {
+  if (!codes_) codes_ = simulator_access_codes(session_.component.path());
+  return *codes_;
+}
+
+std::vector<std::string> Online::device_variables() {
+  if (!session_.routes) build_routes();
+  std::set<std::string> indices = {std::string(refhost::profile::kParameterIndex), std::string(refhost::profile::kTableIndex)};
+  for (const auto& [name, route] : session_.routes->write)
+    if (!route.index_variable.empty()) indices.insert(route.index_variable);
+  std::vector<std::string> out;
+  for (const auto& [name, route] : session_.routes->write)
+    if (!indices.count(name)) out.push_back(name);
+  return out;
 }
 
 }  // namespace ddhost

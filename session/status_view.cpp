@@ -1,8 +1,9 @@
 #include "status_view.hpp"
 
+#include <algorithm>
 #include <sstream>
 
-#include "json_out.hpp"
+#include "documents.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 
@@ -36,6 +37,7 @@ struct SetBit {
   std::string text;
   std::vector<std::string> classes;
   std::vector<std::string> outputs;
+  std::string severity;
 };
 
 std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64_t value, const std::string& language) {
@@ -45,7 +47,8 @@ std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64
   for (const auto& [mask, b] : type->bits_) {
     if ((value & mask) == 0) continue;
     auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
-    SetBit sb{mask, bit ? refhost::pick_language(bit->description_.value_or(""), language) : std::string(), {}, {}};
+    SetBit sb{mask, bit ? refhost::pick_language(bit->description_.value_or(""), language) : std::string(), {}, {}, {}};
+    std::vector<std::int32_t> codes;
     if (sb.text.empty()) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(mask));
@@ -53,7 +56,10 @@ std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64
     }
     auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
     if (status) {
-      for (auto c : status->classes_.on()) sb.classes.push_back(status_class_word(c));
+      for (auto c : status->classes_.on()) {
+        sb.classes.push_back(status_class_word(c));
+        codes.push_back(c);
+      }
       auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
       for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
         auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
@@ -68,6 +74,7 @@ std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64
         if (state(1)) sb.outputs.push_back(what + " is not reliable");
       }
     }
+    sb.severity = status_severity(variable, mask, codes);
     out.push_back(std::move(sb));
   }
   return out;
@@ -79,6 +86,18 @@ std::int64_t held(Session& s, const std::string& name) {
 }
 
 }  // namespace
+
+std::string status_severity(const std::string& variable, std::int64_t mask, const std::vector<std::int32_t>& classes) {
+  if (variable == "device_status") {
+    if (mask == 0x80) return "error";
+    if (mask == 0x20 || mask == 0x40) return "info";
+    return "warning";
+  }
+  auto has = [&](std::int32_t c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
+  if (has(10) || has(9)) return "error";
+  if (has(7) || has(8)) return "warning";
+  return "info";
+}
 
 std::string status_class_word(std::int32_t code) {
   static const char* const kWords[] = {"hardware",      "software",          "process",       "mode",
@@ -139,6 +158,7 @@ Json status_json(Session& s, const std::string& language) {
                     .set("mask", b.mask)
                     .set("text", b.text)
                     .set("statusClasses", std::move(classes))
+                    .set("severity", b.severity)
                     .set("outputs", std::move(outputs)));
     }
     auto var = s.host.compute_variable(v);
@@ -147,7 +167,7 @@ Json status_json(Session& s, const std::string& language) {
     g.set("value", refhost::describe_variant(s.host.value(v))).set("bits", std::move(bits));
     groups.push(std::move(g));
   }
-  return json_document("status").set("status", std::move(groups));
+  return json_document("status").set("status", std::move(groups)).set("access", access_json(s));
 }
 
 std::string status_change_line(Session&, std::uint8_t before, std::uint8_t after, const std::string&) {

@@ -18,6 +18,8 @@
 #include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "status_view.hpp"
+#include "access.hpp"
+#include "online.hpp"
 
 namespace ddhost {
 
@@ -28,13 +30,16 @@ using refhost::RefVariable;
 
 // The values read between two host calls (their numbers, both excluded): each variable other
 // than the variable itself once, in the order first read, with its value as typed.
-std::vector<std::pair<std::string, std::string>> values_read(const refhost::RefHost::Reads& reads, std::uint64_t after,
-                                                             std::uint64_t before, const std::string& self) {
+// An access code read is named by its level, never by its digits.
+std::vector<std::pair<std::string, std::string>> values_read(Session& s, const refhost::RefHost::Reads& reads,
+                                                             std::uint64_t after, std::uint64_t before, const std::string& self) {
   std::vector<std::pair<std::string, std::string>> out;
   std::set<std::string> seen;
   for (const auto& r : reads) {
     if (r.call <= after || r.call >= before || r.name == self || !seen.insert(r.name).second) continue;
-    out.emplace_back(r.name, r.value.typed_string());
+    out.emplace_back(r.name, access::holds_code(r.name)
+                                 ? access::shown_value(simulator_access_codes(s.component.path()), r.name, r.value)
+                                 : r.value.typed_string());
   }
   return out;
 }
@@ -150,6 +155,8 @@ ValueParts value_parts(Session& s, const std::string& name, const std::string& l
   const auto code = type && type->type_code_ ? *type->type_code_ : -1;
   if (value.empty()) {
     out.text = "(no value)";
+  } else if (access::holds_code(name)) {
+    out.text = access::shown_value(simulator_access_codes(s.component.path()), name, value);
   } else if (code == host::type_code::kEnumerated && value.is_numeric()) {
     auto key = key_of(value.to_double());
     auto ev = enum_value(type, key);
@@ -259,13 +266,14 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
         break;
       }
     }
-    auto reads = values_read(build, off, on, name);
+    auto reads = values_read(s, build, off, on, name);
     if (!reads.empty()) {
       bool unlock_only = reads.size() == 1 && reads.front().first == refhost::profile::kUnlockVariable;
       f.access += w ? ": its write condition holds (" : ": its write condition does not hold (";
       f.access += list_of(reads) + ")";
       if (!w && unlock_only)
-        f.access.append("; enter an access code in ").append(refhost::profile::kUnlockVariable).append(" to write it");
+        if (const auto level = access::opening_level(s, name))
+          f.access.append("; writable with the ").append(access::name(*level));
     } else if (r && !w) {
       f.access += ": always";
     }
@@ -273,7 +281,7 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
 
   // Validity.
   f.valid = valid;
-  f.valid_by = list_of(values_read(validity_reads, 0, kEveryCall, name));
+  f.valid_by = list_of(values_read(s, validity_reads, 0, kEveryCall, name));
 
   if (!texts.empty() && f.type_code == host::type_code::kEnumerated)
     for (const auto& [key, e] : type->enums_) f.choices.push_back({key, texts[key]});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exit_status.hpp"
+#include "host/item_model.hpp"
 #include "platform/variant.hpp"
 
 namespace ddhost {
@@ -37,6 +38,17 @@ struct Setting {
 // "NAME=VALUE" with VALUE as 5, 4.5 or typed (i32:5, f64:4.5, u8:3, text:abc); `option`
 // names the option in the message of a malformed one.
 Setting parse_setting(const std::string& text, const std::string& option = "--set");
+// The item kinds by word, as the command line and the documents name them.
+struct KindName {
+  const char* word;
+  std::int32_t code;
+};
+inline constexpr KindName kKindNames[] = {
+    {"variable", host::kind::kVariable},        {"command", host::kind::kCommand},
+    {"menu", host::kind::kMenu},                {"method", host::kind::kMethod},
+    {"refresh", host::kind::kRefreshRelation}, {"unit", host::kind::kUnitRelation},
+    {"array", host::kind::kArray},              {"collection", host::kind::kCollection},
+};
 std::int32_t parse_kind(const std::string& text);  // a kind code or word
 std::string kind_word(std::int32_t kind);
 

@@ -34,6 +34,8 @@ std::string hex2(std::uint8_t v) {
 
 }  // namespace
 
+std::string run_link_name(const std::string& url) { return url.rfind("sim:", 0) == 0 ? "simulated" : url; }
+
 std::vector<std::int32_t> array_indices(Session& s, const std::string& array) {
   std::vector<std::int32_t> out;
   auto a = s.host.compute_array(array);

@@ -70,6 +70,8 @@ struct DeviceHolds {
   std::string access_code, linearisation, level_ullage_mode;
 };
 DeviceHolds device_holds(Session& s, Online& online);
+// A value of DeviceHolds as a person may be shown it: an access code by its level.
+std::string shown_held(Session& s, Online& online, const std::string& name, const std::string& value);
 // Gives the device back what it held: linearisation and mode where they differ (while the
 // download's access is still open), the access code last. Returns what could not be given back
 // ("" when all was).

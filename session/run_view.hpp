@@ -12,6 +12,10 @@
 
 namespace ddhost {
 
+// How a run names the link it ran on: "simulated" for the simulated transmitter (sim:), else
+// the link's URL.
+std::string run_link_name(const std::string& url);
+
 // The element indices of an array of the description, in order.
 std::vector<std::int32_t> array_indices(Session& s, const std::string& array);
 

@@ -15,19 +15,29 @@ inline constexpr int kExitLink = 4;       // the link to the device failed
 inline constexpr int kExitAborted = 5;    // a procedure (method) was aborted
 inline constexpr int kExitFailure = kExitRefused;
 
+// Each kind of failure once: its exit status, its word in JSON, what the help says of it, and the
+// HTTP status the page's server answers it with.
 struct ExitStatus {
   int code;
   const char* word;     // the error's "kind" in JSON
   const char* meaning;  // as --help and the manual page say it
+  int http;             // the status of the page's API
 };
 inline constexpr ExitStatus kExitStatuses[] = {
-    {kExitOk, "ok", "done"},
-    {kExitRefused, "refused", "refused by ddhost's own checks (nothing was sent), or the component or a host call failed"},
-    {kExitUsage, "usage", "the command line is wrong"},
-    {kExitDevice, "device", "the device refused (its response code is named)"},
-    {kExitLink, "link", "the link to the device failed (no reply, or an unsound one)"},
-    {kExitAborted, "aborted", "a procedure was aborted"},
+    {kExitOk, "ok", "done", 200},
+    {kExitRefused, "refused", "refused by ddhost's own checks (nothing was sent), or the component or a host call failed", 422},
+    {kExitUsage, "usage", "the command line is wrong", 400},
+    {kExitDevice, "device", "the device refused (its response code is named)", 409},
+    {kExitLink, "link", "the link to the device failed (no reply, or an unsound one)", 502},
+    {kExitAborted, "aborted", "a procedure was aborted", 409},
 };
+
+// The HTTP status of a failure of that exit status.
+inline int http_status(int code) {
+  for (const auto& s : kExitStatuses)
+    if (s.code == code) return s.http;
+  return 500;
+}
 // diff keeps diff(1)'s statuses: 0 equal, 1 different, 2 trouble.
 
 // The word of an exit status ("refused", "device" ...).
@@ -62,5 +72,13 @@ class ProcedureAborted : public OnlineError {
   using OnlineError::OnlineError;
   int exit_status() const override { return kExitAborted; }
 };
+
+// The same failure with another message: its kind (and so its exit status) kept.
+[[noreturn]] inline void rethrow_with(const OnlineError& e, const std::string& message) {
+  if (dynamic_cast<const DeviceRefusal*>(&e) != nullptr) throw DeviceRefusal(message);
+  if (dynamic_cast<const LinkFailure*>(&e) != nullptr) throw LinkFailure(message);
+  if (dynamic_cast<const ProcedureAborted*>(&e) != nullptr) throw ProcedureAborted(message);
+  throw OnlineError(message);
+}
 
 }  // namespace ddhost

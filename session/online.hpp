@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "files/file_lock.hpp"
 #include "links/factory.hpp"
@@ -78,7 +79,17 @@ class Online {
   void write(const std::string& name, const std::string& value_text);
   // The same checks and exchange for a value already typed, without reading its operands from
   // the device first (the caller holds them). `shown` is the value as the user gave it.
-  void put(const std::string& name, const platform::Variant& value, const std::string& shown);
+  // A warning of the device (a response code of a warning kind: it took the value, perhaps
+  // another one, which the host then holds) is returned in words; empty when there was none.
+  // Without `checked`, the value goes as it is (an edit action's value: the device decides).
+  std::string put(const std::string& name, const platform::Variant& value, const std::string& shown, bool checked = true);
+  // The variables a command of the description writes to the device (not the index variables
+  // that select a parameter).
+  std::vector<std::string> device_variables();
+  // The access codes in force for the device (the component's settings).
+  const settings::AccessCodes& access_codes();
+  // Whether a command's response code is of a warning kind in the command's table.
+  bool is_warning(std::int32_t command, std::int32_t code);
   // What the device holds now of what a transfer may leave changed, read through its commands, as
   // "access code N (user code), parLinearisation 242 \"...\", parLevelUllageMode 0 \"...\"", N the
   // code in the unlock variable and its level named by the access-code settings in force.
@@ -135,6 +146,9 @@ class Online {
   std::string quoted_response(std::int32_t command, std::int32_t code);
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);
 
+  // Response-code kinds of a command's table that are warnings.
+  static constexpr std::int32_t kMiscellaneousWarning = 1, kDataEntryWarning = 2;
+  std::optional<settings::AccessCodes> codes_;
   files::FileLock lock_;  // first: held while the device is in use
   CaptureFile capture_;   // written before the lock is given up
   Session& session_;

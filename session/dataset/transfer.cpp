@@ -1,5 +1,9 @@
 #include "dataset/transfer.hpp"
 
+#include <cstdlib>
+
+#include "access.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -83,6 +87,9 @@ void run_method(Session& s, const std::string& name) {
   s.host.execute_method(name);
   for (auto i = from; i < s.host.events.size(); ++i) {
     const auto& e = s.host.events[i];
+    // A link that failed under the method is the link's failure, whatever the method made of it.
+    if (e.kind == refhost::RunEvent::Kind::Exchange && e.answer.link_error)
+      throw LinkFailure(name + ": the exchange of command " + std::to_string(e.command) + " failed: " + e.answer.error);
     if (e.kind == refhost::RunEvent::Kind::Abort || (e.kind == refhost::RunEvent::Kind::Exchange && e.abort)) {
       std::string why = e.kind == refhost::RunEvent::Kind::Exchange && !e.answer.error.empty() ? ": " + e.answer.error : "";
       if (e.kind == refhost::RunEvent::Kind::Exchange && e.answer.error.empty())
@@ -270,6 +277,14 @@ DeviceHolds device_holds(Session& s, Online& online) {
   return h;
 }
 
+std::string shown_held(Session&, Online& online, const std::string& name, const std::string& value) {
+  if (!access::holds_code(name)) return value;
+  char* end = nullptr;
+  const long code = std::strtol(value.c_str(), &end, 10);
+  return access::shown_value(online.access_codes(), name,
+                             end != value.c_str() && *end == '\0' ? Variant::i32(static_cast<std::int32_t>(code)) : Variant());
+}
+
 std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
   std::string problems;
   auto put = [&](const std::string& name, const std::string& value) {
@@ -281,7 +296,8 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
       online.refresh_operands(name);  // the write condition as the device stands now
       online.put(name, typed, value);
     } catch (const std::exception& e) {
-      problems += (problems.empty() ? "" : "; ") + name + " could not be given back " + value + ": " + e.what();
+      problems += (problems.empty() ? "" : "; ") + name + " could not be given back " + shown_held(s, online, name, value) +
+                  ": " + e.what();
     }
   };
   put("parLinearisation", before.linearisation);
@@ -309,7 +325,8 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
   auto stopped = [&](const std::string& why) {
     auto problems = give_back(s, online, held);
     if (problems.empty() && hooks.device_restored) hooks.device_restored();
-    return why + (problems.empty() ? "; the device was given back its access code " + held.access_code
+    return why + (problems.empty() ? "; the device was given back its access code (" +
+                                         shown_held(s, online, std::string(refhost::profile::kUnlockVariable), held.access_code) + ")"
                                    : "; " + problems) +
            ". Device left: " + online.left_state();
   };
@@ -384,8 +401,9 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
       s.host.set_value(name, before[name]);
       closed[name] = std::string("read-only with the access code in force (")
                          .append(refhost::profile::kUnlockVariable)
-                         .append(" = ")
-                         .append(shown(s.host.value(refhost::profile::kUnlockVariable)))
+                         .append(" holds ")
+                         .append(access::shown_value(online.access_codes(), refhost::profile::kUnlockVariable,
+                                                     s.host.value(refhost::profile::kUnlockVariable)))
                          .append(")");
       progress.step(name);
       continue;

@@ -1,0 +1,103 @@
+#pragma once
+// One device on one link, and what a host does with it: its identity, reads, a write plan (every
+// value checked first) and its application with the variables' edit actions, its status. Each
+// returns a document (schemaVersion, document); nothing here prints. The terminal and the page
+// render these documents, so that both reach the device the same way.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "online.hpp"
+#include "refhost/json.hpp"
+#include "session.hpp"
+#include "usage.hpp"
+
+namespace ddhost {
+
+// How the session reaches its device.
+struct DeviceOptions {
+  std::string url = "sim:";    // a link URL: sim:[FILE], hart-ip://..., serial:...
+  Addressing addressing = {};  // --address or --tag, in place of the address in the URL
+  std::string pcap = {};       // the traffic kept as a capture file
+  bool frames = false;         // every frame shown on standard output
+  bool require_described = true;
+  bool offer_recovery = true;
+  std::function<void(simdevice::State&)> prepare = {};  // the simulated device's state, first
+};
+
+// A value the user asked to write, as typed.
+struct Assignment {
+  std::string name, text;
+};
+
+// What a write will do, every value checked before anything is sent.
+struct WritePlan {
+  struct Step {
+    std::string name, shown;  // shown: as the user typed it
+    platform::Variant value;
+    std::string warning;  // the value is not valid in the device's present state
+  };
+  std::vector<Step> steps;
+  // The unlock parameter's value came out of sight (an environment variable, a prompt): no
+  // document names it.
+  bool code_hidden = false;
+};
+
+class DeviceSession {
+ public:
+  // Opens the link, finds the device and (unless told otherwise) refuses one this component
+  // does not describe. The session's host keeps the master and the link while this lives.
+  DeviceSession(Session& session, const DeviceOptions& options);
+
+  Session& session() { return session_; }
+  Online& online() { return *online_; }
+  // Where the device is: the URL as given ("sim:", "hart-ip://gateway" ...).
+  const std::string& link() const { return link_; }
+
+  // {"document": "identity", "device", "manufacturer", "tag", "deviceId", "deviceType",
+  // "manufacturerId", "revisions", "link", "access"}: command 0 and the tag read afresh.
+  refhost::Json identity(const std::string& language);
+
+  // Reads each variable (with the values its attributes follow and its unit); a name that
+  // cannot be read gets its error and does not stop the others. {"document": "read", "values":
+  // [variable or {"name", "error"}], "alongside": [the other tag], "access"}. `exit_status` is
+  // that of the first failure.
+  refhost::Json read(const std::vector<std::string>& names, const std::string& language, int& exit_status);
+
+  // Checks every value (type, enumeration, range with its unit and source, write access), each
+  // under the values written before it; throws saying why and sends nothing when one is refused.
+  WritePlan plan(const std::vector<Assignment>& writes, bool code_hidden = false);
+  // Shows what the plan would write, without sending: a "write" document with "dryRun": true.
+  refhost::Json dry_run(const WritePlan& plan, const std::string& language);
+  // Writes the plan in its order. Each value goes with the variable's edit actions as a host
+  // runs them: the pre-edit actions, then the value in the host and its post-edit actions
+  // (context code 1); what the actions changed on the device is written before the value; the
+  // actions that asked for the context code run again after the write (context code 2) and
+  // their state of the edit is dropped. {"document": "write", "dryRun": false, "written":
+  // [{"name", "value", "text", "warning", "actions": [{"method", "context", "wrote"}]}],
+  // "notes", "statusChange", "error"}; `exit_status` is that of the failure that stopped it.
+  refhost::Json apply(const WritePlan& plan, const std::string& language, int& exit_status);
+
+  // The device status and the additional status (command 48) in words: a "status" document.
+  refhost::Json status(const std::string& language);
+
+ private:
+  struct ActionRun {
+    std::string method;
+    std::int32_t context = 0;
+    std::vector<std::string> wrote;  // "parOperationCode = the device's service code"
+  };
+  // Runs one variable's write with its actions; throws OnlineError (of its kind) on a failure.
+  std::string write_one(const WritePlan::Step& step, std::vector<ActionRun>& runs);
+  void run_actions(const std::vector<std::string>& methods, std::int32_t context, std::vector<ActionRun>& runs,
+                   std::vector<std::string>* asked_context);
+
+  Session& session_;
+  std::unique_ptr<Online> online_;
+  std::string link_;
+  bool online_ready_ = false;  // the post-read actions that tell the component it is online have run
+};
+
+}  // namespace ddhost
