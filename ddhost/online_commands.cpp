@@ -115,10 +115,14 @@ std::string hidden_access_code(const WriteOptions& o) {
 constexpr std::string_view kAccessCode = refhost::profile::kUnlockVariable;
 
 // The "write" document as a person reads it.
-int show_write(const refhost::Json& doc, bool dry_run) {
+int show_write(Session& s, const refhost::Json& doc, bool dry_run) {
   for (const auto& w : *doc.get("written")->as_array()) {
-    std::cout << (dry_run ? "would write " : "wrote ") << *w.get("name")->as_string() << " = "
-              << printable_text(*w.get("text")->as_string()) << "\n";
+    // The value as the host holds it from the device (an access code by its level).
+    const auto& name = *w.get("name")->as_string();
+    const auto* value = w.get("value");
+    const std::string shown = value == nullptr || value->is_null() || dry_run ? *w.get("text")->as_string()
+                                                                            : s.host.value(name).to_text();
+    std::cout << (dry_run ? "would write " : "wrote ") << *w.get("name")->as_string() << " = " << printable_text(shown) << "\n";
     if (const auto* warning = w.get("warning")) std::cout << "  warning: " << *warning->as_string() << "\n";
     if (const auto* actions = w.get("actions"))
       for (const auto& a : *actions->as_array()) {
@@ -156,7 +160,7 @@ int write_values(const std::string& library, const WriteOptions& o,
     std::cout << doc.dump() << "\n";
     return status;
   }
-  return show_write(doc, o.dry_run);
+  return show_write(s, doc, o.dry_run);
 }
 
 struct StatusOptions {

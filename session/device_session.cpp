@@ -191,7 +191,9 @@ Json DeviceSession::dry_run(const WritePlan& plan, const std::string& language) 
   for (const auto& p : plan.steps) {
     if (!kept.count(p.name)) kept[p.name] = host.value(p.name);
     host.set_value(p.name, p.value);
-    auto e = written_entry(session_, *online_, p.name, language);
+    auto e = plan.code_hidden && access::holds_code(p.name)
+                 ? Json::object().set("name", p.name).set("value", Json()).set("text", "(not shown)")
+                 : written_entry(session_, *online_, p.name, language);
     if (!p.warning.empty()) e.set("warning", p.warning);
     done.push(std::move(e));
   }
@@ -307,6 +309,8 @@ Json DeviceSession::apply(const WritePlan& plan, const std::string& language, in
   Json done = Json::array();
   std::vector<std::string> notes;
   exit_status = kExitOk;
+  // A status bit that changes is told against the device's status before these writes.
+  online_->first_status = online_->last_status;
   std::string failure;
   for (const auto& p : plan.steps) {
     std::vector<ActionRun> runs;
@@ -318,8 +322,8 @@ Json DeviceSession::apply(const WritePlan& plan, const std::string& language, in
       failure = e.what();
       break;
     }
-    auto e = written_entry(s, *online_, p.name, language);
-    if (hidden(p.name)) e.set("text", "(not shown)");
+    auto e = hidden(p.name) ? Json::object().set("name", p.name).set("value", Json()).set("text", "(not shown)")
+                            : written_entry(s, *online_, p.name, language);
     const auto warnings = p.warning.empty() ? warning : warning.empty() ? p.warning : p.warning + "; " + warning;
     if (!warnings.empty()) e.set("warning", warnings);
     if (!runs.empty()) {

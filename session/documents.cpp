@@ -107,7 +107,8 @@ Json access_json(Session& s) {
 
 std::vector<std::string> offered_methods(Session& s) {
   // Every menu of the description: the diagnosis and linearisation menus hang from the host's
-  // standard entries, not from root_menu.
+  // standard entries, not from root_menu. And the procedures labelled for a person (a label of
+  // words, not an action's name), which a host offers beside its menus; never an abort method.
   std::vector<std::string> names;
   for (const auto& item : s.host.items().all()) {
     if (item->kind() != host::kind::kMenu) continue;
@@ -117,6 +118,14 @@ std::vector<std::string> offered_methods(Session& s) {
       if (auto e = std::dynamic_pointer_cast<refhost::RefMenuItem>(entry); e && e->ref_ && refhost::ref_kind(e->ref_) == host::kind::kMethod)
         if (const auto n = refhost::ref_name_of(e->ref_); std::find(names.begin(), names.end(), n) == names.end())
           names.push_back(n);
+  }
+  for (const auto& item : s.host.items().all()) {
+    if (item->kind() != host::kind::kMethod) continue;
+    const auto name = item->name();
+    const auto label = s.host.compute_method(name)->label_.value_or("");
+    if (label.find(' ') != std::string::npos && name.rfind("abort_", 0) != 0 &&
+        std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
   }
   return names;
 }

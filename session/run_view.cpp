@@ -1,5 +1,8 @@
 #include "run_view.hpp"
 
+#include "access.hpp"
+#include "online.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -87,12 +90,26 @@ std::string RunView::enum_text(const std::string& variable, const platform::Vari
   return {};
 }
 
+// An access code is shown by the level it opens, never by its digits.
+std::string RunView::shown(const std::string& name, const platform::Variant& value, bool typed) {
+  if (access::holds_code(name)) return access::shown_value(simulator_access_codes(s_.component.path()), name, value);
+  return typed ? value.typed_string() : value.to_text();
+}
+
+refhost::Json RunView::variant_json(const std::string& name, const platform::Variant& value) {
+  if (!access::holds_code(name) || value.empty()) return refhost::describe_variant(value);
+  return refhost::Json::object()
+      .set("type", std::string(platform::type_name(value.type())))
+      .set("value", refhost::Json())
+      .set("text", access::shown_value(simulator_access_codes(s_.component.path()), name, value));
+}
+
 std::string RunView::fields(const std::vector<refhost::FieldValue>& fields) {
   if (fields.empty()) return "(no data)";
   std::string out;
   for (const auto& f : fields) {
     out += out.empty() ? "" : ", ";
-    out += (f.name.empty() ? std::string("constant") : f.name) + " = " + f.value.to_text();
+    out += (f.name.empty() ? std::string("constant") : f.name) + " = " + shown(f.name, f.value, false);
     if (f.name.empty()) continue;
     const auto unit = unit_of(f.name);
     if (!unit.empty()) out += " " + unit;
@@ -164,7 +181,7 @@ void RunView::print(const RunEvent& e, std::ostream& out) {
       }
       if (!others.empty()) {
         std::string text;
-        for (const auto& v : others) text += (text.empty() ? "" : ", ") + v.name + " = " + v.value.typed_string();
+        for (const auto& v : others) text += (text.empty() ? "" : ", ") + v.name + " = " + shown(v.name, v.value, true);
         line() << "  saved " << text << "\n";
       }
       break;
@@ -220,7 +237,7 @@ void RunView::summary(std::ostream& out) {
     last[v.name] = v.value;
   }
   out << "saved:" << (order.empty() ? " (nothing)" : "") << "\n";
-  for (const auto& n : order) out << "  " << n << " = " << last[n].typed_string() << "\n";
+  for (const auto& n : order) out << "  " << n << " = " << shown(n, last[n], true) << "\n";
 }
 
 refhost::Json RunView::json() {
@@ -240,7 +257,7 @@ refhost::Json RunView::json() {
     last[v.name] = v.value;
   }
   Json saved = Json::object();
-  for (const auto& n : order) saved.set(n, refhost::describe_variant(last[n]));
+  for (const auto& n : order) saved.set(n, variant_json(n, last[n]));
   Json messages = Json::array();
   for (const auto& m : run_messages()) messages.push(m);
   return Json::object()
@@ -257,10 +274,10 @@ refhost::Json RunView::json() {
 
 refhost::Json RunView::event_json(const RunEvent& e) {
   using refhost::Json;
-  auto field_list = [](const std::vector<refhost::FieldValue>& fields) {
+  auto field_list = [this](const std::vector<refhost::FieldValue>& fields) {
     Json a = Json::array();
     for (const auto& f : fields)
-      a.push(Json::object().set("name", f.name.empty() ? Json() : Json(f.name)).set("value", refhost::describe_variant(f.value)));
+      a.push(Json::object().set("name", f.name.empty() ? Json() : Json(f.name)).set("value", variant_json(f.name, f.value)));
     return a;
   };
   switch (e.kind) {
@@ -277,7 +294,7 @@ refhost::Json RunView::event_json(const RunEvent& e) {
           .set("abortRequested", e.abort);
     case RunEvent::Kind::Save: {
       Json values = Json::object();
-      for (const auto& v : e.values) values.set(v.name, refhost::describe_variant(v.value));
+      for (const auto& v : e.values) values.set(v.name, variant_json(v.name, v.value));
       return Json::object().set("event", "save").set("values", std::move(values));
     }
     case RunEvent::Kind::Question:

@@ -37,6 +37,8 @@ class RunView {
   std::string unit_of(const std::string& variable);
   std::string enum_text(const std::string& variable, const platform::Variant& value);
   std::string fields(const std::vector<refhost::FieldValue>& fields);
+  std::string shown(const std::string& name, const platform::Variant& value, bool typed);
+  refhost::Json variant_json(const std::string& name, const platform::Variant& value);
   std::vector<std::string> run_messages();
   std::int32_t transaction_of(const refhost::RunEvent& e);
 

@@ -139,7 +139,7 @@ expect "service menu unlocked" 0 '^    \[menu\] service  \(SERVICE_MENU\)$' -- m
 expect "menu method entry" 0 '^  \[method\] ReadTableFromDevice_StdLin' -- menu LinMenu_00_00
 expect "unknown language" 2 'unknown language' -- menu --lang xx
 expect "parameter in imperial units" 0 '^  range:    0 to 787\.402  in$' -- describe parZeroDistance --set parDistanceUnit=47
-expect "parameter read-only and why" 0 '^  access:   read-only: its write condition does not hold \(parOperationCode = empty\)' -- describe parZeroDistance
+expect "parameter read-only and why" 0 '^  access:   read-only: its write condition does not hold \(parOperationCode = no code\); writable with the service code$' -- describe parZeroDistance
 expect "parameter writable with the code" 0 '^  access:   read-write' -- describe parZeroDistance --set parOperationCode=989
 expect "parameter in German" 0 '^parEmptyCalibration  "Leerabgleich"$' -- describe parEmptyCalibration --lang de
 expect "--name=VALUE as --name VALUE" 0 '^  unit:     ft  \(follows parDistanceUnit\)$' -- describe parEmptyCalibration --lang=de --set=parDistanceUnit=44
@@ -301,7 +301,7 @@ done
 dev="$tmp/device.state"
 expect "read live values" 0 '^tag  "Tag"$' -- read parMeasuredValue parCustomerUnit tag --device "$dev"
 expect "read the customer unit" 0 '^  value:    45  "m"$' -- read parCustomerUnit --device "$dev"
-expect "locked write refused" 1 'refused parOutputDamping=5: the component describes parOutputDamping as read-only now \(parOperationCode = 0\); nothing was sent' -- write parOutputDamping=5 --device "$dev"
+expect "locked write refused" 1 'refused parOutputDamping=5: the component describes parOutputDamping as read-only now \(parOperationCode holds 0 \(no code\)\); nothing was sent\. The user code opens it: enter it first \(ddhost write parOperationCode=… parOutputDamping=5, or --ask-code\)$' -- write parOutputDamping=5 --device "$dev"
 expect "locked write changed nothing" 0 '^  value:    1\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
 expect "unlocked write" 0 '^wrote parOutputDamping = 5$' -- write parOperationCode=958 parOutputDamping=5 --device "$dev"
 expect "the same device reads it back" 0 '^  value:    5\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
@@ -323,7 +323,7 @@ expect "table write on a locked device" 5 '^  abort method abort_WriteTableToDev
 expect "table read aborted at row 220" 5 '^  StatusCallback_StdLin = i16:21$|^  StatusCallback_StdLin = i32:21$' -- run ReadTableFromDevice_StdLin --abort-at 10
 expect "restart cancelled sends nothing" 5 '^exchanges: 0$' -- run Restart_Device --cancel
 expect "restart confirmed sends 42" 0 '^  1\. SendCommand command 42: ' -- run Restart_Device --yes
-expect "context 1 writes the service code" 0 '^  parOperationCode = i32:52417$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
+expect "context 1 writes the service code" 0 '^  parOperationCode = the device.s service code$' -- run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0
 expect "run as JSON" 5 '"abortRequested": true' -- run ReadTableFromDevice_StdLin --abort-at 3 --json
 expect "run as JSON names the abort method" 5 '^ +"abort_ReadTableFromDevice_StdLin"$' -- run ReadTableFromDevice_StdLin --abort-at 3 --json --scripted
 expect "device-set of an unknown parameter" 2 'the device has no parameter "isOnline"' -- run Restart_Device --device-set isOnline=1
@@ -361,9 +361,9 @@ expect_run "reset request" '^ \| parReset=u8:1 parReset_LOCAL=i32:0 variable_arr
 expect_run "alarm acknowledged" '^ \| parAcknowledgeAlarm=u8:1 parAcknowledgeAlarm_LOCAL=i32:0 variable_array_index=i16:68 175/1$' -- post_edit_parAcknowledgeAlarm_LOCAL --scripted --set parAcknowledgeAlarm_LOCAL=u8:1
 expect_run "no mapping record: nothing sent" '^$' -- post_read_parStartMappingRecord --scripted --set parStartMappingRecord=0
 expect_run "mapping record read" '^ 174/1$' -- post_read_parStartMappingRecord --scripted --set parStartMappingRecord=1
-expect_run "code kept aside in context 1" '^ \| parOperationCodeFlag=i32:1 parOperationCodeLocal=i32:958 parOperationCode=i32:52417$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=0 --set parOperationCode=i32:958
+expect_run "code kept aside in context 1" '^ \| parOperationCodeFlag=i32:1 parOperationCodeLocal=i32:null parOperationCode=i32:null$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=0 --set parOperationCode=i32:958
 expect_run "context 1 again clears the flag" '^ \| parOperationCodeFlag=i32:0$' -- backup_restore_parOperationCode --scripted --context 1 --set parOperationCodeFlag=1
-expect_run "code restored in another context" '^ 175/1 \| parOperationCode=i32:958 variable_array_index=i16:0$' -- backup_restore_parOperationCode --scripted --context 0 --set parOperationCodeLocal=i32:958
+expect_run "code restored in another context" '^ 175/1 \| parOperationCode=i32:null variable_array_index=i16:0$' -- backup_restore_parOperationCode --scripted --context 0 --set parOperationCodeLocal=i32:958
 expect_run "flag reset cancelled" '^ question:cancel abort\[\]$' -- Reset_Config_changed_Flag --cancel
 expect_run "flag reset" '^ question:ok 38/0$' -- Reset_Config_changed_Flag --yes
 expect_run "restart cancelled" '^ question:cancel abort\[\]$' -- Restart_Device --cancel
@@ -373,7 +373,7 @@ expect_run "flag refused in WHG mode is shown" '^ 38/0 display$' -- __ZEK__Reset
 expect_run "upload begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__init_upload
 expect_run "download begins with the address" '^ 174/1 \| variable_array_index=i32:13$' -- __ZEK__pre_download
 expect_run "download refused in WHG mode" '^ 174/3 \| __ZEK__abort_process=i16:1$' -- __ZEK__init_download --device-set parOperationMode=1
-expect_run "download unlocks with the user code" '^ 174/3 174/2 \| parOperationCode_BACKUP=i32:989 parOperationCode_DIAGNOSTIC=i32:958 175/2 174/1 \| parOperationCode=i32:958 variable_array_index=i32:13$' -- __ZEK__init_download --device-set parOperationCode=989
+expect_run "download unlocks with the user code" '^ 174/3 174/2 \| parOperationCode_BACKUP=i32:null parOperationCode_DIAGNOSTIC=i32:null 175/2 174/1 \| parOperationCode=i32:null variable_array_index=i32:13$' -- __ZEK__init_download --device-set parOperationCode=989
 expect_run "after a download in mode 1" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=1
 expect_run "after a download in mode 0" '^ \| S=i32:15 P=i32:0 \| S=i32:16 \| S=i32:17 \| parLinearisation=i16:241 variable_array_index=i32:55 175/1( \| Lin2index=i16:[0-9]+ 175/10 \| P=i32:[0-9]+){32} \| parLinearisation=i16:4 variable_array_index=i32:55 175/1 \| S=i32:19 \| S=i32:20 \| S=i32:18 P=i32:0 175/1$' -- __ZEK__post_download --scripted --set parLevelUllageMode=0 --set parLinearisation=u8:4
 expect_run "before an upload in mode 3" '^ \| S=i32:11 P=i32:0 \| S=i32:12 P=i32:0$' -- __ZEK__pre_upload --scripted --set parLevelUllageMode=3
@@ -619,7 +619,7 @@ expect "a download of the data set waits for recover" 1 'a download of this data
 sed 's|^device = .*|device = HART device 17/18/1|' dl.json.ddhost-recovery >other.ddhost-recovery
 expect "recover refuses the record of another device" 1 'is the record of the HART device 17/18/1, not of the HART device [0-9/]+ at hart-ip://.*nothing was written' -- recover other.ddhost-recovery
 expect "recover of a link's record refuses --device" 2 'record of a device on a link: give --link URL, not --device' -- recover dl.json.ddhost-recovery --device x.state
-expect "recover reaches the device from its record" 0 '^device left: access code 0 \(locked\)' -- recover dl.json.ddhost-recovery
+expect "recover reaches the device from its record" 0 '^device left: access code: 0 \(no code\)' -- recover dl.json.ddhost-recovery
 if [ -e dl.json.ddhost-recovery ]; then echo "FAIL the record is left after recover"; failed=$((failed + 1)); fi
 expect "the device holds its code again" 0 '^  value: +0 ' -- read parOperationCode --link "hart-ip://$hip"
 # The same from standard input: the record lies in the current folder under the device's identity.
@@ -638,7 +638,7 @@ st=$?
 if [ "$st" -eq 1 ] && grep -q "an earlier download to this device was interrupted; .*ddhost recover ${rec:-none}" "$tmp/out"; then
   echo "ok   a download from standard input waits for recover"; passed=$((passed + 1))
 else echo "FAIL a download from standard input with a record left: exit $st, $(head -3 "$tmp/out")"; failed=$((failed + 1)); fi
-expect "recover gives the device back its code" 0 '^device left: access code 0 \(locked\)' -- recover "${rec:-none}"
+expect "recover gives the device back its code" 0 '^device left: access code: 0 \(no code\)' -- recover "${rec:-none}"
 # A session that fails leaves its capture: the requests that went unanswered.
 expect "no device at polling address 7" 4 'no device identifies itself at polling address 7' -- \
   read tag --link "hart-ip://$hip" --address 7 --pcap failed.pcap

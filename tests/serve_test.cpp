@@ -66,6 +66,8 @@ class Serve : public ::testing::Test {
   }
   static httplib::Result get(const std::string& path, httplib::Headers h = auth()) { return client().Get(path.c_str(), h); }
   static json body(const httplib::Result& r) { return json::parse(r->body); }
+  // The message of an error document.
+  static std::string error_of(const httplib::Result& r) { return body(r)["error"]["message"].get<std::string>(); }
   // Writes through the API; the status.
   static int write(const std::string& name, const json& value) {
     auto r = post("/api/write", {{"name", name}, {"value", value}});
@@ -74,7 +76,7 @@ class Serve : public ::testing::Test {
   static json read_one(const std::string& name) {
     auto r = post("/api/read", {{"names", {name}}});
     EXPECT_EQ(r->status, 200) << r->body;
-    return body(r)["variables"][0];
+    return body(r)["values"][0];
   }
   void TearDown() override { write("parOperationCode", "0"); }
 
@@ -185,7 +187,7 @@ TEST_F(Serve, EveryApiRouteRefusesAMissingOrWrongTokenAForeignOriginAndAForeignH
   // Nothing of it reached the device: no access code, no run.
   auto s = get("/api/run");
   EXPECT_FALSE(body(s)["running"].get<bool>());
-  EXPECT_EQ(read_one("parOperationCode")["value"], 0);
+  EXPECT_EQ(read_one("parOperationCode")["value"]["value"], 0);
   // The page's own origin, and the page itself (no token needed for its files), are served.
   EXPECT_EQ(get("/api/run", auth({{"Origin", "http://" + host}, {"Sec-Fetch-Site", "same-origin"}}))->status, 200);
   EXPECT_EQ(get("/api/run", auth({{"Host", "localhost:" + std::to_string(port_)}}))->status, 200);
@@ -208,33 +210,36 @@ TEST_F(Serve, IdentityAndMenuInEachLanguage) {
   EXPECT_FALSE(id["device"].get<std::string>().empty());
   EXPECT_FALSE(id["manufacturer"].get<std::string>().empty());
   EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
-  ASSERT_EQ(id["status"]["catalog"].size(), 7u);
-  EXPECT_EQ(id["status"]["catalog"][0]["name"], "device_status");
-  EXPECT_EQ(id["status"]["catalog"][0]["bits"].size(), 8u);
-  EXPECT_EQ(id["status"]["access"]["level"], "none");
-  EXPECT_EQ(id["status"]["access"]["variable"], "parOperationCode");  // where the page writes a code
+  EXPECT_EQ(id["document"], "identity");
+  auto status = body(get("/api/status"));
+  EXPECT_EQ(status["document"], "status");
+  ASSERT_EQ(status["status"].size(), 7u);
+  EXPECT_EQ(status["status"][0]["name"], "device_status");
+  EXPECT_EQ(status["access"]["level"], "none");
+  EXPECT_EQ(status["access"]["variable"], "parOperationCode");  // where the page writes a code
 
   auto en = body(get("/api/menu?lang=en")), de = body(get("/api/menu?lang=de"));
-  ASSERT_FALSE(en["root"]["entries"].empty());
-  EXPECT_EQ(en["root"]["name"], "root_menu");
+  ASSERT_FALSE(en["menu"]["items"].empty());
+  EXPECT_EQ(en["menu"]["name"], "root_menu");
   EXPECT_NE(en.dump(), de.dump());  // labels in German
   // The service menu appears once the device holds the code that opens it.
   auto count = [](const json& node, const auto& self) -> std::size_t {
     std::size_t n = 1;
-    for (const auto& e : node["entries"]) n += self(e, self);
+    if (node.contains("items"))
+      for (const auto& e : node["items"]) n += self(e, self);
     return n;
   };
   ASSERT_EQ(write("parOperationCode", "976"), 200);
   auto service = body(get("/api/menu?lang=en"));
   EXPECT_EQ(service["access"]["level"], "serviceMenu");
-  EXPECT_GT(count(service["root"], count), count(en["root"], count));
+  EXPECT_GT(count(service["menu"], count), count(en["menu"], count));
   ASSERT_EQ(write("parOperationCode", "0"), 200);
 
   auto methods = body(get("/api/methods"))["methods"];
   bool restart = false, diagnosis = false;
   for (const auto& m : methods) {
     restart = restart || (m["name"] == "Restart_Device" && m["label"] == "Restart Device");
-    diagnosis = diagnosis || (m["name"] == "WriteTableToDevice_StdLin" && m["inMenu"].get<bool>());
+    diagnosis = diagnosis || m["name"] == "WriteTableToDevice_StdLin";
     EXPECT_NE(m["name"].get<std::string>().rfind("abort_", 0), 0u) << m.dump();
   }
   EXPECT_TRUE(restart) << methods.dump();
@@ -242,16 +247,15 @@ TEST_F(Serve, IdentityAndMenuInEachLanguage) {
   for (const char* bad : {"xx", "EN", "", "de;drop"}) {
     auto b = get(std::string("/api/menu?lang=") + bad);
     EXPECT_EQ(b->status, 400) << bad;
-    EXPECT_NE(body(b)["error"].get<std::string>().find("unknown language"), std::string::npos);
+    EXPECT_NE(error_of(b).find("unknown language"), std::string::npos);
   }
 }
 
 TEST_F(Serve, ReadGoodAndBadInput) {
   auto v = read_one("parOutputDamping");
   EXPECT_EQ(v["name"], "parOutputDamping");
-  EXPECT_TRUE(v["readable"].get<bool>());
-  EXPECT_FALSE(v["writable"].get<bool>());  // no access code yet
-  EXPECT_NE(v["access"].get<std::string>().find("parOperationCode"), std::string::npos);
+  EXPECT_EQ(v["access"], "read-only");  // no access code yet
+  EXPECT_EQ(v["accessText"], "read-only: writable with the user code");
   EXPECT_FALSE(v["unit"].get<std::string>().empty());
   EXPECT_TRUE(v["range"].is_object());
 
@@ -276,7 +280,7 @@ TEST_F(Serve, ReadGoodAndBadInput) {
     auto r = client().Post("/api/read", auth(), c.body, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
-    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+    EXPECT_NE(error_of(r).find(c.says), std::string::npos) << c.what << ": " << r->body;
   }
 }
 
@@ -301,7 +305,7 @@ TEST_F(Serve, WriteIsCheckedByTheComponentRefusedWithoutTheCodeAndReadBack) {
   for (const auto& c : refused) {
     auto r = post("/api/write", c.body);
     EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
-    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+    EXPECT_NE(error_of(r).find(c.says), std::string::npos) << c.what << ": " << r->body;
   }
   EXPECT_EQ(read_one("parOutputDamping")["value"], before);  // nothing was written
 
@@ -317,12 +321,12 @@ TEST_F(Serve, WriteIsCheckedByTheComponentRefusedWithoutTheCodeAndReadBack) {
   for (const auto& c : out_of_range) {
     auto r = post("/api/write", c.body);
     EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
-    EXPECT_NE(body(r)["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r->body;
+    EXPECT_NE(error_of(r).find(c.says), std::string::npos) << c.what << ": " << r->body;
   }
   auto w = post("/api/write", {{"name", "parOutputDamping"}, {"value", 5}});
   ASSERT_EQ(w->status, 200) << w->body;
-  EXPECT_EQ(body(w)["variable"]["value"], 5.0);
-  EXPECT_EQ(read_one("parOutputDamping")["value"], 5.0);  // read back from the device
+  EXPECT_EQ(body(w)["written"][0]["value"]["value"], 5.0);
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"], 5.0);  // read back from the device
   // An enumeration value outside its values is refused here.
   auto e = post("/api/write", {{"name", "parOutputOnAlarm"}, {"value", "77"}});
   EXPECT_EQ(e->status, 422) << e->body;
@@ -339,7 +343,7 @@ TEST_F(Serve, TwoPagesWritingAtOnceAreServedOneAtATime) {
   a.join();
   b.join();
   EXPECT_EQ(failures, 0);
-  const double last = read_one("parOutputDamping")["value"].get<double>();
+  const double last = read_one("parOutputDamping")["value"]["value"].get<double>();
   EXPECT_TRUE(last == 19.0 || last == 29.0) << last;  // one page's last write, whole
 }
 
@@ -362,7 +366,7 @@ TEST_F(Serve, ARunAsksItsQuestionThroughTheEventsAndHoldsTheDeviceUntilItEnds) {
   EXPECT_EQ(post("/api/run", {{"method", "Restart_Device"}})->status, 409);
   auto busy = post("/api/write", {{"name", "parOperationCode"}, {"value", "958"}});
   EXPECT_EQ(busy->status, 409);
-  EXPECT_NE(body(busy)["error"].get<std::string>().find("Restart_Device is running"), std::string::npos);
+  EXPECT_NE(error_of(busy).find("Restart_Device is running"), std::string::npos);
   auto state = body(get("/api/run"));
   EXPECT_TRUE(state["running"].get<bool>());
   EXPECT_EQ(state["question"]["id"], (*q)["id"]);
@@ -407,7 +411,7 @@ TEST_F(Serve, UploadDownloadAndCompare) {
 
   // The device changes: the comparison shows it, the download writes the file's value back.
   ASSERT_EQ(write("parOperationCode", "958"), 200);
-  const double kept = read_one("parOutputDamping")["value"].get<double>();
+  const double kept = read_one("parOutputDamping")["value"]["value"].get<double>();
   ASSERT_EQ(write("parOutputDamping", kept + 3), 200);
   auto diff = client().Post("/api/diff?lang=de", auth(), up->body, "application/json");
   ASSERT_EQ(diff->status, 200) << diff->body;
@@ -421,7 +425,7 @@ TEST_F(Serve, UploadDownloadAndCompare) {
   const auto down_body = body(down);
   for (const auto& w : down_body["written"]) written = written || w["name"] == "parOutputDamping";
   EXPECT_TRUE(written) << down->body;
-  EXPECT_EQ(read_one("parOutputDamping")["value"].get<double>(), kept);
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"].get<double>(), kept);
 
   // Files that are refused before anything is sent.
   auto out_of_range = file;
@@ -441,7 +445,7 @@ TEST_F(Serve, UploadDownloadAndCompare) {
       EXPECT_TRUE(body(r).contains("error"));
     }
   }
-  EXPECT_EQ(read_one("parOutputDamping")["value"].get<double>(), kept + 1);  // untouched
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"].get<double>(), kept + 1);  // untouched
 }
 
 TEST_F(Serve, TheTrendGainsPointsWithUnits) {
@@ -466,8 +470,8 @@ TEST(ServeLink, TheDeviceThroughALinkUrl) {
   so.link = "sim:";
   ddhost::serve::Service service(so);
   auto id = service.identity("en");
-  EXPECT_EQ(id["link"], "sim:");
-  EXPECT_GT(id["deviceId"].get<std::int64_t>(), 0);
+  EXPECT_EQ(*id.get("link")->as_string(), "sim:");
+  EXPECT_GT(id.get("deviceId")->as_integer().value_or(0), 0);
   so.link = "carrier-pigeon://tank";
   EXPECT_THROW(ddhost::serve::Service{so}, links::UrlError);
 }
