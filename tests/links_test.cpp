@@ -38,7 +38,9 @@ TEST(LinkUrl, EveryFormItTakes) {
   const GoodUrl cases[] = {
       {"sim:", Scheme::Sim, "", "", 5094, false, false, 0},
       {"sim:dev.state", Scheme::Sim, "dev.state", "", 5094, false, false, 0},
-      {"sim:/tmp/a?b", Scheme::Sim, "/tmp/a?b", "", 5094, false, false, 0},  // a path is taken whole
+      {"sim:/tmp/a.state?address=2", Scheme::Sim, "/tmp/a.state", "", 5094, false, false, 2},
+      {"sim:?address=63", Scheme::Sim, "", "", 5094, false, false, 63},
+      {"sim:dev.state?address=0", Scheme::Sim, "dev.state", "", 5094, false, false, 0},
       {"hart-ip://127.0.0.1", Scheme::HartIp, "", "127.0.0.1", 5094, false, false, 0},
       {"hart-ip://gw.local:20004", Scheme::HartIp, "", "gw.local", 20004, false, false, 0},
       {"hart-ip://127.0.0.1?udp", Scheme::HartIp, "", "127.0.0.1", 5094, true, false, 0},
@@ -65,7 +67,14 @@ TEST(LinkUrl, EveryFormItTakes) {
 
 TEST(LinkUrl, RefusalsSayWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "not a link this program knows; it takes sim:, sim:FILE, hart-ip://"},
+      {"", "not a link this program knows; it takes sim:[FILE][?address=N], hart-ip://"},
+      {"sim:/tmp/a?b", "a sim link takes the option \"address=N\" alone, not \"b\""},
+      {"sim:a.state?rts", "a sim link takes the option \"address=N\" alone, not \"rts\""},
+      {"sim:a.state?address=64", "the polling address \"64\" is not 0 to 63"},
+      {"sim:a.state?address=2x", "the polling address \"2x\" is not 0 to 63"},
+      {"sim:a.state?address", "the polling address \"\" is not 0 to 63"},
+      {"sim:a.state?address=1&address=2", "the option \"address\" is given twice"},
+      {"sim:a.state?", "an empty option"},
       {"tcp://host", "not a link this program knows"},
       {"SIM:", "not a link this program knows"},
       {"hart-ip:host", "a HART-IP link is written hart-ip://HOST[:PORT][?udp]"},
