@@ -303,6 +303,16 @@ done
 dev="$tmp/device.state"
 expect "read live values" 0 '^tag  "Tag"$' -- read parMeasuredValue parCustomerUnit tag --device "$dev"
 expect "read the customer unit" 0 '^  value:    45  "m"$' -- read parCustomerUnit --device "$dev"
+# A device without a state file gets one at its first change, not before.
+fresh="$tmp/fresh.state"
+expect "read of a device without a file" 0 '^tag  "Tag"$' -- read tag --device "$fresh"
+expect "write refused by ddhost, device without a file" 1 'refused parOutputDamping=5' -- write parOutputDamping=5 --device "$fresh"
+expect "writes refused by the device, device without a file" 5 'command 175 transaction 1: response code 16 "Access restricted"' -- run WriteTableToDevice_StdLin --device "$fresh"
+if [ -e "$fresh" ]; then echo "FAIL commands that changed nothing made $fresh"; failed=$((failed + 1))
+else echo "ok   commands that changed nothing made no state file"; passed=$((passed + 1)); fi
+expect "the first change makes the file" 0 '^wrote parOperationCode = ' -- write parOperationCode=958 --device "$fresh"
+if grep -qx 'parameter.0 = 958' "$fresh" 2>/dev/null; then echo "ok   the state file holds the change"; passed=$((passed + 1))
+else echo "FAIL no state file after a change: $(ls "$tmp")"; failed=$((failed + 1)); fi
 # sim:FILE?address=N polls the simulated transmitter at the address its state holds.
 moved="$tmp/moved.state"
 expect "a device moved to polling address 2" 0 '^wrote parCommAddress = ' -- write parOperationCode=958 tag=MOVED parCommAddress=2 --device "$moved"

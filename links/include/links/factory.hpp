@@ -2,7 +2,8 @@
 // One factory opens every kind of link from a URL:
 //
 //   sim:                          the simulated transmitter in this process, in its factory state
-//   sim:FILE                      the same, its state kept in FILE (read at the start, written on every change)
+//   sim:FILE                      the same, its state kept in FILE (read at the start, written on every
+//                                 change; no file is made until the state first changes)
 //   sim:[FILE]?address=N          the same, polled at polling address N (0 to 63); FILE is all before "?"
 //   hart-ip://HOST[:PORT][?udp]   a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default
 //   serial:PATH[?rts][&address=N] a HART modem on a serial port; ?rts keys the modem's transmitter with
