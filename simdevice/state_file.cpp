@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -221,10 +222,12 @@ State parse_state(const std::string& text, const std::string& source) {
   return s;
 }
 
-State load_state(const std::string& path) {
+namespace {
+// The state the file holds; nothing when there is no file.
+std::optional<State> read_state_file(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return State::factory();
+    if (errno == ENOENT) return std::nullopt;
     throw StateFileError(path + ": " + std::strerror(errno));
   }
   try {
@@ -233,6 +236,9 @@ State load_state(const std::string& path) {
     throw StateFileError(e.what());
   }
 }
+}  // namespace
+
+State load_state(const std::string& path) { return read_state_file(path).value_or(State::factory()); }
 
 void save_state(const std::string& path, const State& state) {
   try {
@@ -240,6 +246,24 @@ void save_state(const std::string& path, const State& state) {
   } catch (const files::FileError& e) {
     throw StateFileError(e.what());
   }
+}
+
+StateFile::StateFile(std::string path) : path_(std::move(path)) {
+  auto read = read_state_file(path_);
+  exists_ = read.has_value();
+  kept_ = read ? std::move(*read) : State::factory();
+}
+
+void StateFile::keep(const State& state) {
+  if (state == kept_) return;
+  if (!exists_) {
+    auto fresh = state;
+    fresh.cold_start = kept_.cold_start;
+    if (fresh == kept_) return;
+  }
+  save_state(path_, state);
+  kept_ = state;
+  exists_ = true;
 }
 
 }  // namespace simdevice

@@ -24,4 +24,29 @@ State parse_state(const std::string& text, const std::string& source);
 State load_state(const std::string& path);
 void save_state(const std::string& path, const State& state);
 
+// A device's state kept in its file from one run to the next. The file is written only when the
+// device holds something other than what the file holds. A device that has no file yet is in its
+// factory state and gets a file once it holds anything else; its cold-start flag alone does not
+// count (a fresh device reports it on its first reply and clears it, and the next run without a
+// file meets a fresh device again). So reading a device, or a write it refuses, leaves no file
+// behind.
+class StateFile {
+ public:
+  // Reads the file; StateFileError when it is damaged.
+  explicit StateFile(std::string path);
+
+  const std::string& path() const { return path_; }
+  // What the file holds; the factory state while there is no file.
+  const State& state() const { return kept_; }
+  bool exists() const { return exists_; }
+  // Writes `state` to the file when it differs from what the file holds (StateFileError when it
+  // cannot be written).
+  void keep(const State& state);
+
+ private:
+  std::string path_;
+  bool exists_ = false;
+  State kept_;
+};
+
 }  // namespace simdevice

@@ -10,6 +10,7 @@
 
 #include "dataset/data_set.hpp"
 #include "dataset/offline_edit.hpp"
+#include "dataset/recovery.hpp"
 #include "dataset/transfer.hpp"
 #include "loader.hpp"
 #include "online.hpp"
@@ -273,6 +274,19 @@ TEST_F(DataSetTest, DownloadInProtectedModeWritesNothing) {
     EXPECT_NE(std::string(e.what()).find("Download aborted, device is in WHG Mode."), std::string::npos) << e.what();
   }
   EXPECT_EQ(slurp(dev), before);
+}
+
+// A recovery record names a simulated device by its state file's full path, links resolved; a
+// device that has no file yet (nothing has changed it) by the file it becomes, so that the record
+// of a download killed after its first write still names the device.
+TEST_F(DataSetTest, ARecordNamesADeviceWithoutAFileByTheFileItBecomes) {
+  fs::create_directories(dir_ / "real");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "link");
+  const auto file = (dir_ / "link" / "device.state").string();
+  const auto key = ds::device_key(file);
+  EXPECT_EQ(key, (fs::canonical(dir_ / "real") / "device.state").string());
+  simdevice::save_state(file, simdevice::State::factory());
+  EXPECT_EQ(ds::device_key(file), key);
 }
 
 TEST_F(DataSetTest, OfflineUnitChangeConvertsTheDistanceValues) {

@@ -206,6 +206,8 @@ refuse "--device empty" '--device: needs a path' -- read tag --device ""
 refuse "--device overlong" '--device: longer than 4096' -- write tag=LT --device "$long"
 refuse "--device twice" '--device: given more than once' -- run Restart_Device --device dev.state --device dev2.state
 refuse "--device without its file" '--device: needs a value' -- read tag --device
+refuse "--link sim: with another option" '--link: sim:dev\.state\?rts: a sim link takes the option "address=N" alone, not "rts"' -- read tag --link 'sim:dev.state?rts'
+refuse "--link sim: beyond address 63" '--link: sim:dev\.state\?address=64: the polling address "64" is not 0 to 63' -- read tag --link 'sim:dev.state?address=64'
 refuse "--device-set malformed" '--device-set: malformed "parOperationCode"' -- run Restart_Device --device dev.state --device-set parOperationCode
 refuse "--device-set overlong" '--device-set: longer than 4096' -- run Restart_Device --device-set "$long"
 refuse "--device-set with --scripted" '--(device-set|scripted): not together with --(scripted|device-set)' -- run Restart_Device --scripted --device-set parOperationCode=958
@@ -301,6 +303,21 @@ done
 dev="$tmp/device.state"
 expect "read live values" 0 '^tag  "Tag"$' -- read parMeasuredValue parCustomerUnit tag --device "$dev"
 expect "read the customer unit" 0 '^  value:    45  "m"$' -- read parCustomerUnit --device "$dev"
+# A device without a state file gets one at its first change, not before.
+fresh="$tmp/fresh.state"
+expect "read of a device without a file" 0 '^tag  "Tag"$' -- read tag --device "$fresh"
+expect "write refused by ddhost, device without a file" 1 'refused parOutputDamping=5' -- write parOutputDamping=5 --device "$fresh"
+expect "writes refused by the device, device without a file" 5 'command 175 transaction 1: response code 16 "Access restricted"' -- run WriteTableToDevice_StdLin --device "$fresh"
+if [ -e "$fresh" ]; then echo "FAIL commands that changed nothing made $fresh"; failed=$((failed + 1))
+else echo "ok   commands that changed nothing made no state file"; passed=$((passed + 1)); fi
+expect "the first change makes the file" 0 '^wrote parOperationCode = ' -- write parOperationCode=958 --device "$fresh"
+if grep -qx 'parameter.0 = 958' "$fresh" 2>/dev/null; then echo "ok   the state file holds the change"; passed=$((passed + 1))
+else echo "FAIL no state file after a change: $(ls "$tmp")"; failed=$((failed + 1)); fi
+# sim:FILE?address=N polls the simulated transmitter at the address its state holds.
+moved="$tmp/moved.state"
+expect "a device moved to polling address 2" 0 '^wrote parCommAddress = ' -- write parOperationCode=958 tag=MOVED parCommAddress=2 --device "$moved"
+expect "sim: with the address it answers at" 0 '^  value:    MOVED$' -- read tag --link "sim:$moved?address=2"
+expect "sim: without it meets silence" 4 'no device identifies itself at polling address 0 of simulated transmitter' -- read tag --link "sim:$moved"
 expect "locked write refused" 1 'refused parOutputDamping=5: the component describes parOutputDamping as read-only now \(parOperationCode holds 0 \(no code\)\); nothing was sent\. The user code opens it: enter it first \(ddhost write parOperationCode=… parOutputDamping=5, or --ask-code\)$' -- write parOutputDamping=5 --device "$dev"
 expect "locked write changed nothing" 0 '^  value:    1\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
 expect "unlocked write" 0 '^wrote parOutputDamping = 5$' -- write parOperationCode=958 parOutputDamping=5 --device "$dev"

@@ -2,13 +2,16 @@
 // simulated transmitter's link owning its device (a session may outlive whoever made it).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "hart/codec.hpp"
 #include "hart/frame.hpp"
 #include "links/factory.hpp"
+#include "simdevice/device.hpp"
 #include "simdevice/state_file.hpp"
 
 namespace {
@@ -38,7 +41,9 @@ TEST(LinkUrl, EveryFormItTakes) {
   const GoodUrl cases[] = {
       {"sim:", Scheme::Sim, "", "", 5094, false, false, 0},
       {"sim:dev.state", Scheme::Sim, "dev.state", "", 5094, false, false, 0},
-      {"sim:/tmp/a?b", Scheme::Sim, "/tmp/a?b", "", 5094, false, false, 0},  // a path is taken whole
+      {"sim:/tmp/a.state?address=2", Scheme::Sim, "/tmp/a.state", "", 5094, false, false, 2},
+      {"sim:?address=63", Scheme::Sim, "", "", 5094, false, false, 63},
+      {"sim:dev.state?address=0", Scheme::Sim, "dev.state", "", 5094, false, false, 0},
       {"hart-ip://127.0.0.1", Scheme::HartIp, "", "127.0.0.1", 5094, false, false, 0},
       {"hart-ip://gw.local:20004", Scheme::HartIp, "", "gw.local", 20004, false, false, 0},
       {"hart-ip://127.0.0.1?udp", Scheme::HartIp, "", "127.0.0.1", 5094, true, false, 0},
@@ -65,7 +70,14 @@ TEST(LinkUrl, EveryFormItTakes) {
 
 TEST(LinkUrl, RefusalsSayWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "not a link this program knows; it takes sim:, sim:FILE, hart-ip://"},
+      {"", "not a link this program knows; it takes sim:[FILE][?address=N], hart-ip://"},
+      {"sim:/tmp/a?b", "a sim link takes the option \"address=N\" alone, not \"b\""},
+      {"sim:a.state?rts", "a sim link takes the option \"address=N\" alone, not \"rts\""},
+      {"sim:a.state?address=64", "the polling address \"64\" is not 0 to 63"},
+      {"sim:a.state?address=2x", "the polling address \"2x\" is not 0 to 63"},
+      {"sim:a.state?address", "the polling address \"\" is not 0 to 63"},
+      {"sim:a.state?address=1&address=2", "the option \"address\" is given twice"},
+      {"sim:a.state?", "an empty option"},
       {"tcp://host", "not a link this program knows"},
       {"SIM:", "not a link this program knows"},
       {"hart-ip:host", "a HART-IP link is written hart-ip://HOST[:PORT][?udp]"},
@@ -154,6 +166,90 @@ TEST(LinkFactory, TransportsNotBuiltAreRefusedByName) {
       // a transport of this build may fail otherwise (nothing listens there): that is its own test's business
     }
   }
+}
+
+// The simulated transmitter's state file is written when its state changes, and only then.
+struct SimSession {
+  explicit SimSession(const std::string& url, links::LinkOptions options = {}) : link(links::make_link(url, std::move(options))) {
+    link->open(hart::deadline_in(std::chrono::milliseconds(100)));
+  }
+  // The reply to a command: command 0 at polling address 0, any other at the device's long address.
+  hart::Frame send(std::uint8_t command, std::vector<std::uint8_t> data = {}) {
+    const auto& id = simdevice::kIdentity;
+    const auto address = command == 0 ? hart::Address::polling_address(0)
+                                      : hart::Address::long_address({id.manufacturer, id.device_type, id.device_id});
+    const auto bytes = link->transfer(hart::encode({.address = address, .command = command, .data = std::move(data)}, 5),
+                                      hart::deadline_in(std::chrono::milliseconds(100)));
+    return hart::decode(bytes).to_frame();
+  }
+  // Command 175: parameter `number` written with `value` (the bytes its wire type takes).
+  std::uint8_t write(std::uint16_t number, std::vector<std::uint8_t> value) {
+    value.insert(value.begin(), {static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)});
+    return send(175, std::move(value)).response_code;
+  }
+  std::unique_ptr<hart::FrameLink> link;
+};
+
+std::vector<std::uint8_t> f32(float v) {
+  std::vector<std::uint8_t> b(4);
+  hart::codec::put_float(b, v);
+  return b;
+}
+
+TEST(LinkFactory, SimulatedTransmitterWritesItsFileOnlyWhenItsStateChanges) {
+  TempDir dir;
+  const auto file = (dir.path / "device.state").string();
+  const auto damping = simdevice::number::kOutputDamping;
+  {
+    // A fresh device, read and refused a write: no file. It reports its cold start and clears
+    // the flag, which is no change worth a file.
+    SimSession sim("sim:" + file);
+    EXPECT_TRUE(sim.send(0).device_status & simdevice::status::kColdStart);
+    EXPECT_FALSE(sim.send(0).device_status & simdevice::status::kColdStart);
+    EXPECT_EQ(sim.send(174, {0, damping}).response_code, simdevice::rc::kSuccess);
+    EXPECT_EQ(sim.write(damping, f32(5)), simdevice::rc::kAccessRestricted);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  {
+    // A state prepared before the device answers that is its factory state: still none.
+    SimSession sim("sim:" + file, {.prepare_sim_state = [](simdevice::State& s) { s.parameters[simdevice::number::kOutputDamping] = 1.0; }});
+    EXPECT_TRUE(sim.send(0).device_status & simdevice::status::kColdStart) << "the next run meets a fresh device";
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  {
+    // An accepted write makes the file.
+    SimSession sim("sim:" + file);
+    EXPECT_EQ(sim.write(simdevice::number::kOperationCode, {0x03, 0xBE}), simdevice::rc::kSuccess);  // the user code, 958
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(sim.write(damping, f32(5)), simdevice::rc::kSuccess);
+  }
+  auto kept = simdevice::load_state(file);
+  EXPECT_EQ(std::get<double>(kept.parameters.at(damping)), 5.0);
+  EXPECT_TRUE(kept.config_changed);
+  EXPECT_FALSE(kept.cold_start);
+  const auto inode = [&] {
+    struct ::stat st{};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  {
+    // Reads, a refused write and a write of the code the device holds leave the file that is
+    // there as it is: not even written again (a new file would be a new inode).
+    SimSession sim("sim:" + file);
+    EXPECT_FALSE(sim.send(0).device_status & simdevice::status::kColdStart);
+    EXPECT_EQ(sim.send(174, {0, damping}).response_code, simdevice::rc::kSuccess);
+    EXPECT_EQ(sim.write(damping, f32(300)), simdevice::rc::kTooLarge);
+    EXPECT_EQ(sim.write(simdevice::number::kOperationCode, {0x03, 0xBE}), simdevice::rc::kSuccess);
+  }
+  EXPECT_EQ(inode(), first);
+  {
+    // A restart of a device that has a file: its cold start is kept for the next run to see.
+    SimSession sim("sim:" + file);
+    EXPECT_EQ(sim.send(42).response_code, simdevice::rc::kSuccess);
+  }
+  EXPECT_TRUE(simdevice::load_state(file).cold_start);
+  EXPECT_TRUE(SimSession("sim:" + file).send(0).device_status & simdevice::status::kColdStart);
 }
 
 TEST(LinkFactory, DamagedStateFileIsRefusedNotReplaced) {

@@ -39,6 +39,15 @@ std::vector<std::pair<std::string, std::string>> options_of(std::string_view url
   return out;
 }
 
+// The option "address=N": the polling address the device is found at, 0 to 63.
+std::uint8_t polling_address(std::string_view url, const std::string& value) {
+  unsigned a = 0;
+  if (!number(std::string_view(value), a) || a > 63) refuse(url, "the polling address \"" + value + "\" is not 0 to 63");
+  return static_cast<std::uint8_t>(a);
+}
+
+std::string option_text(const std::string& name, const std::string& value) { return name + (value.empty() ? "" : "=" + value); }
+
 LinkUrl hart_ip(std::string_view url, std::string_view rest) {
   LinkUrl u{.scheme = LinkUrl::Scheme::HartIp, .text = std::string(url)};
   const auto q = rest.find('?');
@@ -48,7 +57,7 @@ LinkUrl hart_ip(std::string_view url, std::string_view rest) {
       if (name == "udp" && value.empty())
         u.udp = true;
       else
-        refuse(url, "a hart-ip link takes the option \"udp\" alone, not \"" + name + (value.empty() ? "" : "=" + value) + "\"");
+        refuse(url, "a hart-ip link takes the option \"udp\" alone, not \"" + option_text(name, value) + "\"");
     }
   std::string_view host = authority, port;
   if (!authority.empty() && authority.front() == '[') {  // [IPv6]:port
@@ -78,6 +87,21 @@ LinkUrl hart_ip(std::string_view url, std::string_view rest) {
   return u;
 }
 
+// sim:[FILE][?address=N]: the file is everything before the first "?".
+LinkUrl simulated(std::string_view url, std::string_view rest) {
+  LinkUrl u{.scheme = LinkUrl::Scheme::Sim, .text = std::string(url)};
+  const auto q = rest.find('?');
+  u.path = std::string(rest.substr(0, q));
+  if (q != std::string_view::npos)
+    for (const auto& [name, value] : options_of(url, rest.substr(q + 1))) {
+      if (name == "address")
+        u.polling_address = polling_address(url, value);
+      else
+        refuse(url, "a sim link takes the option \"address=N\" alone, not \"" + option_text(name, value) + "\"");
+    }
+  return u;
+}
+
 LinkUrl serial(std::string_view url, std::string_view rest) {
   LinkUrl u{.scheme = LinkUrl::Scheme::Serial, .text = std::string(url)};
   const auto q = rest.find('?');
@@ -88,11 +112,9 @@ LinkUrl serial(std::string_view url, std::string_view rest) {
       if (name == "rts" && value.empty()) {
         u.rts = true;
       } else if (name == "address") {
-        unsigned a = 0;
-        if (!number(std::string_view(value), a) || a > 63) refuse(url, "the polling address \"" + value + "\" is not 0 to 63");
-        u.polling_address = static_cast<std::uint8_t>(a);
+        u.polling_address = polling_address(url, value);
       } else {
-        refuse(url, "a serial link takes the options \"rts\" and \"address=N\", not \"" + name + (value.empty() ? "" : "=" + value) + "\"");
+        refuse(url, "a serial link takes the options \"rts\" and \"address=N\", not \"" + option_text(name, value) + "\"");
       }
     }
   return u;
@@ -102,7 +124,7 @@ LinkUrl serial(std::string_view url, std::string_view rest) {
 
 LinkUrl parse_url(std::string_view text) {
   constexpr std::string_view sim = "sim:", hart_ip_scheme = "hart-ip://", serial_scheme = "serial:";
-  if (text.starts_with(sim)) return {.scheme = LinkUrl::Scheme::Sim, .text = std::string(text), .path = std::string(text.substr(sim.size()))};
+  if (text.starts_with(sim)) return simulated(text, text.substr(sim.size()));
   if (text.starts_with(hart_ip_scheme)) return hart_ip(text, text.substr(hart_ip_scheme.size()));
   if (text.starts_with(serial_scheme)) return serial(text, text.substr(serial_scheme.size()));
   if (text.starts_with("hart-ip:")) refuse(text, "a HART-IP link is written hart-ip://HOST[:PORT][?udp]");

@@ -1,6 +1,9 @@
 #include "dataset/recovery.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <set>
 
@@ -31,7 +34,14 @@ std::string flat(const std::string& v) {
 
 std::string recovery_path(const std::string& data_set) { return data_set + kSuffix; }
 
-std::string device_key(const std::string& device_file) { return platform::real_file(device_file); }
+std::string device_key(const std::string& device_file) {
+  // A state file not made yet (its device has not changed) is known by the file it will be.
+  if (::access(device_file.c_str(), F_OK) != 0 && errno == ENOENT) {
+    const auto folder = platform::real_file(folder_of(device_file));
+    return (folder == "/" ? "" : folder) + "/" + device_file.substr(device_file.rfind('/') + 1);
+  }
+  return platform::real_file(device_file);
+}
 
 std::string identity_key(const hart::Identity& id) {
   return "HART device " + std::to_string(id.manufacturer) + "/" + std::to_string(id.device_type) + "/" +

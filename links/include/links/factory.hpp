@@ -2,7 +2,9 @@
 // One factory opens every kind of link from a URL:
 //
 //   sim:                          the simulated transmitter in this process, in its factory state
-//   sim:FILE                      the same, its state kept in FILE (read at the start, written on every change)
+//   sim:FILE                      the same, its state kept in FILE (read at the start, written on every
+//                                 change; no file is made until the state first changes)
+//   sim:[FILE]?address=N          the same, polled at polling address N (0 to 63); FILE is all before "?"
 //   hart-ip://HOST[:PORT][?udp]   a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default
 //   serial:PATH[?rts][&address=N] a HART modem on a serial port; ?rts keys the modem's transmitter with
 //                                 RTS; address=N polls the device at polling address N (0 to 63)
@@ -43,7 +45,7 @@ struct LinkUrl {
   std::uint16_t port = kHartIpPort;
   bool udp = false;           // hart-ip over UDP
   bool rts = false;           // serial: key the modem's transmitter with RTS
-  std::uint8_t polling_address = 0;  // the device's polling address (serial: address=N)
+  std::uint8_t polling_address = 0;  // the device's polling address (sim: and serial: address=N)
 };
 
 // Parses a link URL; raises UrlError naming what is wrong.
@@ -70,6 +72,6 @@ std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions
 std::unique_ptr<hart::FrameLink> make_link(std::string_view url, const LinkOptions& options = {});
 
 // The accepted forms, for help texts and errors.
-inline constexpr std::string_view kUrlForms = "sim:, sim:FILE, hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]";
+inline constexpr std::string_view kUrlForms = "sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]";
 
 }  // namespace links
