@@ -73,6 +73,14 @@ class ProcedureAborted : public OnlineError {
   int exit_status() const override { return kExitAborted; }
 };
 
+// A failure of that exit status, with its message.
+[[noreturn]] inline void throw_failure(int status, const std::string& message) {
+  if (status == kExitDevice) throw DeviceRefusal(message);
+  if (status == kExitLink) throw LinkFailure(message);
+  if (status == kExitAborted) throw ProcedureAborted(message);
+  throw OnlineError(message);
+}
+
 // The same failure with another message: its kind (and so its exit status) kept.
 [[noreturn]] inline void rethrow_with(const OnlineError& e, const std::string& message) {
   if (dynamic_cast<const DeviceRefusal*>(&e) != nullptr) throw DeviceRefusal(message);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "access.hpp"
+#include "documents.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -333,7 +334,10 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
   try {
     return download_opened(s, online, set, progress, list, device, report, stopped, hooks);
   } catch (const std::exception& e) {
-    throw OnlineError(stopped(e.what()));
+    // The download stopped: the device is given back what it held, and the failure keeps its kind.
+    const auto f = failure_of(e);
+    if (f.status == kExitUsage) throw;
+    throw_failure(f.status, stopped(f.message));
   }
 }
 
