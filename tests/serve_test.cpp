@@ -12,11 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <optional>
 
 #include <filesystem>
 
 #include "dataset/recovery.hpp"
+#include "exit_status.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file_lock.hpp"
 #include "links/factory.hpp"
@@ -528,6 +533,132 @@ TEST(ServeRecovery, ARecordLeftBehindRefusesTheDownloadAndNoneIsLeftAfterOne) {
   EXPECT_EQ(done["written"][0]["name"], "parOutputDamping");
   EXPECT_FALSE(std::filesystem::exists(record)) << "the record outlives a download that ended";
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// What ddhost prints for a command line (with --json, an error goes to standard error as one
+// document), and its exit status.
+std::pair<std::string, int> ddhost_output(const std::string& args) {
+  const std::string command = std::string(DDHOST_PROGRAM) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return {"", -1};
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(p);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Two simulated transmitters in the same state: one the terminal reaches by its file, one the
+// page's server holds.
+class FrontEnds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("front_ends." + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    terminal_ = (dir_ / "terminal.state").string();
+    page_ = (dir_ / "page.state").string();
+    ddhost::serve::ServiceOptions so;
+    so.library = ddhost::default_library();
+    so.link = "sim:" + page_;
+    so.poll = 60s;  // nothing reads the device between the requests of a case
+    service_ = std::make_unique<ddhost::serve::Service>(so);
+    ddhost::serve::ServerOptions o;
+    o.port = 0;
+    server_ = std::make_unique<ddhost::serve::Server>(*service_, o);
+    port_ = server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  void TearDown() override {
+    server_->stop();
+    thread_.join();
+    server_.reset();
+    service_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  httplib::Result request(const std::string& method, const std::string& path, const std::string& body) {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30, 0);
+    httplib::Headers h{{"X-Ddhost-Token", server_->token()}};
+    return method == "GET" ? c.Get(path.c_str(), h) : c.Post(path.c_str(), h, body, "application/json");
+  }
+
+  std::filesystem::path dir_;
+  std::string terminal_, page_;
+  std::unique_ptr<ddhost::serve::Service> service_;
+  std::unique_ptr<ddhost::serve::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// The terminal and the page render one device session: for the same device, a command's --json
+// and the page's request give the same document, in the order of the table.
+TEST_F(FrontEnds, TheTerminalAndThePageGiveTheSameDocuments) {
+  struct Case {
+    const char* what;
+    std::string args;  // ddhost ARGS --json; DEV stands for the terminal's device file
+    const char* method;
+    const char* path;
+    std::string body;
+    int status;  // the exit status; the page answers the HTTP status of its kind
+  };
+  const Case cases[] = {
+      {"read of the HART tag", "read tag --device DEV", "POST", "/api/read", R"({"names":["tag"]})", 0},
+      {"read of a parameter with its unit", "read parOutputDamping --device DEV", "POST", "/api/read", R"({"names":["parOutputDamping"]})", 0},
+      {"a write refused without the code", "write parOutputDamping=5 --device DEV", "POST", "/api/write",
+       R"({"name":"parOutputDamping","value":"5"})", 1},
+      {"the user code", "write parOperationCode=958 --device DEV", "POST", "/api/write", R"({"name":"parOperationCode","value":"958"})", 0},
+      {"a write with it", "write parOutputDamping=5 --device DEV", "POST", "/api/write", R"({"name":"parOutputDamping","value":"5"})", 0},
+      {"overspill protection entered", "write parOperationMode=1 --device DEV", "POST", "/api/write",
+       R"({"name":"parOperationMode","value":"1"})", 0},
+      {"a write the device refuses in it", "write parOutputDamping=6 --device DEV", "POST", "/api/write",
+       R"({"name":"parOutputDamping","value":"6"})", 3},
+      {"overspill protection left", "write parOperationMode=0 --device DEV", "POST", "/api/write",
+       R"({"name":"parOperationMode","value":"0"})", 0},
+      {"the status", "status --device DEV", "GET", "/api/status", "", 0},
+      {"the procedures", "methods", "GET", "/api/methods", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto args = c.args;
+    if (const auto at = args.find("DEV"); at != std::string::npos) args.replace(at, 3, terminal_);
+    const auto [text, status] = ddhost_output(args + " --json");
+    EXPECT_EQ(status, c.status) << text;
+    auto r = request(c.method, c.path, c.body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status == 0 ? 200 : ddhost::http_status(c.status)) << r->body;
+    auto terminal = json::parse(text.empty() ? "null" : text), page = json::parse(r->body);
+    // A write the device refused: the terminal's write document carries the error the page
+    // answers with.
+    if (c.status != 0 && terminal["document"] == "write") terminal = {{"schemaVersion", 1}, {"document", "error"}, {"error", terminal["error"]}};
+    EXPECT_EQ(terminal, page) << "terminal: " << terminal.dump() << "\npage:     " << page.dump();
+  }
+  // Left as it was: the page's device is writable again.
+  EXPECT_EQ(request("POST", "/api/write", R"({"name":"parOutputDamping","value":"7"})")->status, 200);
+}
+
+// A method run: the run document of the terminal is the page's "run-end" event.
+TEST_F(FrontEnds, ARunIsTheSameDocumentOnBoth) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::optional<json> end;
+  service_->publish = [&](const std::string& event, const std::string& data) {
+    if (event != "run-end") return;
+    std::lock_guard g(m);
+    end = json::parse(data);
+    cv.notify_all();
+  };
+  const auto [text, status] = ddhost_output("run __ZEK__ResetCCFMethod --json --device " + terminal_);
+  ASSERT_EQ(status, 0) << text;
+  ASSERT_EQ(request("POST", "/api/run", R"({"method":"__ZEK__ResetCCFMethod"})")->status, 200);
+  std::unique_lock g(m);
+  ASSERT_TRUE(cv.wait_for(g, 20s, [&] { return end.has_value(); }));
+  EXPECT_EQ(json::parse(text), *end);
+  service_->publish = nullptr;
 }
 
 }  // namespace
