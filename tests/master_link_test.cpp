@@ -112,9 +112,9 @@ struct Bench {
     auto owned = std::make_unique<ScriptedFrameLink>(std::make_shared<simdevice::Device>(default_codes()));
     link = owned.get();
     master = std::make_unique<refhost::HartMaster>(k.host, std::move(owned));
-    master->on_frames = [this](const refhost::FrameRecord& r) {
+    master->add_observer([this](const refhost::FrameRecord& r) {
       records.push_back({r.attempt, r.identification, r.skipped.size(), r.transfer ? r.transfer->failed : false});
-    };
+    });
   }
   struct Seen {
     int attempt;
