@@ -72,11 +72,6 @@ void ObjectFactory::install(std::string_view interface_name, MakerFn fn, void* c
 
 void ObjectFactory::clear() { slots_.clear(); }
 
-bool ObjectFactory::offers(std::string_view interface_name) const {
-  const auto n = index(interface_name);
-  return n < slots_.size() && (slots_[n].fn != nullptr || slots_[n].maker);
-}
-
 std::shared_ptr<void> ObjectFactory::make(std::size_t index, std::string_view interface_name) const {
   if (index < slots_.size()) {
     const auto& s = slots_[index];

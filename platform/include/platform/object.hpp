@@ -85,7 +85,6 @@ class ObjectFactory {
             }));
   }
   void clear();
-  bool offers(std::string_view interface_name) const;
   // A new object of the interface (numbered `index`) from this factory; raises a HostError when
   // it has no maker for it.
   std::shared_ptr<void> make(std::size_t index, std::string_view interface_name) const;
