@@ -24,7 +24,7 @@ std::vector<std::vector<std::uint8_t>>& frames() {
 ddhost::dataset::DataSet upload_once(ddhost::Session& s, bool record) {
   ddhost::Online online(s, std::nullopt, false);
   if (record)
-    online.master().on_frames = [](const refhost::FrameRecord& r) { frames().push_back(r.request); };
+    online.master().add_observer([](const refhost::FrameRecord& r) { frames().push_back(r.request); });
   ddhost::dataset::Progress quiet(nullptr, false);
   return ddhost::dataset::upload(s, online, quiet, "benchmark");
 }

@@ -24,6 +24,7 @@ const std::vector<Operation>& operations() {
       {"ComputeVarType", kVariable,
        [](Session& s, const std::string& n) {
          host::Ptr<host::IDDVariable> obj = s.host.find_as<refhost::RefVariable>(n);
+         const platform::FactoryScope calling(s.host.factory());
          s.host.data_model()->ComputeVarType(s.host.kernel(), s.host.model(), n, obj);
        }},
       {"ComputeVarValidity", kVariable, [](Session& s, const std::string& n) { s.host.variable_validity(n); }},

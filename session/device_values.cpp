@@ -10,8 +10,7 @@ namespace ddhost {
 void read_device_values(Session& s, Online& online) {
   auto& host = s.host;
   auto& master = online.master();
-  auto frames = std::move(master.on_frames);
-  master.on_frames = nullptr;
+  const refhost::HartMaster::Mute quiet(master);
   auto read = [&](std::int32_t transaction) {
     auto t = master.transfer(refhost::profile::kReadParameterCommand, transaction);
     if (t.failed || t.comm_status != 0 || t.response_code != 0) return;
@@ -26,7 +25,6 @@ void read_device_values(Session& s, Online& online) {
     host.set_value(refhost::profile::kTableIndex, platform::Variant::i16(static_cast<std::int16_t>(n)));
     read(refhost::profile::kTableTransaction);
   }
-  master.on_frames = std::move(frames);
 }
 
 }  // namespace ddhost

@@ -168,7 +168,7 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
   capture_.link = &link_->master().link();
   link_->master().polling_address = static_cast<std::uint8_t>(addressing.address);
   link_->master().tag = addressing.tag;
-  if (frames) link_->master().on_frames = print_frames;
+  if (frames) link_->master().add_observer(print_frames);
   session.host.set_link(std::move(master));
   if (!require_described) return;
   const auto& id = link_->master().identify();
@@ -444,8 +444,7 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
 }
 
 std::string Online::left_state() {
-  auto frames = std::move(master().on_frames);
-  master().on_frames = nullptr;
+  const refhost::HartMaster::Mute quiet(master());
   std::string out;
   try {
     read(std::string(refhost::profile::kUnlockVariable));
@@ -459,7 +458,6 @@ std::string Online::left_state() {
   } catch (const std::exception& e) {
     out += (out.empty() ? "" : ", ") + std::string("the rest cannot be read: ") + e.what();
   }
-  master().on_frames = std::move(frames);
   return out;
 }
 

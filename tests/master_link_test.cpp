@@ -3,8 +3,10 @@
 // preambles sent, and a device of another maker (universal revision 7) identified and refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <sstream>
+#include <thread>
 
 #include "hart/codec.hpp"
 #include "hart/identity.hpp"
@@ -112,9 +114,9 @@ struct Bench {
     auto owned = std::make_unique<ScriptedFrameLink>(std::make_shared<simdevice::Device>(default_codes()));
     link = owned.get();
     master = std::make_unique<refhost::HartMaster>(k.host, std::move(owned));
-    master->on_frames = [this](const refhost::FrameRecord& r) {
+    master->add_observer([this](const refhost::FrameRecord& r) {
       records.push_back({r.attempt, r.identification, r.skipped.size(), r.transfer ? r.transfer->failed : false});
-    };
+    });
   }
   struct Seen {
     int attempt;
@@ -227,6 +229,66 @@ TEST(HartMasterPreambles, RequestsCarryAsManyPreamblesAsTheDeviceAskedFor) {
     EXPECT_EQ(preambles(b.link->requests[1]), asked);
     EXPECT_EQ(b.master->identify().request_preambles, asked);
   }
+}
+
+// ---- observers of the exchanges ----
+
+// Each observer is told of every record, in the order of adding (the bench's own first); one
+// removed within a notification is told nothing more (when another removes it, not even of that
+// record); one added within a notification hears from the next record on; while a mute lives
+// nobody is told.
+TEST(HartMasterObservers, AreToldInOrderAndMayComeAndGoWithinANotification) {
+  Bench b;
+  std::vector<std::string> told;  // each observer's name and the record's number
+  auto note = [&](const char* name) { told.push_back(name + std::to_string(b.records.size())); };
+  refhost::HartMaster::ObserverId third = 0, fourth = 0;
+  const auto first = b.master->add_observer([&](const refhost::FrameRecord&) { note("A"); });
+  b.master->add_observer([&](const refhost::FrameRecord&) {
+    note("B");
+    if (b.records.size() == 2) {
+      b.master->remove_observer(third);
+      fourth = b.master->add_observer([&](const refhost::FrameRecord&) {
+        note("D");
+        if (b.records.size() == 5) b.master->remove_observer(fourth);
+      });
+    }
+  });
+  third = b.master->add_observer([&](const refhost::FrameRecord&) { note("C"); });
+  b.master->transfer(1);  // records 1 (the device found) and 2
+  b.master->transfer(1);  // 3
+  b.master->remove_observer(first);
+  b.master->remove_observer(9999);  // none such: nothing changes
+  b.master->transfer(1);  // 4
+  {
+    const refhost::HartMaster::Mute quiet(*b.master);
+    const refhost::HartMaster::Mute nested(*b.master);
+    b.master->transfer(1);
+  }
+  b.master->transfer(1);  // 5
+  b.master->transfer(1);  // 6
+  EXPECT_EQ(told, (std::vector<std::string>{"A1", "B1", "C1", "A2", "B2", "A3", "B3", "D3", "B4", "D4", "B5", "D5", "B6"}));
+  EXPECT_EQ(b.records.size(), 6u) << "the muted exchange is told to nobody";
+  EXPECT_EQ(b.link->requests.size(), 7u);
+}
+
+// Observers added and removed on another thread while the master works: the one that stays is
+// told of every record.
+TEST(HartMasterObservers, OneThatStaysHearsEveryRecordWhileOthersComeAndGoOnAnotherThread) {
+  Bench b;
+  std::atomic<bool> done = false;
+  std::atomic<int> heard_by_passing = 0;
+  std::thread churn([&] {
+    while (!done) {
+      const auto id = b.master->add_observer([&](const refhost::FrameRecord&) { ++heard_by_passing; });
+      b.master->remove_observer(id);
+    }
+  });
+  constexpr std::size_t kTransfers = 200;
+  for (std::size_t i = 0; i < kTransfers; ++i) b.master->transfer(1);
+  done = true;
+  churn.join();
+  EXPECT_EQ(b.records.size(), kTransfers + 1);  // and the device found first
+  EXPECT_LE(heard_by_passing.load(), static_cast<int>(kTransfers + 1));
 }
 
 // ---- a device of another maker ----

@@ -182,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HartMaster, FindsTheDeviceThenSendsLongFrames) {
   Bench b;
   std::vector<std::string> frames;
-  b.master->on_frames = [&](const refhost::FrameRecord& r) {
+  b.master->add_observer([&](const refhost::FrameRecord& r) {
     frames.push_back(hart::hex(r.request) + " | " + hart::hex(r.reply));
-  };
+  });
   b.k.host.set_value("variable_array_index", Variant::i16(42));
   b.send(174, 1);
   b.send(174, 1);

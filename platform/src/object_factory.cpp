@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/errors.hpp"
@@ -8,10 +9,23 @@
 namespace platform {
 
 namespace {
-// The slots by interface name. A node-based map: a slot stays where it is while others are added.
-std::map<std::string, ObjectFactory::Slot, std::less<>>& slots() {
-  static std::map<std::string, ObjectFactory::Slot, std::less<>> m;
-  return m;
+// The numbers of the interfaces by name, for the life of the process. Asked once per interface
+// by each library that creates (a static of platform::create) and by each install.
+struct Interfaces {
+  std::mutex mutex;
+  std::map<std::string, std::size_t, std::less<>> numbers;
+};
+Interfaces& interfaces() {
+  static Interfaces i;
+  return i;
+}
+
+// The factory current on this thread. Static TLS (initial-exec): the platform is loaded with its
+// hosts, and a creation reads it without a call into the dynamic linker.
+[[gnu::tls_model("initial-exec")]] constinit thread_local ObjectFactory* t_current = nullptr;
+
+[[noreturn]] void not_offered(std::string_view interface_name) {
+  throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
 }
 
 int hex(char c) {
@@ -25,41 +39,64 @@ int hex(char c) {
 constexpr int kTextOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 }  // namespace
 
+ObjectFactory::ObjectFactory() = default;
+ObjectFactory::~ObjectFactory() = default;
+
+std::size_t ObjectFactory::index(std::string_view interface_name) {
+  auto& i = interfaces();
+  std::lock_guard lock(i.mutex);
+  if (auto it = i.numbers.find(interface_name); it != i.numbers.end()) return it->second;
+  const std::size_t n = i.numbers.size();
+  i.numbers.emplace(std::string(interface_name), n);
+  return n;
+}
+
 ObjectFactory::Slot& ObjectFactory::slot(std::string_view interface_name) {
-  auto& m = slots();
-  if (auto it = m.find(interface_name); it != m.end()) return it->second;
-  return m.emplace(std::string(interface_name), Slot{}).first->second;
+  const auto n = index(interface_name);
+  if (n >= slots_.size()) slots_.resize(n + 1);
+  return slots_[n];
 }
 
 void ObjectFactory::install(std::string_view interface_name, Maker maker) {
-  if (!maker && slots().find(interface_name) == slots().end()) return;
   auto& s = slot(interface_name);
   s = Slot{};
   s.maker = std::move(maker);
 }
 
 void ObjectFactory::install(std::string_view interface_name, MakerFn fn, void* context) {
-  if (fn == nullptr && slots().find(interface_name) == slots().end()) return;
   auto& s = slot(interface_name);
   s = Slot{};
   s.fn = fn;
   s.context = context;
 }
 
-void ObjectFactory::clear() {
-  for (auto& [name, s] : slots()) s = Slot{};
+void ObjectFactory::clear() { slots_.clear(); }
+
+std::shared_ptr<void> ObjectFactory::make(std::size_t index, std::string_view interface_name) const {
+  if (index < slots_.size()) {
+    const auto& s = slots_[index];
+    if (s.fn != nullptr) return s.fn(s.context);
+    if (s.maker) return s.maker();
+  }
+  not_offered(interface_name);
+}
+
+ObjectFactory* ObjectFactory::current() noexcept { return t_current; }
+
+ObjectFactory* ObjectFactory::make_current(ObjectFactory* factory) noexcept {
+  ObjectFactory* previous = t_current;
+  t_current = factory;
+  return previous;
+}
+
+std::shared_ptr<void> ObjectFactory::create(std::size_t index, std::string_view interface_name) {
+  const ObjectFactory* f = t_current;
+  if (f == nullptr) not_offered(interface_name);
+  return f->make(index, interface_name);
 }
 
 std::shared_ptr<void> ObjectFactory::create(std::string_view interface_name) {
-  auto it = slots().find(interface_name);
-  if (it == slots().end()) throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
-  return create(it->second, interface_name);
-}
-
-std::shared_ptr<void> ObjectFactory::create(const Slot& slot, std::string_view interface_name) {
-  if (slot.fn != nullptr) return slot.fn(slot.context);
-  if (slot.maker) return slot.maker();
-  throw HostError(status::kClassNotRegistered, "no class offers " + std::string(interface_name));
+  return create(index(interface_name), interface_name);
 }
 
 std::string Guid::to_string() const {

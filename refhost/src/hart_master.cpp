@@ -131,6 +131,42 @@ HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : h
   memory_ = host.master_memory;
 }
 
+HartMaster::ObserverId HartMaster::add_observer(FrameObserver observer) {
+  std::lock_guard lock(observers_mutex_);
+  auto entry = std::make_shared<Observer>();
+  entry->id = ++last_observer_;
+  entry->fn = std::move(observer);
+  auto next = std::make_shared<Observers>(observers_ ? *observers_ : Observers{});
+  next->push_back(std::move(entry));
+  observers_ = std::move(next);
+  return last_observer_;
+}
+
+void HartMaster::remove_observer(ObserverId id) {
+  std::lock_guard lock(observers_mutex_);
+  if (!observers_) return;
+  auto next = std::make_shared<Observers>();
+  for (const auto& o : *observers_) {
+    if (o->id == id)
+      o->removed = true;  // a snapshot being told skips it from now on
+    else
+      next->push_back(o);
+  }
+  observers_ = std::move(next);
+}
+
+void HartMaster::notify(const FrameRecord& record) {
+  if (muted_ > 0) return;
+  std::shared_ptr<const Observers> snapshot;
+  {
+    std::lock_guard lock(observers_mutex_);
+    snapshot = observers_;
+  }
+  if (!snapshot) return;
+  for (const auto& o : *snapshot)
+    if (!o->removed) o->fn(record);
+}
+
 std::string HartMaster::command_name(std::int32_t number) {
   auto name = host_.command_name(number);
   if (name.empty()) throw Unsound{"the description has no command " + std::to_string(number)};
@@ -460,7 +496,7 @@ bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vect
       }
       return false;
     }
-    if (on_frames) on_frames(record);  // the failed attempt, as it went
+    notify(record);  // the failed attempt, as it went
   }
 }
 
@@ -507,7 +543,7 @@ bool HartMaster::find_device(std::string& why, std::optional<hart::LinkError::Ki
     why = id.error;
     kind = id.link_failure;
   }
-  if (on_frames) on_frames(record);
+  notify(record);
   return identity_.has_value();
 }
 
@@ -540,7 +576,7 @@ RawReply HartMaster::exchange(std::uint8_t command, const std::vector<std::uint8
     out.failed = true;
     out.error = t.error;
   }
-  if (on_frames) on_frames(record);
+  notify(record);
   return out;
 }
 
@@ -550,7 +586,7 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
   FrameRecord record;
   record.transfer = &t;
   auto report = [&] {
-    if (on_frames && !record.request.empty()) on_frames(record);
+    if (!record.request.empty()) notify(record);
   };
   try {
     if (command < 0 || command > 255) throw Unsound{"command " + std::to_string(command) + " is not 0 to 255"};

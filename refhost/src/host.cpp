@@ -41,7 +41,7 @@ RefHost::RefHost() {
   install_classes();
 }
 
-RefHost::~RefHost() { platform::ObjectFactory::clear(); }
+RefHost::~RefHost() = default;
 
 std::string RefHost::next_label(std::string_view interface_name) {
   auto& n = counters_[std::string(interface_name)];
@@ -52,7 +52,7 @@ template <class I, class T>
 void RefHost::install_class(std::string_view prefix) {
   auto counter = counters_.try_emplace(std::string(prefix), 0).first;
   makers_.push_back(std::make_unique<ClassMaker>(ClassMaker{this, &counter->first, &counter->second}));
-  platform::ObjectFactory::install(I::kInterfaceName, [](void* context) -> std::shared_ptr<void> {
+  factory_.install(I::kInterfaceName, [](void* context) -> std::shared_ptr<void> {
     auto& maker = *static_cast<ClassMaker*>(context);
     NumberedLabel label{maker.prefix, ++*maker.counter};
     maker.host->recorder_.created_lazily(label);
@@ -108,6 +108,7 @@ void RefHost::install_classes() {
 void RefHost::register_all() {
   Ptr<host::IDDHostModel> model = model_;
   Ptr<host::IDDItemRefList> commands = command_list_, relations = relation_list_;
+  const platform::FactoryScope calling(factory_);
   recorder_.note("> InitVariables");
   data_model_->InitVariables(model, commands, relations);
   recorder_.note("> InitCommands");
@@ -186,6 +187,7 @@ Ptr<RefVariable> RefHost::compute_variable(std::string_view name) {
   Ptr<host::IDDKernel> k = kernel_;
   Ptr<host::IDDHostModel> m = model_;
   note_request("ComputeVarAttrs", name);
+  const platform::FactoryScope calling(factory_);
   var->computed = true;
   var->handling_steps_.clear();
   // What an earlier computation read no longer describes the object once this one starts: a
@@ -207,6 +209,7 @@ VBool RefHost::variable_validity(std::string_view name) {
   auto var = require<RefVariable>(*this, name, host::kind::kVariable);
   Ptr<host::IDDVariable> obj = var;
   note_request("ComputeVarValidity", name);
+  const platform::FactoryScope calling(factory_);
   return data_model_->ComputeVarValidity(kernel_, model_, var->name(), obj);
 }
 
@@ -214,6 +217,7 @@ Ptr<RefMethod> RefHost::compute_method(std::string_view name) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
   note_request("ComputeMethodAttrs", name);
+  const platform::FactoryScope calling(factory_);
   method->computed = true;
   data_model_->ComputeMethodAttrs(kernel_, model_, method->name(), obj);
   return method;
@@ -223,6 +227,7 @@ VBool RefHost::method_validity(std::string_view name) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
   note_request("ComputeMethodValidity", name);
+  const platform::FactoryScope calling(factory_);
   return data_model_->ComputeMethodValidity(kernel_, model_, method->name(), obj);
 }
 
@@ -230,6 +235,7 @@ Ptr<RefCommand> RefHost::compute_command(std::string_view name) {
   auto cmd = require<RefCommand>(*this, name, host::kind::kCommand);
   Ptr<host::IDDHartCommand> obj = cmd;
   note_request("ComputeCmdAttrs", name);
+  const platform::FactoryScope calling(factory_);
   cmd->computed = true;
   data_model_->ComputeCmdAttrs(kernel_, model_, cmd->name(), obj);
   return cmd;
@@ -282,6 +288,7 @@ Ptr<RefMenu> RefHost::compute_menu(std::string_view name) {
   auto menu = require<RefMenu>(*this, name, host::kind::kMenu);
   Ptr<host::IDDMenu> obj = menu;
   note_request("ComputeMenuAttrs", name);
+  const platform::FactoryScope calling(factory_);
   menu->computed = true;
   data_model_->ComputeMenuAttrs(kernel_, model_, menu->name(), obj);
   return menu;
@@ -291,6 +298,7 @@ Ptr<RefArray> RefHost::compute_array(std::string_view name) {
   auto array = require<RefArray>(*this, name, host::kind::kArray);
   Ptr<host::IDDArray> obj = array;
   note_request("ComputeArrayAttrs", name);
+  const platform::FactoryScope calling(factory_);
   array->computed = true;
   data_model_->ComputeArrayAttrs(kernel_, model_, array->name(), obj);
   return array;
@@ -300,6 +308,7 @@ Ptr<RefCollection> RefHost::compute_collection(std::string_view name) {
   auto coll = require<RefCollection>(*this, name, host::kind::kCollection);
   Ptr<host::IDDItemCollection> obj = coll;
   note_request("ComputeCollectionAttrs", name);
+  const platform::FactoryScope calling(factory_);
   coll->computed = true;
   data_model_->ComputeCollectionAttrs(kernel_, model_, coll->name(), obj);
   return coll;
@@ -309,6 +318,7 @@ Ptr<RefRefreshRelation> RefHost::compute_refresh(std::string_view name) {
   auto rel = require<RefRefreshRelation>(*this, name, host::kind::kRefreshRelation);
   Ptr<host::IDDRefreshRelation> obj = rel;
   note_request("ComputeRefreshSpecifier", name);
+  const platform::FactoryScope calling(factory_);
   rel->computed = true;
   data_model_->ComputeRefreshSpecifier(kernel_, model_, rel->name(), obj);
   return rel;
@@ -318,6 +328,7 @@ Ptr<RefUnitRelation> RefHost::compute_unit(std::string_view name) {
   auto rel = require<RefUnitRelation>(*this, name, host::kind::kUnitRelation);
   Ptr<host::IDDUnitRelation> obj = rel;
   note_request("ComputeUnitSpecifier", name);
+  const platform::FactoryScope calling(factory_);
   rel->computed = true;
   data_model_->ComputeUnitSpecifier(kernel_, model_, rel->name(), obj);
   return rel;
@@ -341,6 +352,7 @@ void RefHost::execute_method(std::string_view name, VBool in_abort) {
   auto method = require<RefMethod>(*this, name, host::kind::kMethod);
   Ptr<host::IDDMethod> obj = method;
   note_request("ExecuteMethodBody", name);
+  const platform::FactoryScope calling(factory_);
   services_in_run_ = 0;
   data_model_->ExecuteMethodBody(kernel_, model_, method->name(), obj, in_abort);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -171,7 +172,8 @@ namespace {
 
 // The file's codes as last read, kept while the file stays the same (same path, inode, size and
 // modification time), so that a request costs one stat and not a parse. Kept in fixed storage:
-// a request allocates nothing unless the file has changed since.
+// a request allocates nothing unless the file has changed since. Hosts on several threads ask at
+// once: the cache is read and written under its lock, the file read and parsed outside it.
 struct Cached {
   char path[PATH_MAX] = {};
   struct stat st {};
@@ -202,7 +204,8 @@ std::optional<std::string> read_file(const char* path, std::size_t limit) {
 }
 
 AccessCodes codes_at(const char* path, bool named) {
-  static Cached cached;
+  constinit static std::mutex mutex;
+  constinit static Cached cached;
   struct stat st{};
   bool exists = stat(path, &st) == 0;
   if (!exists && !named) return defaults();
@@ -213,10 +216,13 @@ AccessCodes codes_at(const char* path, bool named) {
   constexpr off_t kLargest = 64 * 1024;
   if (st.st_size > kLargest)
     throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is larger than 64 KiB");
-  if (cached.valid && std::strcmp(cached.path, path) == 0 && cached.st.st_ino == st.st_ino &&
-      cached.st.st_size == st.st_size && cached.st.st_mtim.tv_sec == st.st_mtim.tv_sec &&
-      cached.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
-    return cached.codes;
+  {
+    std::lock_guard lock(mutex);
+    if (cached.valid && std::strcmp(cached.path, path) == 0 && cached.st.st_ino == st.st_ino &&
+        cached.st.st_size == st.st_size && cached.st.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+        cached.st.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
+      return cached.codes;
+  }
   const auto content = read_file(path, kLargest);
   if (!content)
     throw platform::ComponentError(platform::status::kNotFound, path, "the settings file cannot be read");
@@ -224,6 +230,7 @@ AccessCodes codes_at(const char* path, bool named) {
     throw platform::ComponentError(platform::status::kInvalidArg, path, "the settings file is larger than 64 KiB");
   auto codes = parse_access_codes(*content, path);
   const std::size_t length = std::strlen(path);
+  std::lock_guard lock(mutex);
   cached.valid = length < sizeof cached.path;
   if (cached.valid) {
     std::memcpy(cached.path, path, length + 1);

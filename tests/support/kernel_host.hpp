@@ -13,6 +13,9 @@ namespace testing_support {
 
 // The reference host with the component's data model, every item registered (unless told
 // not to) and the recorder cleared, so that a test sees only the calls of its own request.
+// Its tests call the data model and create host objects themselves, as the component does: the
+// host's factory is current on the test's thread while the fixture lives (fixtures end in the
+// reverse order of their making).
 struct KernelHost {
   explicit KernelHost(bool register_items = true, host::Ptr<host::IDDDataModel> model = nullptr) {
     host.attach(model ? std::move(model) : std::make_shared<kernel::DataModel>());
@@ -33,6 +36,7 @@ struct KernelHost {
     return out;
   }
   refhost::RefHost host;
+  platform::FactoryScope calling{host.factory()};
 };
 
 // The built component library, loaded with dlopen and registered.

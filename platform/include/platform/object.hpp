@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,46 +49,84 @@ consteval Guid guid(std::string_view text) {
   return g;
 }
 
-// Creation of host objects by interface. The host installs one maker per interface it offers;
-// the component asks for a new object of an interface and never names the host's class.
+// Creation of host objects by interface. Each host owns a factory with one maker per interface
+// it offers; the component asks for a new object of an interface and never names the host's
+// class nor the host itself: it reaches the factory of the host that called it, which the host
+// makes current on its thread (a FactoryScope) around every call it makes into the component.
+// Hosts in one process, on one thread or on several, thus each get their own objects.
 //
-// Each interface has one slot, found by name once and kept for the life of the process (slots are
-// never freed, only emptied), so that creating an object is one indirect call: no look-up by name
-// and no std::function per object.
+// An interface has one number in the process, given by name on its first ask and never taken
+// back; a factory keeps its makers by that number, so that creating an object is a look-up of
+// the thread's factory, an index and one indirect call: no look-up by name and no
+// std::function per object.
 class ObjectFactory {
  public:
   using Maker = std::function<std::shared_ptr<void>()>;
-  // A maker as a plain function of a context the host keeps alive while it is installed.
+  // A maker as a plain function of a context the host keeps alive while the factory lives.
   using MakerFn = std::shared_ptr<void> (*)(void* context);
+
+  ObjectFactory();
+  ~ObjectFactory();
+  ObjectFactory(const ObjectFactory&) = delete;
+  ObjectFactory& operator=(const ObjectFactory&) = delete;
+
+  // The process's number of an interface (given on the first ask; safe from any thread).
+  static std::size_t index(std::string_view interface_name);
+
+  // Installs (or, with an empty maker, removes) the maker of an interface. A factory is filled
+  // before it is made current; it is not changed while another thread may create through it.
+  void install(std::string_view interface_name, Maker maker);
+  void install(std::string_view interface_name, MakerFn fn, void* context);
+  template <class I, class Make>
+  void install(Make make) {
+    install(I::kInterfaceName, Maker([make]() -> std::shared_ptr<void> {
+              std::shared_ptr<I> p = make();
+              return p;
+            }));
+  }
+  void clear();
+  // A new object of the interface (numbered `index`) from this factory; raises a HostError when
+  // it has no maker for it.
+  std::shared_ptr<void> make(std::size_t index, std::string_view interface_name) const;
+
+  // The factory current on the calling thread; null when none is.
+  static ObjectFactory* current() noexcept;
+  // Makes `factory` (or none) current on the calling thread; gives the one that was.
+  static ObjectFactory* make_current(ObjectFactory* factory) noexcept;
+  // A new object of the interface from the calling thread's current factory; raises a HostError
+  // when no factory is current or the current one has no maker for it.
+  static std::shared_ptr<void> create(std::size_t index, std::string_view interface_name);
+  static std::shared_ptr<void> create(std::string_view interface_name);
+
+ private:
   struct Slot {
     MakerFn fn = nullptr;
     void* context = nullptr;
     Maker maker;  // the general form, when installed through it
   };
-  // The slot of an interface (made empty on the first ask).
-  static Slot& slot(std::string_view interface_name);
-  // Installs (or, with an empty maker, removes) the maker of an interface.
-  static void install(std::string_view interface_name, Maker maker);
-  static void install(std::string_view interface_name, MakerFn fn, void* context);
-  static void clear();
-  // A new object of the interface; raises a HostError when no class offers it.
-  static std::shared_ptr<void> create(std::string_view interface_name);
-  static std::shared_ptr<void> create(const Slot& slot, std::string_view interface_name);
+  Slot& slot(std::string_view interface_name);
+  std::vector<Slot> slots_;  // by interface number
+};
+
+// Makes a factory current on this thread for the scope's life, and the one that was current
+// again at its end: scopes nest (a method run that calls back into the host that calls the
+// component again) and end in the reverse order.
+class FactoryScope {
+ public:
+  explicit FactoryScope(ObjectFactory& factory) noexcept : previous_(ObjectFactory::make_current(&factory)) {}
+  ~FactoryScope() { ObjectFactory::make_current(previous_); }
+  FactoryScope(const FactoryScope&) = delete;
+  FactoryScope& operator=(const FactoryScope&) = delete;
+
+ private:
+  ObjectFactory* previous_;
 };
 
 template <class I>
 std::shared_ptr<I> create() {
-  // The slot is looked up by name on the first creation only.
-  static ObjectFactory::Slot& slot = ObjectFactory::slot(I::kInterfaceName);
-  return std::static_pointer_cast<I>(ObjectFactory::create(slot, I::kInterfaceName));
-}
-
-template <class I, class Make>
-void install(Make make) {
-  ObjectFactory::install(I::kInterfaceName, [make]() -> std::shared_ptr<void> {
-    std::shared_ptr<I> p = make();
-    return p;
-  });
+  // The interface's number is found by name on the first creation only.
+  static const std::size_t index = ObjectFactory::index(I::kInterfaceName);
+  return std::static_pointer_cast<I>(ObjectFactory::create(index, I::kInterfaceName));
 }
 
 }  // namespace platform

@@ -11,10 +11,13 @@
 // and frames of another master; a transfer that failed for a reason worth retrying (no reply in
 // time, a malformed reply, a link closed by its peer, the device's report of a communication
 // error) is sent again, `retries` times at most, and the error then says how many attempts failed.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <span>
@@ -108,8 +111,29 @@ class HartMaster {
   // When not empty, the device is found by its tag (command 11, to the broadcast address)
   // instead of by command 0 at the polling address.
   std::string tag;
-  std::function<void(const FrameRecord&)> on_frames;
   hart::FrameLink& link() { return *link_; }
+
+  // Observers of the exchanges (a log of frames, a capture): each is told of every FrameRecord,
+  // in the order they were added. They may be added and removed from any thread and from within
+  // a notification: one added then hears from the next record on, one removed is told nothing
+  // more (a call of it already running on another thread goes on to its end).
+  using FrameObserver = std::function<void(const FrameRecord&)>;
+  using ObserverId = std::uint64_t;
+  ObserverId add_observer(FrameObserver observer);
+  // An id that is not (or no longer) among the observers is let be.
+  void remove_observer(ObserverId id);
+  // While one lives the observers are told nothing: the exchanges a command makes for its own
+  // ends, which its log of frames leaves out. Mutes nest.
+  class Mute {
+   public:
+    explicit Mute(HartMaster& master) : master_(master) { ++master_.muted_; }
+    ~Mute() { --master_.muted_; }
+    Mute(const Mute&) = delete;
+    Mute& operator=(const Mute&) = delete;
+
+   private:
+    HartMaster& master_;
+  };
 
  private:
   friend struct MasterMemory;
@@ -131,7 +155,7 @@ class HartMaster {
   std::vector<std::uint8_t> build_request(Transfer& t, const Layout& l, const ValueOf& value_of);
   void decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply);
   // Sends a request and takes its reply frame, trying again as `retries` allows; false (with
-  // t.failed) when there is none. Every attempt but the last is reported to on_frames here.
+  // t.failed) when there is none. Every attempt but the last is reported to the observers here.
   bool send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record);
   enum class Outcome : std::uint8_t { Reply, CommError, Retry, Fail };
   Outcome attempt(Transfer& t, const hart::Address& address, FrameRecord& record);
@@ -144,9 +168,23 @@ class HartMaster {
   bool learn_identity(const hart::FrameView& reply, std::string* why);
   std::chrono::milliseconds timeout() const;
 
+  // Tells the observers of one record (those of a snapshot taken under the lock, each unless it
+  // has been removed since).
+  void notify(const FrameRecord& record);
+  struct Observer {
+    ObserverId id;
+    FrameObserver fn;
+    std::atomic<bool> removed{false};
+  };
+  using Observers = std::vector<std::shared_ptr<Observer>>;
+
   RefHost& host_;
   std::unique_ptr<hart::FrameLink> link_;
   std::optional<hart::Identity> identity_;
+  std::mutex observers_mutex_;
+  std::shared_ptr<const Observers> observers_;  // replaced, never changed in place
+  ObserverId last_observer_ = 0;
+  std::atomic<int> muted_{0};
   // What the masters of one host learnt of the component (hart_master.cpp): the layouts with
   // the values their descriptions read. It lives as long as the host (a session), so that a
   // second upload asks the component only what may have changed. The command numbers are the

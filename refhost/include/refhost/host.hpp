@@ -49,8 +49,8 @@ struct RunEvent {
 
 class RefHost {
  public:
-  RefHost();   // installs the host's classes with the platform's object factory
-  ~RefHost();  // and removes them
+  RefHost();  // fills the host's object factory with its classes
+  ~RefHost();
   RefHost(const RefHost&) = delete;
   RefHost& operator=(const RefHost&) = delete;
 
@@ -61,6 +61,10 @@ class RefHost {
   void restart_numbering() {
     for (auto& [name, n] : counters_) n = 0;
   }
+
+  // The host's classes, by interface: what the component's platform::create gives while a call
+  // of this host into the component runs (the host makes it current around each call).
+  platform::ObjectFactory& factory() { return factory_; }
 
   // The component's data model that this host drives.
   void attach(Ptr<host::IDDDataModel> model) { data_model_ = std::move(model); }
@@ -194,6 +198,7 @@ class RefHost {
     std::uint64_t* counter;
   };
   std::vector<std::unique_ptr<ClassMaker>> makers_;
+  platform::ObjectFactory factory_;
 
   Recorder recorder_;
   std::map<std::string, std::uint64_t, std::less<>> counters_;
