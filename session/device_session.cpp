@@ -205,6 +205,7 @@ void DeviceSession::run_actions(const std::vector<std::string>& methods, std::in
                                 std::vector<std::string>* asked_context) {
   auto& host = session_.host;
   const auto names = variable_names(session_);
+  const auto device = online_->device_variables();
   const auto context_before = host.context_code;
   host.context_code = context;
   struct Restore {
@@ -218,8 +219,9 @@ void DeviceSession::run_actions(const std::vector<std::string>& methods, std::in
     const auto asked = host.context_asked;
     const auto from = host.events.size();
     dataset::run_method(session_, m);
+    // What it changed of the device's variables (its own state in the host is its own).
     ActionRun run{m, context, {}};
-    for (const auto& n : names)
+    for (const auto& n : device)
       if (host.value(n) != before[n]) run.wrote.push_back(n + " = " + access::shown_value(online_->access_codes(), n, host.value(n)));
     for (auto i = from; i < host.events.size(); ++i)
       if (host.events[i].kind == refhost::RunEvent::Kind::Exchange)

@@ -324,6 +324,31 @@ expect "unlocked write" 0 '^wrote parOutputDamping = 5$' -- write parOperationCo
 expect "the same device reads it back" 0 '^  value:    5\.0  \(format 5\.1f\)  s$' -- read parOutputDamping --device "$dev"
 expect "out of range refused before sending" 1 'above the upper bound 255 s; nothing was sent' -- write parOutputDamping=300 --device "$dev"
 expect "not one of the values" 1 'parDistanceUnit=46: not one of its values' -- write parDistanceUnit=46 --device "$dev"
+# Edit actions: the overspill protection (WHG mode) entered and left with the user code; the
+# action keeps the code, writes the device's service code for the change and gives the code back.
+whg="$tmp/whg.state"
+expect "overspill protection entered" 0 '^  after the write backup_restore_parOperationCode: parOperationCode = the user code, sent command 175$' -- write parOperationCode=958 parOperationMode=1 --device "$whg"
+expect "the edit action wrote the device's service code first" 0 '^  edit action backup_restore_parOperationCode: parOperationCode = the device.s service code$' -- write parOperationMode=1 --device "$whg"
+expect "writes refused while it holds" 3 'response code 7 "In write protect mode"' -- write parOutputDamping=5 --device "$whg"
+expect "overspill protection left" 0 '^wrote parOperationMode = 0$' -- write parOperationMode=0 --device "$whg"
+expect "writable again with the user code kept" 0 '^wrote parOutputDamping = 5$' -- write parOutputDamping=5 --device "$whg"
+expect "the HART tag's action copies it to the device's own" 0 '^  edit action tag_post_edit_action: parTagNumber = TANK-9' -- write tag=TANK-9 --device "$whg"
+expect "the device's own tag followed" 0 '^  value:    TANK-9' -- read parTagNumber --device "$whg"
+# No output names a configured access code by its digits, whatever the command (read
+# parOperationCode alone shows it).
+digits="$tmp/digits.state"
+for c in "write parOperationCode=958" "write parOperationCode=958 parOutputDamping=4 --json" "read tag parOutputDamping" \
+  "status --json" "run __ZEK__ResetCCFMethod" "run backup_restore_parOperationCode --context 1 --set parOperationCodeFlag=0" \
+  "run backup_restore_parOperationCode --context 0 --json --set parOperationCodeLocal=958" "upload $tmp/digits.json" \
+  "write parOperationMode=1" "write parOutputDamping=9" "write parOperationMode=0" "write parOperationCode=989 parOutputDamping=60000"; do
+  out=$("$ddhost" $c --device "$digits" 2>&1)
+  if grep -qE '958|989|942|976|5241[78]' <<<"$out"; then echo "FAIL the digits of a code in: ddhost $c"; grep -E '958|989|942|976|5241[78]' <<<"$out" | head -3; failed=$((failed + 1))
+  else echo "ok   no code's digits in: ddhost $c"; passed=$((passed + 1)); fi
+done
+for c in "sheet $tmp/digits.json" "write --help" "menu --help"; do
+  if "$ddhost" $c 2>&1 | grep -qE '958|989|942|976|5241[78]'; then echo "FAIL the digits of a code in: ddhost $c"; failed=$((failed + 1))
+  else echo "ok   no code's digits in: ddhost $c"; passed=$((passed + 1)); fi
+done
 expect "universal write" 0 '^wrote tag = LT-7$' -- write tag=LT-7 --device "$dev"
 expect "packed ASCII refuses" 2 'tag=caf~: tag cannot be sent as packed ASCII .*packed ASCII holds space to underscore' -- write tag=caf~ --device "$dev"
 expect "frames in hex" 0 '^> FF FF FF FF FF 82 91 12 00 A1 B2 AE 02 00 2A ' -- read parOutputDamping --frames --device "$dev"

@@ -215,15 +215,15 @@ left_after() {  # NAME EXPECTED -- ARGS
   if [ $got -eq 5 ] && grep -qE -- "^device left: $want" "$tmp/out"; then ok "$name"; else bad "$name: exit $got" "$(grep -E '^device left|aborted' "$tmp/out" "$tmp/err" | head -3)"; fi
 }
 for n in 2 3 5 20 37 38; do
-  left_after "table write aborted at $n gives back mode and linearisation" 'access code 958 \(user code\), parLinearisation 242 "[^"]*", parLevelUllageMode 3 ' \
+  left_after "table write aborted at $n gives back mode and linearisation" 'access code: the user code, parLinearisation 242 "[^"]*", parLevelUllageMode 3 ' \
     -- WriteTableToDevice_StdLin --device-set parOperationCode=958 --device-set parLevelUllageMode=3 --device-set parLinearisation=242 --abort-at $n
 done
 for n in 3 4; do
-  left_after "download's first hook aborted at $n gives back the code" 'access code 989 \(service code\)' \
+  left_after "download's first hook aborted at $n gives back the code" 'access code: the service code' \
     -- __ZEK__init_download --device-set parOperationCode=989 --abort-at $n
 done
 for n in 1 2 20 34 35; do
-  left_after "download's last hook aborted at $n gives back the code and linearisation" 'access code 0 \(locked\), parLinearisation 242 ' \
+  left_after "download's last hook aborted at $n gives back the code and linearisation" 'access code: 0 \(no code\), parLinearisation 242 ' \
     -- __ZEK__post_download --device-set parOperationCode=958 --device-set parLinearisation=242 --set parOperationCode_BACKUP=i32:0 --abort-at $n
 done
 expect "a run that ends normally exits 0" 0 '^aborted: no$' -- run Restart_Device --yes
@@ -261,9 +261,11 @@ cd "$tmp" || exit 1
 # --- Hints and what is shown --------------------------------------------------------------------
 mkdir h && cd h || exit 1
 "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
-expect "a hint names the code that opens it" 1 'The user access code opens it: ddhost write parOperationCode=958 parOutputDamping=5' -- write parOutputDamping=5 --device s.state
+expect "a hint names the level that opens it, not its code" 1 'The user code opens it: enter it first \(ddhost write parOperationCode=… parOutputDamping=5, or --ask-code\)' -- write parOutputDamping=5 --device s.state
 printf 'user_code = 1234\n' >codes.settings
-ZEKQMH_H7E550301_SETTINGS=$PWD/codes.settings expect "a hint follows the settings" 1 'parOperationCode=1234 parOutputDamping=5' -- write parOutputDamping=5 --device s.state
+ZEKQMH_H7E550301_SETTINGS=$PWD/codes.settings expect "a hint follows the settings, and never shows the code" 1 'The user code opens it: enter it first' -- write parOutputDamping=5 --device s.state
+if ZEKQMH_H7E550301_SETTINGS=$PWD/codes.settings "$ddhost" write parOutputDamping=5 --device s.state 2>&1 | grep -q 1234; then
+  echo "FAIL the hint shows the code of the settings"; failed=$((failed + 1)); else echo "ok   the hint shows no code of the settings"; passed=$((passed + 1)); fi
 "$ddhost" write final_assembly_number=5 --device s.state >/dev/null 2>"$tmp/err"
 grep -q 'parOperationCode=958 final_assembly_number' "$tmp/err" && bad "a hint suggests a code that does not open it" "$(cat "$tmp/err")" || ok "no hint that would be refused again"
 "$ddhost" upload a.json >/dev/null 2>&1
@@ -286,7 +288,7 @@ printf 'user_code = 60000\n' >high.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/high.settings expect "a user code that cannot be entered refused" 1 'can never be entered' -- read tag
 head -c 300000 /dev/zero | tr '\0' '#' >big.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'settings file is larger than 64 KiB' -- read tag
-expect "the factory code can be entered" 0 'wrote parOperationCode = 52418' -- write parOperationCode=52418
+expect "the factory code can be entered" 0 'wrote parOperationCode = the factory code' -- write parOperationCode=52418
 cd "$tmp" || exit 1
 
 echo "$passed passed, $failed failed"

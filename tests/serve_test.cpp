@@ -619,7 +619,17 @@ TEST_F(FrontEnds, TheTerminalAndThePageGiveTheSameDocuments) {
        R"({"name":"parOutputDamping","value":"6"})", 3},
       {"overspill protection left", "write parOperationMode=0 --device DEV", "POST", "/api/write",
        R"({"name":"parOperationMode","value":"0"})", 0},
+      {"the HART tag, which its action copies to the device's own", "write tag=FRONTS --device DEV", "POST", "/api/write",
+       R"({"name":"tag","value":"FRONTS"})", 0},
+      {"the device's own tag, that followed", "read parTagNumber --device DEV", "POST", "/api/read",
+       R"({"names":["parTagNumber"]})", 0},
+      {"the distance unit, converted once by the device", "write parDistanceUnit=ft --device DEV", "POST", "/api/write",
+       R"({"name":"parDistanceUnit","value":"ft"})", 0},
+      {"a length after the unit", "read parEmptyCalibration --device DEV", "POST", "/api/read",
+       R"({"names":["parEmptyCalibration"]})", 0},
       {"the status", "status --device DEV", "GET", "/api/status", "", 0},
+      {"the polling address, which its action copies to the device parameter", "write polling_address=3 --device DEV",
+       "POST", "/api/write", R"({"name":"polling_address","value":"3"})", 0},
       {"the procedures", "methods", "GET", "/api/methods", "", 0},
   };
   for (const auto& c : cases) {

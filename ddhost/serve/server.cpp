@@ -124,7 +124,10 @@ struct Server::Impl {
   }
 
   void broadcast(const std::string& event, const std::string& data) {
-    const std::string text = "event: " + event + "\ndata: " + data + "\n\n";
+    // Each line of the data on a "data:" line of its own: a line break would end the event.
+    std::string lines;
+    for (char c : data) lines += c == '\n' ? std::string("\ndata: ") : std::string(1, c);
+    const std::string text = "event: " + event + "\ndata: " + lines + "\n\n";
     std::lock_guard g(streams_mutex);
     for (const auto& s : streams) {
       std::lock_guard sg(s->m);

@@ -450,7 +450,7 @@ void Service::run_body(std::string method, std::string language) {
     question_.reset();
     abort_ = false;
   }
-  if (publish) publish("run-end", end.dump());
+  if (publish) publish("run-end", end.dump(0));  // one line: an event's data ends at a line break
 }
 
 bool Service::answer(int question, bool cancel) {

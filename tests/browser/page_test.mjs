@@ -22,13 +22,13 @@ async function pathTo(name, kind) {
   const r = await fetch(origin + "/api/menu?lang=en", { headers: { "X-Ddhost-Token": token } });
   const menu = await r.json();
   const walk = (node, trail) => {
-    for (const e of node.entries) {
+    for (const e of node.items || []) {
       if (e.kind === kind && e.name === name) return trail;
-      if (e.kind === "menu" && !e.repeated) { const f = walk(e, [...trail, e.name]); if (f) return f; }
+      if (e.kind === "menu" && !e.shownAbove) { const f = walk(e, [...trail, e.name]); if (f) return f; }
     }
     return null;
   };
-  const found = walk(menu.root, []);
+  const found = walk(menu.menu, []);
   if (!found) throw new Error(name + " is in no menu");
   return found;
 }
