@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "documents.hpp"
+#include "variable_view.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 
@@ -28,9 +29,6 @@ constexpr StatusWord kDeviceStatusWords[] = {
     {0x02, "non-primary variable out of limits"}, {0x01, "primary variable out of limits"},
 };
 
-std::shared_ptr<refhost::RefTypeDesc> type_of(Session& s, const std::string& name) {
-  return std::dynamic_pointer_cast<refhost::RefTypeDesc>(s.host.compute_variable(name)->type_desc_);
-}
 
 struct SetBit {
   std::int32_t mask;
@@ -40,41 +38,24 @@ struct SetBit {
   std::string severity;
 };
 
+// The bits `value` sets, in words: the variable's bits as the one walk of them gives them.
 std::vector<SetBit> set_bits(Session& s, const std::string& variable, std::int64_t value, const std::string& language) {
   std::vector<SetBit> out;
-  auto type = type_of(s, variable);
-  if (!type) return out;
-  for (const auto& [mask, b] : type->bits_) {
-    if ((value & mask) == 0) continue;
-    auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
-    SetBit sb{mask, bit ? refhost::pick_language(bit->description_.value_or(""), language) : std::string(), {}, {}, {}};
-    std::vector<std::int32_t> codes;
+  for (const auto& b : bit_facts(s, variable, value, language)) {
+    if (!b.set) continue;
+    SetBit sb{static_cast<std::int32_t>(b.mask), b.text, {}, {}, status_severity(variable, b.mask, b.classes)};
     if (sb.text.empty()) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(mask));
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(b.mask));
       sb.text = "bit 0x" + std::string(hex) + " (no text)";
     }
-    auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
-    if (status) {
-      for (auto c : status->classes_.on()) {
-        sb.classes.push_back(status_class_word(c));
-        codes.push_back(c);
-      }
-      auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
-      for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
-        auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
-        if (!oc || !oc->kind_) continue;
-        auto state = [&](std::int32_t code) {
-          auto it = oc->states_.switched.find(code);
-          return it != oc->states_.switched.end() && it->second;
-        };
-        const auto what = output_kind_words(*oc->kind_);
-        // State 0 on: the output is in manual mode (held fixed); state 1 on: it is not reliable.
-        if (state(0)) sb.outputs.push_back(what + " is in manual mode (held fixed)");
-        if (state(1)) sb.outputs.push_back(what + " is not reliable");
-      }
+    for (auto c : b.classes) sb.classes.push_back(status_class_word(c));
+    for (const auto& o : b.outputs) {
+      const auto what = output_kind_words(o.kind);
+      // State 0 on: the output is in manual mode (held fixed); state 1 on: it is not reliable.
+      if (o.state0 == "on") sb.outputs.push_back(what + " is in manual mode (held fixed)");
+      if (o.state1 == "on") sb.outputs.push_back(what + " is not reliable");
     }
-    sb.severity = status_severity(variable, mask, codes);
     out.push_back(std::move(sb));
   }
   return out;

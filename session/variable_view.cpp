@@ -184,6 +184,37 @@ std::string unit_text(Session& s, const std::string& name, const std::string& la
   return !unit.empty() && unit.front() == '(' ? std::string() : unit;
 }
 
+std::vector<VariableFacts::Bit> bit_facts(Session& s, const std::string& name, std::int64_t value, const std::string& language) {
+  std::vector<VariableFacts::Bit> out;
+  auto type = type_of(s.host, name);
+  if (!type) return out;
+  for (const auto& [mask, b] : type->bits_) {
+    auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
+    VariableFacts::Bit fb;
+    fb.mask = mask;
+    fb.set = (value & mask) != 0;
+    fb.text = bit && bit->description_ ? refhost::pick_language(*bit->description_, language) : std::string();
+    auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
+    if (status) {
+      for (auto c : status->classes_.on()) fb.classes.push_back(c);
+      auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
+      for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
+        auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
+        if (!oc || !oc->kind_) continue;
+        auto state = [&](std::int32_t code) {
+          auto it = oc->states_.switched.find(code);
+          return it == oc->states_.switched.end() ? std::string("-")
+                 : it->second                     ? std::string("on")
+                                                  : std::string("off");
+        };
+        fb.outputs.push_back({*oc->kind_, state(0), state(1)});
+      }
+    }
+    out.push_back(std::move(fb));
+  }
+  return out;
+}
+
 VariableFacts variable_facts(Session& s, const std::string& name, const std::string& language, bool unit_names) {
   auto& host = s.host;
   auto var = host.find_as<RefVariable>(name);
@@ -285,31 +316,8 @@ VariableFacts variable_facts(Session& s, const std::string& name, const std::str
 
   if (!texts.empty() && f.type_code == host::type_code::kEnumerated)
     for (const auto& [key, e] : type->enums_) f.choices.push_back({key, texts[key]});
-  if (type)
-    for (const auto& [mask, b] : type->bits_) {
-      auto bit = std::dynamic_pointer_cast<refhost::RefBitEnumValue>(b);
-      VariableFacts::Bit fb;
-      fb.mask = mask;
-      fb.set = !value.empty() && value.is_numeric() && (whole_of(value.to_double()) & mask) != 0;
-      fb.text = bit ? pick(bit->description_) : std::string();
-      auto status = bit ? std::dynamic_pointer_cast<refhost::RefBitStatus>(bit->status_) : nullptr;
-      if (status) {
-        for (auto c : status->classes_.on()) fb.classes.push_back(c);
-        auto outputs = std::dynamic_pointer_cast<refhost::RefOutputClassList>(status->outputs_);
-        for (const auto& o : outputs ? outputs->items_ : std::vector<host::Ptr<host::IDDOutputClass>>{}) {
-          auto oc = std::dynamic_pointer_cast<refhost::RefOutputClass>(o);
-          if (!oc || !oc->kind_) continue;
-          auto state = [&](std::int32_t code) {
-            auto it = oc->states_.switched.find(code);
-            return it == oc->states_.switched.end() ? std::string("-")
-                   : it->second                     ? std::string("on")
-                                                    : std::string("off");
-          };
-          fb.outputs.push_back({*oc->kind_, state(0), state(1)});
-        }
-      }
-      f.bits.push_back(std::move(fb));
-    }
+  if (type && !type->bits_.empty())
+    f.bits = bit_facts(s, name, !value.empty() && value.is_numeric() ? whole_of(value.to_double()) : 0, language);
   auto actions = [&](const char* what, const host::Ptr<host::IDDItemRefList>& l) {
     auto list = std::dynamic_pointer_cast<refhost::RefItemRefList>(l);
     if (!list || list->entries().empty()) return;
@@ -361,10 +369,7 @@ std::string variable_view(Session& s, const std::string& name, const std::string
         out << "          status classes: " << list << "\n";
       }
       for (const auto& o : b.outputs) {
-        std::string what = o.kind == 0   ? "the process value"
-                           : o.kind == 2 ? "the analog output"
-                                         : "output kind " + std::to_string(o.kind);
-        out << "          affects " << what << " (output class " << o.kind << ": state 0 " << o.state0
+        out << "          affects " << output_kind_words(o.kind) << " (output class " << o.kind << ": state 0 " << o.state0
             << ", state 1 " << o.state1 << ")\n";
       }
     }

@@ -45,6 +45,11 @@ struct VariableFacts {
   std::vector<std::pair<std::string, std::string>> actions;  // "before edit:  ", method names
 };
 
+// The bits of a bit-enumerated variable's type, each with its text, status classes and what it
+// means for the outputs, and whether `value` sets it: the one walk of a status variable's bits.
+std::vector<VariableFacts::Bit> bit_facts(Session& session, const std::string& name, std::int64_t value,
+                                          const std::string& language);
+
 // Computes the variable under the host's current values. With `unit_names`, unit codes show
 // their full names beside their abbreviations.
 VariableFacts variable_facts(Session& session, const std::string& name, const std::string& language,
