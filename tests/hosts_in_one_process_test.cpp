@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "dataset/transfer.hpp"
+#include "device_session.hpp"
 #include "links/hart_ip_link.hpp"
 #include "links/server.hpp"
 #include "loader.hpp"
@@ -243,6 +245,70 @@ TEST(HostsInOneProcess, OneHostsEndLeavesTheOtherWorking) {
   EXPECT_NO_THROW(b.host.execute_method("writeParOutputDamping"));
   EXPECT_EQ(b.tag_and_damping(), shown("TANK-B", 4));
   EXPECT_NO_THROW(b.host.compute_menu("root_menu"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two device sessions in one process, as two pages or two commands of one program would hold
+// them: each on a HART-IP link to its own simulated transmitter, from two threads at once, reads,
+// writes (with their checks and edit actions) and uploads; each gets its own device's values.
+TEST(HostsInOneProcess, TwoDeviceSessionsReadWriteAndUploadEachTheirOwnDevice) {
+  struct Side {
+    std::string tag;
+    double damping;
+  };
+  const Side sides[] = {{"TANK-A", 2.5}, {"TANK-B", 6.5}};
+  ServedDevice device_a(state_with(sides[0].tag, sides[0].damping)), device_b(state_with(sides[1].tag, sides[1].damping));
+  const ServedDevice* devices[] = {&device_a, &device_b};
+  // Loaded and opened here: the component registers its classes once per load.
+  std::unique_ptr<ddhost::Session> sessions[2];
+  std::unique_ptr<ddhost::DeviceSession> opened[2];
+  for (int i = 0; i < 2; ++i) {
+    sessions[i] = std::make_unique<ddhost::Session>(ddhost::default_library());
+    sessions[i]->host.recorder().recording = false;
+    opened[i] = std::make_unique<ddhost::DeviceSession>(
+        *sessions[i], ddhost::DeviceOptions{.url = "hart-ip://127.0.0.1:" + std::to_string(devices[i]->client().port)});
+  }
+  constexpr int kRounds = 4;
+  std::vector<std::string> problems[2];
+  std::latch start(2);
+  auto work = [&](int i) {
+    auto& device = *opened[i];
+    auto& s = *sessions[i];
+    const auto& side = sides[i];
+    auto& out = problems[i];
+    start.arrive_and_wait();
+    try {
+      int status = ddhost::kExitOk;
+      for (int round = 0; round < kRounds; ++round) {
+        const double want = round == 0 ? side.damping : side.damping + round;
+        const auto read = device.read({"tag", "parOutputDamping"}, "en", status);
+        const auto& values = *read.get("values")->as_array();
+        if (status != ddhost::kExitOk || *values[0].get("text")->as_string() != "\"" + side.tag + "\"")
+          out.push_back("round " + std::to_string(round) + ": read " + read.dump(0));
+        if (s.host.value("parOutputDamping").to_double() != want)
+          out.push_back("round " + std::to_string(round) + ": damping " + s.host.value("parOutputDamping").to_text());
+        const auto plan = device.plan({{"parOperationCode", "958"}, {"parOutputDamping", std::to_string(side.damping + round + 1)}});
+        const auto written = device.apply(plan, "en", status);
+        if (status != ddhost::kExitOk) out.push_back("round " + std::to_string(round) + ": write " + written.dump(0));
+        ddhost::dataset::Progress quiet(nullptr, false);
+        const auto set = ddhost::dataset::upload(s, device.online(), quiet, device.link());
+        const auto* damping = set.find("parOutputDamping");
+        if (set.device.tag != side.tag || damping == nullptr || damping->to_double() != side.damping + round + 1)
+          out.push_back("round " + std::to_string(round) + ": upload of " + set.device.tag);
+        s.host.events.clear();
+      }
+    } catch (const std::exception& e) {
+      out.push_back(std::string("failed: ") + e.what());
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_EQ(problems[0], std::vector<std::string>{});
+  EXPECT_EQ(problems[1], std::vector<std::string>{});
 }
 
 }  // namespace
