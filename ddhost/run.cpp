@@ -17,6 +17,7 @@
 #include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
 #include "device_values.hpp"
+#include "procedure.hpp"
 #include "run_view.hpp"
 #include "text_view.hpp"
 #include "session.hpp"
@@ -25,21 +26,6 @@
 namespace ddhost {
 
 namespace {
-
-// Raises the abort request at the n-th exchange, whatever the device answers.
-class AbortAtLink final : public refhost::DeviceLink {
- public:
-  AbortAtLink(std::unique_ptr<refhost::DeviceLink> inner, int n) : inner_(std::move(inner)), n_(n) {}
-  refhost::Answer exchange(const refhost::Exchange& e) override {
-    auto a = inner_->exchange(e);
-    if (++count_ == n_) a.abort = true;
-    return a;
-  }
-
- private:
-  std::unique_ptr<refhost::DeviceLink> inner_;
-  int n_, count_ = 0;
-};
 
 // Puts the simulated device in the state the user asked for: a parameter by its variable name,
 // or a row of the linearisation table by one of its two variables.
@@ -185,32 +171,29 @@ int run_method(const std::string& library, const RunOptions& o) {
     read_device_values(s, *online);
   }
   s.apply(settings);
-  if (o.abort_at > 0) s.host.set_link(std::make_unique<AbortAtLink>(s.host.take_link(), o.abort_at));
   if (o.cancel) s.host.cancel_acknowledge.push_back(true);
-  if (!o.yes && terminal) s.host.ask = ask_on_terminal;
-  s.host.context_code = o.context;
   s.host.recorder().recording = trace;  // the calls are kept only to be shown
   s.host.recorder().clear();
-  s.host.events.clear();
 
   RunView view(s, o.method, scripted ? "scripted" : run_link_name(url.text), isatty(STDOUT_FILENO) != 0);
+  ProcedureCalls calls{.context = o.context};
+  if (!o.yes && terminal) calls.ask = ask_on_terminal;
+  if (o.abort_at > 0) calls.raise_abort = [n = o.abort_at](int exchange) { return exchange == n; };
   if (!json) {
     std::cout << "run " << o.method << " on the "
               << (scripted ? std::string("scripted link") : simulated ? std::string("simulated transmitter") : online->where()) << "\n";
-    s.host.on_event = [&](const refhost::RunEvent& e) { view.print(e, std::cout); };
+    calls.on_event = [&](const refhost::RunEvent& e) { view.print(e, std::cout); };
   }
-  auto report = [&] {
-    s.host.on_event = nullptr;
-    if (json) {
-      std::cout << view.json().dump() << "\n";
-      return;
-    }
+  const auto run = run_procedure(s, o.method, scripted ? "scripted" : run_link_name(url.text), calls);
+  if (json) {
+    std::cout << run.document.dump() << "\n";
+  } else {
     view.summary(std::cout);
     if (trace) {
       std::cout << "calls:\n";
       for (const auto& line : s.host.recorder().lines()) std::cout << "  " << line << "\n";
     }
-  };
+  }
   // A run that stops says what it leaves the device holding.
   auto left = [&](std::ostream& out) {
     if (online) {
@@ -219,17 +202,11 @@ int run_method(const std::string& library, const RunOptions& o) {
       out << "device left: unknown (the scripted link has no device)\n";
     }
   };
-  try {
-    s.host.execute_method(o.method);
-  } catch (const platform::Error&) {
-    report();
+  if (!run.error.empty()) {
     left(std::cerr);
-    throw;
+    std::rethrow_exception(run.failure);
   }
-  report();
-  bool aborted = false;
-  for (const auto& e : s.host.events) aborted = aborted || e.kind == refhost::RunEvent::Kind::Abort;
-  if (aborted) {
+  if (run.aborted) {
     left(json ? std::cerr : std::cout);
     return kExitAborted;
   }

@@ -20,6 +20,7 @@
 #include "device_values.hpp"
 #include "documents.hpp"
 #include "status_view.hpp"
+#include "procedure.hpp"
 #include "run_view.hpp"
 #include "session.hpp"
 #include "variable_view.hpp"
@@ -40,23 +41,6 @@ constexpr const char* kCurrent = "parCurrentOutput";
 constexpr std::chrono::minutes kTrendSpan{10};
 // A page names at most this many variables in one read (a menu group has some tens).
 constexpr std::size_t kMostNames = 400;
-
-// Raises the abort request at the next exchange once asked to, as --abort-at does at the N-th.
-class AbortFlagLink final : public refhost::DeviceLink {
- public:
-  AbortFlagLink(std::unique_ptr<refhost::DeviceLink> inner, std::atomic<bool>& flag)
-      : inner_(std::move(inner)), flag_(flag) {}
-  refhost::Answer exchange(const refhost::Exchange& e) override {
-    auto a = inner_->exchange(e);
-    if (flag_.exchange(false)) a.abort = true;
-    return a;
-  }
-  std::unique_ptr<refhost::DeviceLink> release() { return std::move(inner_); }
-
- private:
-  std::unique_ptr<refhost::DeviceLink> inner_;
-  std::atomic<bool>& flag_;
-};
 
 std::string safe_file_part(const std::string& text) {
   std::string out;
@@ -405,12 +389,12 @@ void Service::run_body(std::string method, std::string language) {
   refhost::Json end;
   try {
     read_device_values(s, device_session_->online());
-    s.host.events.clear();
     RunView view(s, method, run_link_name(device_session_->link()), false);
-    s.host.on_event = [&](const refhost::RunEvent& e) {
+    ProcedureCalls calls;
+    calls.on_event = [&](const refhost::RunEvent& e) {
       if (publish) publish("run", view.event_json(e).dump(0));
     };
-    s.host.ask = [&](std::string_view prompt) {
+    calls.ask = [&](std::string_view prompt) {
       std::unique_lock g(run_mutex_);
       const int id = ++question_id_;
       question_ = std::string(prompt);
@@ -424,22 +408,9 @@ void Service::run_body(std::string method, std::string language) {
       answer_.reset();
       return cancel;
     };
-    auto* flag_link = new AbortFlagLink(s.host.take_link(), abort_);
-    s.host.set_link(std::unique_ptr<refhost::DeviceLink>(flag_link));
-    std::string error;
-    try {
-      s.host.execute_method(method);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    s.host.set_link(flag_link->release());  // deletes the wrapper, the master's link stays
-    s.host.on_event = nullptr;
-    s.host.ask = nullptr;
-    end = view.json();
-    if (!error.empty()) end.set("error", error);
+    calls.raise_abort = [this](int) { return abort_.exchange(false); };
+    end = run_procedure(s, method, run_link_name(device_session_->link()), calls).document;
   } catch (const std::exception& e) {
-    s.host.on_event = nullptr;
-    s.host.ask = nullptr;
     end = refhost::Json::object().set("method", method).set("error", std::string(e.what()));
   }
   s.host.events.clear();
