@@ -369,6 +369,38 @@ Json DeviceSession::apply(const WritePlan& plan, const std::string& language, in
   return doc.set("access", access_json(s));
 }
 
+namespace {
+// The measured values of the trend.
+constexpr const char* kLevel = "parMeasuredLevel";
+constexpr const char* kDistance = "parMeasuredDistance";
+constexpr const char* kCurrent = "parCurrentOutput";
+}  // namespace
+
+void DeviceSession::trend_units(TrendSample& p, const std::string& language) {
+  p.level_unit = unit_text(session_, kLevel, language);
+  p.distance_unit = unit_text(session_, kDistance, language);
+  p.current_unit = unit_text(session_, kCurrent, language);
+}
+
+DeviceSession::TrendSample DeviceSession::trend_sample(const std::string& language) {
+  auto get = [&](const char* name) -> std::optional<double> {
+    try {
+      online_->read(name);
+      const auto v = session_.host.value(name);
+      if (!v.empty() && v.is_numeric()) return v.to_double();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+  };
+  TrendSample p;
+  p.t = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  p.level = get(kLevel);
+  p.distance = get(kDistance);
+  p.current = get(kCurrent);
+  trend_units(p, language);
+  return p;
+}
+
 Json DeviceSession::status(const std::string& language) {
   online_->read("xmtr_specific_status_0");  // command 48: the device status and the additional status
   if (online_->readable(std::string(kUnlock))) online_->read(std::string(kUnlock));

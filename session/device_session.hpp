@@ -3,6 +3,8 @@
 // value checked first) and its application with the variables' edit actions, its status. Each
 // returns a document (schemaVersion, document); nothing here prints. The terminal and the page
 // render these documents, so that both reach the device the same way.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +84,17 @@ class DeviceSession {
 
   // The device status and the additional status (command 48) in words: a "status" document.
   refhost::Json status(const std::string& language);
+
+  // The measured values a trend follows, read now, with their units: level, distance and the
+  // loop current (a value that cannot be read is missing from that sample).
+  struct TrendSample {
+    std::int64_t t = 0;  // milliseconds since the epoch
+    std::optional<double> level, distance, current;
+    std::string level_unit, distance_unit, current_unit;
+  };
+  TrendSample trend_sample(const std::string& language);
+  // The units of the trend's values as the host holds them now, without reading the device.
+  void trend_units(TrendSample& sample, const std::string& language);
 
  private:
   struct ActionRun {

@@ -34,10 +34,6 @@ using nlohmann::json;
 constexpr std::array<const char*, 6> kLanguages = {"en", "de", "fr", "es", "it", "nl"};
 // Read again with every identity and trend sample: the status, and the access code in force.
 constexpr std::array<std::string_view, 2> kPolled = {"xmtr_specific_status_0", refhost::profile::kUnlockVariable};
-// The measured values of the trend.
-constexpr const char* kLevel = "parMeasuredLevel";
-constexpr const char* kDistance = "parMeasuredDistance";
-constexpr const char* kCurrent = "parCurrentOutput";
 constexpr std::chrono::minutes kTrendSpan{10};
 // A page names at most this many variables in one read (a menu group has some tens).
 constexpr std::size_t kMostNames = 400;
@@ -49,10 +45,6 @@ std::string safe_file_part(const std::string& text) {
   return out;
 }
 
-std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // The link the server talks over: --link's URL, or the simulated device (its state file, if any).
 std::string link_text(const ServiceOptions& o) {
@@ -113,10 +105,9 @@ std::unique_lock<std::timed_mutex> Service::take_device() {
 }
 
 json Service::units_json(const std::string& language) {
-  auto& s = *session_;
-  return {{"level", unit_text(s, kLevel, language)},
-          {"distance", unit_text(s, kDistance, language)},
-          {"current", unit_text(s, kCurrent, language)}};
+  DeviceSession::TrendSample units;
+  device_session_->trend_units(units, language);
+  return {{"level", units.level_unit}, {"distance", units.distance_unit}, {"current", units.current_unit}};
 }
 
 void Service::known_variable(const std::string& name) {
@@ -227,17 +218,8 @@ void Service::poll_once() {
   std::unique_lock lock(device_, std::try_to_lock);
   if (!lock) return;
   auto& s = *session_;
-  auto& online = device_session_->online();
-  auto get = [&](const char* name) -> std::optional<double> {
-    try {
-      online.read(name);
-      auto v = s.host.value(name);
-      if (!v.empty() && v.is_numeric()) return v.to_double();
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-  };
-  Sample p{now_ms(), get(kLevel), get(kDistance), get(kCurrent)};
+  const auto sample = device_session_->trend_sample("en");
+  Sample p{sample.t, sample.level, sample.distance, sample.current};
   std::string link_error;
   refhost::Json status;
   try {
@@ -246,7 +228,7 @@ void Service::poll_once() {
     link_error = e.what();
     status = status_json(s, "en");
   }
-  json units = units_json("en");
+  const json units = {{"level", sample.level_unit}, {"distance", sample.distance_unit}, {"current", sample.current_unit}};
   lock.unlock();
   {
     std::lock_guard g(trend_mutex_);
