@@ -152,7 +152,7 @@ CLI::Option* add_device(CLI::App& command, std::string& path, const std::string&
 void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_help) {
   auto* link = command
                    .add_option("--link", choice.link,
-                               "the device's link: sim: (the simulated transmitter, the default), sim:FILE, "
+                               "the device's link: sim: (the simulated transmitter, the default), sim:FILE[?address=N], "
                                "hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]")
                    ->type_name("URL")
                    ->check(CLI::Validator(
