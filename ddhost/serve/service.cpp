@@ -32,8 +32,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<const char*, 6> kLanguages = {"en", "de", "fr", "es", "it", "nl"};
-// Read again with every identity and trend sample: the status, and the access code in force.
-constexpr std::array<std::string_view, 2> kPolled = {"xmtr_specific_status_0", refhost::profile::kUnlockVariable};
 constexpr std::chrono::minutes kTrendSpan{10};
 // A page names at most this many variables in one read (a menu group has some tens).
 constexpr std::size_t kMostNames = 400;
