@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/variant.hpp"
+#include "refhost/device_profile.hpp"
 #include "settings/access_codes.hpp"
 
 namespace ddhost {
@@ -36,8 +37,8 @@ inline constexpr LevelName kLevels[] = {
 };
 
 // The variables that hold an access code: the unlock parameter and the host's copies of it.
-inline constexpr std::string_view kCodeVariables[] = {"parOperationCode", "parOperationCodeLocal", "parOperationCode_BACKUP",
-                                                      "parOperationCode_DIAGNOSTIC"};
+inline constexpr std::string_view kCodeVariables[] = {refhost::profile::kUnlockVariable, "parOperationCodeLocal",
+                                                      refhost::profile::kUnlockBackup, "parOperationCode_DIAGNOSTIC"};
 bool holds_code(std::string_view variable);
 
 // The level a code opens (None for 0, an empty value, or a code no setting names).

@@ -7,6 +7,7 @@
 #include "access.hpp"
 #include "dataset/transfer.hpp"
 #include "documents.hpp"
+#include "menu_tree.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/device_profile.hpp"
 #include "status_view.hpp"
@@ -399,6 +400,12 @@ DeviceSession::TrendSample DeviceSession::trend_sample(const std::string& langua
   p.current = get(kCurrent);
   trend_units(p, language);
   return p;
+}
+
+Json DeviceSession::menu(const std::string& root, const std::string& language) {
+  // The menus follow the unlock code the device holds now.
+  if (online_->readable(std::string(kUnlock))) online_->read(std::string(kUnlock));
+  return menu_document(session_, root, language).set("access", access_json(session_));
 }
 
 Json DeviceSession::status(const std::string& language) {

@@ -82,6 +82,10 @@ class DeviceSession {
   // "notes", "statusChange", "error"}; `exit_status` is that of the failure that stopped it.
   refhost::Json apply(const WritePlan& plan, const std::string& language, int& exit_status);
 
+  // The menu tree from `root` as the component describes it for the access code the device
+  // holds now: a "menu" document with the access level.
+  refhost::Json menu(const std::string& root, const std::string& language);
+
   // The device status and the additional status (command 48) in words: a "status" document.
   refhost::Json status(const std::string& language);
 

@@ -4,6 +4,7 @@
 // own device's values; and one host's end leaves the other working.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -186,6 +187,26 @@ TEST(HostsInOneProcess, EachHostsRequestsMakeThatHostsObjects) {
   }
 }
 
+// Runs work(0) here and work(1) on a thread of its own, both started together; each says what went
+// wrong in its list, which must stay empty (an exception is one more thing gone wrong).
+void on_two_threads_at_once(const std::function<void(int side, std::vector<std::string>& problems)>& work) {
+  std::vector<std::string> problems[2];
+  std::latch start(2);
+  auto one = [&](int i) {
+    start.arrive_and_wait();
+    try {
+      work(i, problems[i]);
+    } catch (const std::exception& e) {
+      problems[i].push_back(std::string("failed: ") + e.what());
+    }
+  };
+  std::thread other(one, 1);
+  one(0);
+  other.join();
+  EXPECT_EQ(problems[0], std::vector<std::string>{});
+  EXPECT_EQ(problems[1], std::vector<std::string>{});
+}
+
 // Two hosts on two threads at once, each over and over: its device's tag and damping read, the
 // damping written by a method run (whose exchange asks the component again, nested in the run)
 // and read back. Each sees its own device only.
@@ -199,35 +220,22 @@ TEST(HostsInOneProcess, TwoHostsOnTwoThreadsEachWorkWithTheirOwnDevice) {
   Host a(device_a), b(device_b);
   Host* hosts[] = {&a, &b};
   constexpr int kRounds = 12;
-  std::vector<std::string> problems[2];
-  std::latch start(2);
-  auto work = [&](int i) {
+  on_two_threads_at_once([&](int i, std::vector<std::string>& out) {
     auto& h = *hosts[i];
     auto& side = sides[i];
-    auto& out = problems[i];
-    start.arrive_and_wait();
-    try {
-      if (!h.unlock()) out.push_back("the user code was refused");
-      for (int round = 0; round < kRounds; ++round) {
-        const double written = side.damping + round;
-        const auto expected = shown(side.tag, round == 0 ? side.damping : written - 1);
-        if (auto seen = h.tag_and_damping(); seen != expected)
-          out.push_back("round " + std::to_string(round) + ": read " + seen + ", want " + expected);
-        h.host.set_value("parOutputDamping", Variant::f32(static_cast<float>(written)));
-        h.host.execute_method("writeParOutputDamping");
-        h.host.compute_variable("parOutputDamping");
-      }
-      const auto last = shown(side.tag, side.damping + kRounds - 1);
-      if (auto seen = h.tag_and_damping(); seen != last) out.push_back("at the end: read " + seen + ", want " + last);
-    } catch (const std::exception& e) {
-      out.push_back(std::string("failed: ") + e.what());
+    if (!h.unlock()) out.push_back("the user code was refused");
+    for (int round = 0; round < kRounds; ++round) {
+      const double written = side.damping + round;
+      const auto expected = shown(side.tag, round == 0 ? side.damping : written - 1);
+      if (auto seen = h.tag_and_damping(); seen != expected)
+        out.push_back("round " + std::to_string(round) + ": read " + seen + ", want " + expected);
+      h.host.set_value("parOutputDamping", Variant::f32(static_cast<float>(written)));
+      h.host.execute_method("writeParOutputDamping");
+      h.host.compute_variable("parOutputDamping");
     }
-  };
-  std::thread other(work, 1);
-  work(0);
-  other.join();
-  EXPECT_EQ(problems[0], std::vector<std::string>{});
-  EXPECT_EQ(problems[1], std::vector<std::string>{});
+    const auto last = shown(side.tag, side.damping + kRounds - 1);
+    if (auto seen = h.tag_and_damping(); seen != last) out.push_back("at the end: read " + seen + ", want " + last);
+  });
   EXPECT_EQ(platform::ObjectFactory::current(), nullptr);
 }
 
@@ -272,43 +280,30 @@ TEST(HostsInOneProcess, TwoDeviceSessionsReadWriteAndUploadEachTheirOwnDevice) {
         *sessions[i], ddhost::DeviceOptions{.url = "hart-ip://127.0.0.1:" + std::to_string(devices[i]->client().port)});
   }
   constexpr int kRounds = 4;
-  std::vector<std::string> problems[2];
-  std::latch start(2);
-  auto work = [&](int i) {
+  on_two_threads_at_once([&](int i, std::vector<std::string>& out) {
     auto& device = *opened[i];
     auto& s = *sessions[i];
     const auto& side = sides[i];
-    auto& out = problems[i];
-    start.arrive_and_wait();
-    try {
-      int status = ddhost::kExitOk;
-      for (int round = 0; round < kRounds; ++round) {
-        const double want = round == 0 ? side.damping : side.damping + round;
-        const auto read = device.read({"tag", "parOutputDamping"}, "en", status);
-        const auto& values = *read.get("values")->as_array();
-        if (status != ddhost::kExitOk || *values[0].get("text")->as_string() != "\"" + side.tag + "\"")
-          out.push_back("round " + std::to_string(round) + ": read " + read.dump(0));
-        if (s.host.value("parOutputDamping").to_double() != want)
-          out.push_back("round " + std::to_string(round) + ": damping " + s.host.value("parOutputDamping").to_text());
-        const auto plan = device.plan({{"parOperationCode", "958"}, {"parOutputDamping", std::to_string(side.damping + round + 1)}});
-        const auto written = device.apply(plan, "en", status);
-        if (status != ddhost::kExitOk) out.push_back("round " + std::to_string(round) + ": write " + written.dump(0));
-        ddhost::dataset::Progress quiet(nullptr, false);
-        const auto set = ddhost::dataset::upload(s, device.online(), quiet, device.link());
-        const auto* damping = set.find("parOutputDamping");
-        if (set.device.tag != side.tag || damping == nullptr || damping->to_double() != side.damping + round + 1)
-          out.push_back("round " + std::to_string(round) + ": upload of " + set.device.tag);
-        s.host.events.clear();
-      }
-    } catch (const std::exception& e) {
-      out.push_back(std::string("failed: ") + e.what());
+    int status = ddhost::kExitOk;
+    for (int round = 0; round < kRounds; ++round) {
+      const double want = round == 0 ? side.damping : side.damping + round;
+      const auto read = device.read({"tag", "parOutputDamping"}, "en", status);
+      const auto& values = *read.get("values")->as_array();
+      if (status != ddhost::kExitOk || *values[0].get("text")->as_string() != "\"" + side.tag + "\"")
+        out.push_back("round " + std::to_string(round) + ": read " + read.dump(0));
+      if (s.host.value("parOutputDamping").to_double() != want)
+        out.push_back("round " + std::to_string(round) + ": damping " + s.host.value("parOutputDamping").to_text());
+      const auto plan = device.plan({{"parOperationCode", "958"}, {"parOutputDamping", std::to_string(side.damping + round + 1)}});
+      const auto written = device.apply(plan, "en", status);
+      if (status != ddhost::kExitOk) out.push_back("round " + std::to_string(round) + ": write " + written.dump(0));
+      ddhost::dataset::Progress quiet(nullptr, false);
+      const auto set = ddhost::dataset::upload(s, device.online(), quiet, device.link());
+      const auto* damping = set.find("parOutputDamping");
+      if (set.device.tag != side.tag || damping == nullptr || damping->to_double() != side.damping + round + 1)
+        out.push_back("round " + std::to_string(round) + ": upload of " + set.device.tag);
+      s.host.events.clear();
     }
-  };
-  std::thread other(work, 1);
-  work(0);
-  other.join();
-  EXPECT_EQ(problems[0], std::vector<std::string>{});
-  EXPECT_EQ(problems[1], std::vector<std::string>{});
+  });
 }
 
 }  // namespace

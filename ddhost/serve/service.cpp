@@ -116,34 +116,28 @@ void Service::known_variable(const std::string& name) {
   }
 }
 
-refhost::Json Service::identity(const std::string& language) {
-  auto lock = take_device();
+template <class Request>
+refhost::Json Service::answered(Request request) {
   try {
-    return device_session_->identity(language);
+    return request();
   } catch (const std::exception& e) {
     refuse(e);
   }
+}
+
+refhost::Json Service::identity(const std::string& language) {
+  auto lock = take_device();
+  return answered([&] { return device_session_->identity(language); });
 }
 
 refhost::Json Service::status(const std::string& language) {
   auto lock = take_device();
-  try {
-    return device_session_->status(language);
-  } catch (const std::exception& e) {
-    refuse(e);
-  }
+  return answered([&] { return device_session_->status(language); });
 }
 
 refhost::Json Service::menu(const std::string& language) {
   auto lock = take_device();
-  // The menus follow the unlock code the device holds now.
-  try {
-    if (const std::string unlock(refhost::profile::kUnlockVariable); device_session_->online().readable(unlock))
-      device_session_->online().read(unlock);
-  } catch (const std::exception& e) {
-    refuse(e);
-  }
-  return menu_document(*session_, "root_menu", language).set("access", access_json(*session_));
+  return answered([&] { return device_session_->menu("root_menu", language); });
 }
 
 refhost::Json Service::methods(const std::string& language) {
@@ -155,25 +149,16 @@ refhost::Json Service::read(const std::vector<std::string>& names, const std::st
   if (names.size() > kMostNames) throw ApiError(400, "at most " + std::to_string(kMostNames) + " names in one read");
   auto lock = take_device();
   for (const auto& n : names) known_variable(n);
-  try {
-    int status = kExitOk;
-    return device_session_->read(names, language, status);
-  } catch (const std::exception& e) {
-    refuse(e);
-  }
+  int status = kExitOk;
+  return answered([&] { return device_session_->read(names, language, status); });
 }
 
 refhost::Json Service::write(const std::string& name, const std::string& value, const std::string& language) {
   if (value.size() > kLongestValue) throw ApiError(400, "the value is longer than " + std::to_string(kLongestValue) + " characters");
   auto lock = take_device();
   known_variable(name);
-  refhost::Json doc;
   int status = kExitOk;
-  try {
-    doc = device_session_->apply(device_session_->plan({{name, value}}), language, status);
-  } catch (const std::exception& e) {
-    refuse(e);
-  }
+  const auto doc = answered([&] { return device_session_->apply(device_session_->plan({{name, value}}), language, status); });
   if (status != kExitOk) {
     const auto* error = doc.get("error");
     throw ApiError(http_status(status), error ? *error->get("message")->as_string() : "the write failed", status);

@@ -95,6 +95,9 @@ class Service {
   };
   std::unique_lock<std::timed_mutex> take_device();
   void known_variable(const std::string& name);  // ApiError 404 for a name the component does not have
+  // The document a request of the device session gives, or its failure as the page is answered.
+  template <class Request>
+  refhost::Json answered(Request request);
   nlohmann::json units_json(const std::string& language);
   void poll_once();
   void restore_device_values();
