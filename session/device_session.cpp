@@ -288,18 +288,28 @@ std::string DeviceSession::write_one(const WritePlan::Step& p, std::vector<Actio
     auto w = online_->put(p.name, p.value, p.shown);
     if (!w.empty()) warning += (warning.empty() ? "" : "; ") + w;
   } catch (...) {
+    const auto first = std::current_exception();
     host.set_value(p.name, held);
+    std::string ending;  // what the edit's ending could not do
     try {
       finish();
     } catch (const std::exception& e) {
-      // The first failure is the one to report, with what the edit's ending could not do.
-      try {
-        throw;
-      } catch (const OnlineError& first) {
-        rethrow_with(first, std::string(first.what()) + "; and the edit actions after it failed: " + e.what());
-      }
+      ending = e.what();
     }
-    throw;
+    if (ending.empty()) throw;
+    // The first failure is the one to report, with its kind; what the actions were to give back
+    // may still be in the device: say what it holds.
+    const auto f = [&] {
+      try {
+        std::rethrow_exception(first);
+      } catch (const std::exception& e) {
+        return failure_of(e);
+      } catch (...) {
+        return Failure{kExitFailure, "the write failed"};
+      }
+    }();
+    throw_failure(f.status, f.message + "; and the edit actions after it failed: " + ending + ". Device left: " +
+                                online_->left_state());
   }
   finish();
   return warning;

@@ -81,12 +81,4 @@ class ProcedureAborted : public OnlineError {
   throw OnlineError(message);
 }
 
-// The same failure with another message: its kind (and so its exit status) kept.
-[[noreturn]] inline void rethrow_with(const OnlineError& e, const std::string& message) {
-  if (dynamic_cast<const DeviceRefusal*>(&e) != nullptr) throw DeviceRefusal(message);
-  if (dynamic_cast<const LinkFailure*>(&e) != nullptr) throw LinkFailure(message);
-  if (dynamic_cast<const ProcedureAborted*>(&e) != nullptr) throw ProcedureAborted(message);
-  throw OnlineError(message);
-}
-
 }  // namespace ddhost
