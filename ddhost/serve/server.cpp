@@ -119,6 +119,9 @@ struct Server::Impl {
     http.set_payload_max_length(kLargestBody);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
+    // An answer's headers and body go out as two writes: without this the body waits for the
+    // acknowledgement of the headers, which the browser delays (some 40 ms per call).
+    http.set_tcp_nodelay(true);
     service.publish = [this](const std::string& event, const std::string& data) { broadcast(event, data); };
     routes();
   }
