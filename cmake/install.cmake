@@ -1,5 +1,6 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the package other projects use:
 #   bin/ddhost                                  the command-line host
+#   libexec/ddkernel/ddhost-serve               the page of "ddhost serve", which ddhost becomes
 #   lib/libddplatform.so.1 (.so)                the platform layer
 #   lib/libddrefhost.a, lib/libddhart.a         the reference host and its HART frames and codecs
 #   lib/ddkernel/ZEKQMH_H7E550301.so            the component, loaded with dlopen; its settings
@@ -49,6 +50,9 @@ set_target_properties(ddhost PROPERTIES EXPORT_NAME ddhost)
 ddkernel_relative(bin_to_lib "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}")
 ddkernel_relative(component_to_lib "${DDKERNEL_COMPONENT_DIR}" "${CMAKE_INSTALL_LIBDIR}")
 set_target_properties(ddhost PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+set(DDKERNEL_SERVE_DIR "${CMAKE_INSTALL_LIBEXECDIR}/ddkernel")
+ddkernel_relative(serve_to_lib "${DDKERNEL_SERVE_DIR}" "${CMAKE_INSTALL_LIBDIR}")
+set_target_properties(ddhost-serve PROPERTIES INSTALL_RPATH "$ORIGIN/${serve_to_lib}")
 set_target_properties(ZEKQMH_H7E550301 PROPERTIES INSTALL_RPATH "$ORIGIN/${component_to_lib}")
 
 install(TARGETS ddplatform ddhostif hart refhost EXPORT ddkernelTargets
@@ -56,6 +60,10 @@ install(TARGETS ddplatform ddhostif hart refhost EXPORT ddkernelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ZEKQMH_H7E550301 EXPORT ddkernelTargets LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
 install(TARGETS ddhost EXPORT ddkernelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ddhost-serve RUNTIME DESTINATION ${DDKERNEL_SERVE_DIR})
+# An installed ddhost finds ddhost-serve relative to its own directory.
+ddkernel_relative(bin_to_serve "${CMAKE_INSTALL_BINDIR}" "${DDKERNEL_SERVE_DIR}")
+target_compile_definitions(ddhost_cli PRIVATE DDHOST_SERVE_INSTALLED="${bin_to_serve}/ddhost-serve")
 foreach(dir platform host hart refhost)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ddkernel)
 endforeach()

@@ -74,6 +74,20 @@ else
   fail "installed ddhost info"
 fi
 
+# The installed ddhost serve becomes the installed ddhost-serve, which serves the installed
+# component's page; stopped once it says where it listens.
+"$p/$bindir/ddhost" serve --listen 127.0.0.1:0 >"$tmp/serve" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  grep -q '^open http://127.0.0.1:' "$tmp/serve" && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if grep -q '^open http://127.0.0.1:' "$tmp/serve"; then ok "installed ddhost serve starts the installed ddhost-serve"
+else fail "installed ddhost serve" "$(cat "$tmp/serve")"; fi
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+
 if run "$tmp/version" "$p/$bindir/ddhost" --version; then
   first=$(head -1 "$tmp/version")
   if [ "$first" = "ddhost $version" ] && grep -qE "^  file version +$version\$" "$tmp/version" &&

@@ -1,30 +1,20 @@
-// ddhost serve: the device in a web page.
-#include <pthread.h>
-#include <signal.h>
+// ddhost serve: the device in a web page. ddhost checks the command line and then becomes
+// ddhost-serve (exec), which serves the page.
+#include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "commands.hpp"
+#include "loader.hpp"
 #include "links/factory.hpp"
-#include "serve/server.hpp"
-#include "serve/service.hpp"
+#include "serve/serve_cli.hpp"
 
 namespace ddhost {
 
-namespace {
-
-struct ServeOptions {
-  std::string device;
-  std::string link;
-  std::string listen = "127.0.0.1:8080";
-  std::string language = "en";
-  Addressing addressing;
-  std::int32_t poll_ms = 1000;
-};
-
-// "HOST:PORT", "[V6]:PORT" or ":PORT" (loopback).
 std::pair<std::string, int> split_listen(const std::string& text) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos) throw UsageError("--listen: give HOST:PORT, as 127.0.0.1:8080");
@@ -38,69 +28,9 @@ std::pair<std::string, int> split_listen(const std::string& text) {
   return {host, std::stoi(port_text)};
 }
 
-int run_serve(const std::string& library, const ServeOptions& o) {
-  auto [host, port] = split_listen(o.listen);
-  // Signals are taken by one thread of ours, so that the server's threads never see them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-  if (!o.link.empty()) {
-    try {
-      links::parse_url(o.link);
-    } catch (const links::UrlError& e) {
-      throw UsageError(std::string("--link: ") + e.what());
-    }
-  }
-  serve::ServiceOptions service_options;
-  service_options.library = library;
-  if (!o.device.empty()) service_options.device_file = o.device;
-  if (!o.link.empty()) service_options.link = o.link;
-  service_options.poll = std::chrono::milliseconds(o.poll_ms);
-  service_options.addressing = o.addressing;
-  serve::Service service(service_options);
-  serve::ServerOptions so;
-  so.host = host;
-  so.port = port;
-  so.language = o.language;
-  serve::Server server(service, so);
-  server.bind();
-  if (!serve::is_loopback(host))
-    std::cerr << "ddhost serve: warning: listening on " << host
-              << ", which other machines may reach; the token is all that keeps them from the device\n";
-  std::string url = server.url();
-  if (o.language != "en") url += "&lang=" + o.language;
-  std::cout << "ddhost serve: "
-            << (!o.link.empty()      ? "the device at " + o.link
-                : o.device.empty() ? std::string("the simulated transmitter (factory state)")
-                                   : "the simulated transmitter in " + o.device)
-            << "\nopen " << url << "\n(Ctrl-C stops the server)" << std::endl;
-  service.start_polling();
-
-  std::atomic<bool> done{false};
-  std::thread waiter([&] {
-    const timespec tick{0, 200'000'000};
-    while (!done) {
-      if (sigtimedwait(&signals, nullptr, &tick) > 0) {
-        server.stop();
-        return;
-      }
-    }
-  });
-  server.run();
-  done = true;
-  waiter.join();
-  std::cout << "ddhost serve: stopped" << std::endl;
-  return kExitOk;
-}
-
-}  // namespace
-
-Command add_serve(CLI::App& ddhost) {
+Command declare_serve(CLI::App& parent, ServeRunner run) {
   auto o = std::make_shared<ServeOptions>();
-  auto* cmd = ddhost.add_subcommand("serve", "the device in a web page, served on this machine");
+  auto* cmd = parent.add_subcommand("serve", "the device in a web page, served on this machine");
   cmd->footer(
       "Serves a web page and a JSON API over the device: its identity and status, the menu tree,\n"
       "parameter tables with checked edits, the access code, each procedure as a dialog, upload,\n"
@@ -119,7 +49,66 @@ Command add_serve(CLI::App& ddhost) {
   cmd->add_option("--poll", o->poll_ms, "how often the live values are read, in milliseconds (default 1000)")
       ->type_name("MS")
       ->check(whole_number(100, 60000));
-  return {cmd, [o](const std::string& library) { return run_serve(library, *o); }};
+  return {cmd, [o, run](const std::string& library) {
+            split_listen(o->listen);
+            if (!o->link.empty()) {
+              try {
+                links::parse_url(o->link);
+              } catch (const links::UrlError& e) {
+                throw UsageError(std::string("--link: ") + e.what());
+              }
+            }
+            return run(library, *o);
+          }};
 }
+
+std::vector<std::string> serve_arguments(const ServeOptions& o) {
+  std::vector<std::string> words = {"serve", "--listen", o.listen, "--lang", o.language, "--poll", std::to_string(o.poll_ms)};
+  if (!o.device.empty()) words.insert(words.end(), {"--device", o.device});
+  if (!o.link.empty()) words.insert(words.end(), {"--link", o.link});
+  if (!o.addressing.tag.empty())
+    words.insert(words.end(), {"--tag", o.addressing.tag});
+  else
+    words.insert(words.end(), {"--address", std::to_string(o.addressing.address)});
+  return words;
+}
+
+namespace {
+
+// ddhost-serve: beside this ddhost (in the build tree, or installed so), or where the install
+// puts it relative to ddhost (DDHOST_SERVE_INSTALLED, from cmake/install.cmake).
+std::string server_program() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path self = fs::canonical("/proc/self/exe", ec);
+  if (ec) throw LoadError("cannot tell where ddhost is, to start ddhost-serve beside it: " + ec.message());
+  std::vector<fs::path> places = {self.parent_path() / "ddhost-serve"};
+#ifdef DDHOST_SERVE_INSTALLED
+  places.push_back((self.parent_path() / DDHOST_SERVE_INSTALLED).lexically_normal());
+#endif
+  for (const auto& p : places)
+    if (access(p.c_str(), X_OK) == 0) return p.string();
+  std::string tried;
+  for (const auto& p : places) tried += (tried.empty() ? "" : " nor ") + p.string();
+  throw LoadError("the page's server ddhost-serve is not installed: it is neither " + tried);
+}
+
+// Becomes ddhost-serve with the checked options; returns only when that fails.
+int exec_server(const std::string& library, const ServeOptions& o) {
+  const auto program = server_program();
+  std::vector<std::string> words = {program, "--library", library};
+  for (auto& w : serve_arguments(o)) words.push_back(std::move(w));
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::cout.flush();
+  std::fflush(stdout);
+  execv(program.c_str(), argv.data());
+  throw LoadError("cannot start " + program + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Command add_serve(CLI::App& ddhost) { return declare_serve(ddhost, exec_server); }
 
 }  // namespace ddhost
