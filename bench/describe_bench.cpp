@@ -3,6 +3,10 @@
 // every host call recorded as a trace line. Prints the ratio, measured in one run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench_flags.hpp"
+
 #include <iostream>
 #include <map>
 
@@ -47,6 +51,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ddbench::wants_help(argc, argv)) {
+    std::printf("usage: %s [BENCHMARK FLAGS]\nDescribing every item with the host's trace off against the same with every call traced.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    return 0;
+  }
+  ddbench::translate_flags(argc, argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,10 @@
 //   build/gcc/bench/hart_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench_flags.hpp"
+
 #include <cstring>
 
 #include "hart/codec.hpp"
@@ -79,4 +83,15 @@ BENCHMARK(BM_Command3EncodeDecode);
 BENCHMARK(BM_PlainCopy<sample3>)->Name("BM_Command3PlainCopy");
 BENCHMARK(BM_Command174T10EncodeDecode);
 BENCHMARK(BM_PlainCopy<sample174>)->Name("BM_Command174T10PlainCopy");
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (ddbench::wants_help(argc, argv)) {
+    std::printf("usage: %s [BENCHMARK FLAGS]\nEncode plus decode of HART frames (command 3, command 174 transaction 10) against a plain copy,\neach pair measured in this one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    return 0;
+  }
+  ddbench::translate_flags(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

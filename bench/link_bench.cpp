@@ -6,6 +6,10 @@
 // upload.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench_flags.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -199,6 +203,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ddbench::wants_help(argc, argv)) {
+    std::printf("usage: %s [BENCHMARK FLAGS]\nCommand 3 over HART-IP (TCP, UDP) against a plain echo; an upload over HART-IP against in-process.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    return 0;
+  }
+  ddbench::translate_flags(argc, argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

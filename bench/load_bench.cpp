@@ -84,7 +84,19 @@ double median(std::vector<long long> v) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0)
     return probe(argv[2], argc >= 4 && std::strcmp(argv[3], "--register") == 0);
-  const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 41;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "usage: %s [RUNS]\n"
+        "dlopen and registration of the component against dlopen of an empty library, each in a fresh\n"
+        "process, RUNS pairs (default 41); prints both medians of CPU time and their ratio.\n",
+        argv[0]);
+    return 0;
+  }
+  const int runs = argc >= 2 ? std::atoi(argv[1]) : 41;
+  if (runs < 1) {
+    std::fprintf(stderr, "%s: RUNS must be a whole number from 1, not \"%s\" (see --help)\n", argv[0], argv[1]);
+    return 2;
+  }
   std::vector<long long> component, empty;
   for (int i = 0; i < runs; ++i) {
     auto e = run_child(argv[0], DDBENCH_EMPTY_LIBRARY, false);

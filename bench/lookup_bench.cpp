@@ -5,6 +5,10 @@
 // ratios at the end, measured in this one run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench_flags.hpp"
+
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -106,6 +110,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ddbench::wants_help(argc, argv)) {
+    std::printf("usage: %s [BENCHMARK FLAGS]\nName look-up of the component against the per-kind chain of exact comparisons, the chain over\nall names, a sorted search and std::unordered_map, for hits and misses.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    return 0;
+  }
+  ddbench::translate_flags(argc, argv);
   // Every asked name answers as the linear chain does.
   for (bool hit : {true, false})
     for (const auto& n : asked(hit))
