@@ -1,8 +1,10 @@
-// Name look-up as the component does it (registry::find_item) against a linear chain of exact
-// comparisons in registration order, a binary search over the sorted names and std::unordered_map,
-// all over the same registered names, asked in the same random order: hits (registered names)
-// and misses (names one character off, longer or shorter, of the same lengths). Prints the
-// ratios at the end, measured in this one run.
+// Name look-up as the component does it (registry::find_item, then the kind checked) against the
+// dispatch it replaces: a chain of exact comparisons of the name with every name of the asked
+// kind's list, in registration order (the anchor). Beside them, the chain over all the names in
+// registration order, a binary search over the sorted names and std::unordered_map. Every one
+// is asked the same (name, kind) pairs in the same random order: hits (registered names with
+// their kinds) and misses (names one character off, longer or shorter, with the kind of the name
+// they came from). Prints the ratios at the end, measured in this one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,39 +27,83 @@ namespace {
 
 constexpr std::size_t kAsked = 4096;
 
-const std::vector<std::string>& asked(bool hits) {
+struct Asked {
+  std::string_view name;  // into `texts`
+  std::int32_t kind;
+};
+
+// The asked names, kept whole, and the pairs that point into them.
+struct AskedSet {
+  std::vector<std::string> texts;
+  std::vector<Asked> pairs;
+};
+
+const AskedSet& asked_set(bool hits) {
   static const auto make = [](bool hit) {
     std::mt19937 random(hit ? 20 : 21);
     std::uniform_int_distribution<std::size_t> pick(0, reg::kItemCount - 1);
-    std::vector<std::string> out;
-    while (out.size() < kAsked) {
-      std::string name(reg::kAllItems[pick(random)].name);
+    AskedSet out;
+    out.texts.reserve(kAsked);
+    std::vector<std::int32_t> kinds;
+    while (out.texts.size() < kAsked) {
+      const auto& item = reg::kAllItems[pick(random)];
+      std::string name(item.name);
       if (!hit) {
-        switch (out.size() % 3) {
+        switch (out.texts.size() % 3) {
           case 0: name[random() % name.size()] ^= 0x20; break;  // one letter in the other case
           case 1: name += "_"; break;
           default: name.pop_back(); break;
         }
         if (reg::find_item(name)) continue;
       }
-      out.push_back(std::move(name));
+      out.texts.push_back(std::move(name));
+      kinds.push_back(item.kind);
     }
+    for (std::size_t i = 0; i < kAsked; ++i) out.pairs.push_back({out.texts[i], kinds[i]});
     return out;
   };
-  static const std::vector<std::string> h = make(true), m = make(false);
+  static const AskedSet h = make(true), m = make(false);
   return hits ? h : m;
 }
+const std::vector<Asked>& asked(bool hits) { return asked_set(hits).pairs; }
 
-int linear(std::string_view name) {
-  for (std::size_t i = 0; i < reg::kItemCount; ++i)
-    if (reg::kAllItems[i].name == name) return static_cast<int>(i);
+// The names of each kind in registration order: the lists the dispatch of each kind compares.
+const std::map<std::int32_t, std::vector<std::string_view>>& kind_lists() {
+  static const auto lists = [] {
+    std::map<std::int32_t, std::vector<std::string_view>> by_kind;
+    for (const auto& i : reg::kAllItems) by_kind[i.kind].push_back(i.name);
+    return by_kind;
+  }();
+  return lists;
+}
+
+// Position of the name in the asked kind's list, or -1: the anchor.
+int per_kind_chain(std::string_view name, std::int32_t kind) {
+  static const auto& lists = kind_lists();
+  const auto it = lists.find(kind);
+  if (it == lists.end()) return -1;
+  const auto& names = it->second;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
   return -1;
 }
 
-int sorted(std::string_view name) {
+// The answers of the others: the position in the kind's list when the item has that kind.
+int of_kind(int index, std::int32_t kind) {
+  if (index < 0 || reg::kAllItems[static_cast<std::size_t>(index)].kind != kind) return -1;
+  return reg::kAllItems[static_cast<std::size_t>(index)].ordinal;
+}
+
+int linear(std::string_view name, std::int32_t kind) {
+  for (std::size_t i = 0; i < reg::kItemCount; ++i)
+    if (reg::kAllItems[i].name == name) return of_kind(static_cast<int>(i), kind);
+  return -1;
+}
+
+int sorted(std::string_view name, std::int32_t kind) {
   auto it = std::lower_bound(reg::kByName.begin(), reg::kByName.end(), name,
                              [](std::uint16_t i, std::string_view n) { return reg::kAllItems[i].name < n; });
-  return it != reg::kByName.end() && reg::kAllItems[*it].name == name ? *it : -1;
+  return it != reg::kByName.end() && reg::kAllItems[*it].name == name ? of_kind(*it, kind) : -1;
 }
 
 const std::unordered_map<std::string_view, int>& hashed() {
@@ -69,29 +115,30 @@ const std::unordered_map<std::string_view, int>& hashed() {
   return map;
 }
 
-int unordered(std::string_view name) {
+int unordered(std::string_view name, std::int32_t kind) {
   const auto& m = hashed();
   auto it = m.find(name);
-  return it == m.end() ? -1 : it->second;
+  return it == m.end() ? -1 : of_kind(it->second, kind);
 }
 
-int component(std::string_view name) {
+int component(std::string_view name, std::int32_t kind) {
   auto item = reg::find_item(name);
-  return item ? static_cast<int>(item->ordinal) : -1;
+  return item && item->kind == kind ? static_cast<int>(item->ordinal) : -1;
 }
 
-template <int (*Find)(std::string_view)>
+template <int (*Find)(std::string_view, std::int32_t)>
 void BM_Lookup(benchmark::State& state) {
   const auto& names = asked(state.range(0) != 0);
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Find(names[i]));
+    benchmark::DoNotOptimize(Find(names[i].name, names[i].kind));
     i = (i + 1) & (kAsked - 1);
   }
 }
 
 // Arg 1: hits, 0: misses.
 BENCHMARK_TEMPLATE(BM_Lookup, component)->Name("component")->Arg(1)->Arg(0);
+BENCHMARK_TEMPLATE(BM_Lookup, per_kind_chain)->Name("per_kind_chain")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, linear)->Name("linear_chain")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, sorted)->Name("sorted_binary_search")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, unordered)->Name("unordered_map")->Arg(1)->Arg(0);
@@ -115,13 +162,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   ddbench::translate_flags(argc, argv);
-  // Every asked name answers as the linear chain does.
+  // Every asked pair answers alike in all of them, as the per-kind chain does.
   for (bool hit : {true, false})
-    for (const auto& n : asked(hit))
-      if (component(n) != (linear(n) < 0 ? -1 : reg::kAllItems[static_cast<std::size_t>(linear(n))].ordinal)) {
-        std::cerr << "the look-up answers \"" << n << "\" unlike the linear chain\n";
+    for (const auto& n : asked(hit)) {
+      const int want = per_kind_chain(n.name, n.kind);
+      if ((want < 0) == hit || component(n.name, n.kind) != want || linear(n.name, n.kind) != want ||
+          sorted(n.name, n.kind) != want || unordered(n.name, n.kind) != want) {
+        std::cerr << "the look-ups answer \"" << n.name << "\" (kind " << n.kind << ") unlike the per-kind chain\n";
         return 1;
       }
+    }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -130,10 +180,9 @@ int main(int argc, char** argv) {
     const std::string suffix = std::string("/") + what;
     const double c = t["component" + suffix];
     if (c <= 0) continue;
-    std::cout << (what[0] == '1' ? "hits:  " : "misses:") << " linear chain / component "
-              << t["linear_chain" + suffix] / c << ", sorted binary search / component "
-              << t["sorted_binary_search" + suffix] / c << ", unordered_map / component "
-              << t["unordered_map" + suffix] / c << "\n";
+    std::cout << (what[0] == '1' ? "hits:  " : "misses:") << " per-kind chain / component " << t["per_kind_chain" + suffix] / c
+              << " (chain over all names " << t["linear_chain" + suffix] / c << ", sorted binary search "
+              << t["sorted_binary_search" + suffix] / c << ", unordered_map " << t["unordered_map" + suffix] / c << ")\n";
   }
   benchmark::Shutdown();
   return 0;

@@ -175,14 +175,16 @@ std::string HartMaster::command_name(std::int32_t number) {
 
 namespace {
 
+// The host's own objects are looked at in place: no reference counts change.
 template <class Field>
 std::vector<Field> fields_of(const Ptr<host::IDDDataItemList>& list) {
   std::vector<Field> out;
-  auto items = std::dynamic_pointer_cast<RefDataItemList>(list);
-  if (!items) return out;
+  const auto* items = dynamic_cast<const RefDataItemList*>(list.get());
+  if (items == nullptr) return out;
+  out.reserve(items->items_.size());
   for (const auto& i : items->items_) {
-    auto item = std::dynamic_pointer_cast<RefDataItem>(i);
-    if (!item) continue;
+    const auto* item = dynamic_cast<const RefDataItem*>(i.get());
+    if (item == nullptr) continue;
     Field f;
     f.mask = item->mask_.value_or(0);
     if (item->kind_.value_or(1) == 0) {
@@ -228,11 +230,11 @@ const HartMaster::Layout& HartMaster::layout(std::int32_t command, std::int32_t 
 
 HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32_t command, std::int32_t transaction) {
   auto cmd = host_.compute_command_afresh(name);
-  auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+  const auto* list = dynamic_cast<const RefTransactionList*>(cmd->transactions_.get());
   std::string numbers;
-  for (const auto& tr : list ? list->items_ : std::vector<Ptr<host::IDDTransaction>>{}) {
-    auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
-    if (!t) continue;
+  for (const auto& tr : list != nullptr ? list->items_ : std::vector<Ptr<host::IDDTransaction>>{}) {
+    const auto* t = dynamic_cast<const RefTransaction*>(tr.get());
+    if (t == nullptr) continue;
     const auto number = t->number_.value_or(0);
     if (transaction < 0 || number == transaction)
       return {number, fields_of<Field>(t->request_), fields_of<Field>(t->reply_)};
@@ -251,6 +253,11 @@ WireType HartMaster::wire_type(const std::string& variable, std::int32_t command
   WireType w{.code = *type->type_code_, .size = type->size_.value_or(0), .packed = command < kFirstDeviceSpecificCommand};
   if (w.code != type_code::kFloat && w.code != type_code::kDate && w.size <= 0) throw Unsound{variable + " has no size"};
   return w;
+}
+
+const WireType& HartMaster::wire_type(const Field& field, std::int32_t command) {
+  if (!field.type) field.type = wire_type(field.name, command);
+  return *field.type;
 }
 
 namespace {
@@ -299,7 +306,7 @@ std::vector<std::uint8_t> HartMaster::build_request(Transfer& t, const Layout& l
     if (f.name.empty())
       throw Unsound{"request field " + std::to_string(position) + " of command " + std::to_string(t.command) +
                     " refers to nothing: its index variable names no element"};
-    const auto type = wire_type(f.name, t.command);
+    const auto& type = wire_type(f, t.command);
     const auto value = value_of ? value_of(f.name) : host_.value(f.name);
     const auto width = type.width();
     const auto at = placer.place(width, f.mask);
@@ -353,25 +360,26 @@ void HartMaster::decode_reply(Transfer& t, const Layout& l, const hart::FrameVie
   // An error reply may carry the status bytes alone.
   const bool status_only = reply.data.empty() && reply.response_code != 0;
   std::vector<FieldValue> values;
+  values.reserve(l.reply.size());
   Placer placer;
   std::size_t position = 0;
   for (const auto& f : l.reply) {
     ++position;
     if (status_only && placer.at >= bytes.size()) break;
-    const std::string where = "reply field " + std::to_string(position) + " of command " + std::to_string(t.command);
+    auto where = [&] { return "reply field " + std::to_string(position) + " of command " + std::to_string(t.command); };
     if (f.constant) {
       const auto at = placer.place(1, 0);
-      if (at >= bytes.size()) throw Unsound{"the reply is too short: " + where + " lies beyond its " + std::to_string(bytes.size()) + " bytes"};
+      if (at >= bytes.size()) throw Unsound{"the reply is too short: " + where() + " lies beyond its " + std::to_string(bytes.size()) + " bytes"};
       if (bytes[at] != f.value)
-        throw Unsound{where + " is the constant " + std::to_string(f.value) + ", the device sent " + std::to_string(bytes[at])};
+        throw Unsound{where() + " is the constant " + std::to_string(f.value) + ", the device sent " + std::to_string(bytes[at])};
       continue;
     }
-    if (f.name.empty()) throw Unsound{where + " refers to nothing: its index variable names no element"};
-    const auto type = wire_type(f.name, t.command);
+    if (f.name.empty()) throw Unsound{where() + " refers to nothing: its index variable names no element"};
+    const auto& type = wire_type(f, t.command);
     const auto width = type.width();
     const auto at = placer.place(width, f.mask);
     if (at + width > bytes.size())
-      throw Unsound{"the reply is too short: " + f.name + " (" + where + ") lies beyond its " + std::to_string(bytes.size()) + " bytes"};
+      throw Unsound{"the reply is too short: " + f.name + " (" + where() + ") lies beyond its " + std::to_string(bytes.size()) + " bytes"};
     const auto raw = std::span<const std::uint8_t>(bytes).subspan(at, width);
     try {
       if (f.mask == 0)

@@ -400,11 +400,7 @@ Ptr<host::IDDItem> RefItemList::Item(Ptr<host::IDDItemRef> ref) {
 }
 
 Ptr<RefItem> RefItemList::find(std::string_view name, std::int32_t kind) const {
-  // The look-up key is kept between look-ups, so that a look-up allocates nothing.
-  thread_local std::pair<std::string, std::int32_t> key;
-  key.first.assign(name);
-  key.second = kind;
-  auto it = by_key_.find(key);
+  auto it = by_key_.find(KeyView(name, kind));
   return it == by_key_.end() ? nullptr : it->second;
 }
 

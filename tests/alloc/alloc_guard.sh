@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The component allocates nothing on the heap of its own, in `ddhost describe --json` of every
-# item and in the run of every method: each runs with the preloaded counter, which tells the
+# item and in the run of every method (each confirmed with --yes, so that a method that asks runs
+# to its end instead of being refused before it starts): each runs with the preloaded counter, which tells the
 # component's allocations from the host's, and those of loading (registration, the class objects)
 # from those of requests.
 #   alloc_guard.sh COUNTER.so DDHOST COMPONENT.so
@@ -51,7 +52,7 @@ count "describe --json of every item" describe --json
 methods=$("$ddhost" --library "$lib" items --kind method | awk '{print $NF}')
 [ -n "$methods" ] || { echo "FAIL no methods listed"; exit 1; }
 for m in $methods; do
-  count "run $m" run "$m"
+  count "run $m --yes" run "$m" --yes
 done
 echo "component allocations in all: $total"
 exit $fail

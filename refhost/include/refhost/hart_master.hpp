@@ -142,6 +142,9 @@ class HartMaster {
     std::uint8_t value = 0;  // a constant's byte
     std::string name;        // the variable; empty when the reference resolved to nothing
     std::int32_t mask = 0;
+    // The variable's type on the wire, taken from the component at the field's first exchange
+    // and kept with the layout (a variable's type, once described, stays what it is).
+    mutable std::optional<WireType> type = {};
   };
   struct Layout {
     std::int32_t transaction = 0;
@@ -152,6 +155,7 @@ class HartMaster {
   const Layout& layout(std::int32_t command, std::int32_t transaction);
   Layout layout_afresh(const std::string& name, std::int32_t command, std::int32_t transaction);
   WireType wire_type(const std::string& variable, std::int32_t command);
+  const WireType& wire_type(const Field& field, std::int32_t command);
   std::vector<std::uint8_t> build_request(Transfer& t, const Layout& l, const ValueOf& value_of);
   void decode_reply(Transfer& t, const Layout& l, const hart::FrameView& reply);
   // Sends a request and takes its reply frame, trying again as `retries` allows; false (with

@@ -9,6 +9,8 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "refhost/device_link.hpp"
@@ -228,8 +230,25 @@ class RefItemList final : public host::IDDItemList, public Traced {
   Ptr<RefItem> find(std::string_view name, std::int32_t kind) const;
 
  private:
+  // By name and kind, hashed: looked up with a string_view, nothing allocated.
+  using Key = std::pair<std::string, std::int32_t>;
+  using KeyView = std::pair<std::string_view, std::int32_t>;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(KeyView k) const {
+      return std::hash<std::string_view>{}(k.first) ^ (static_cast<std::size_t>(k.second) * 0x9E3779B97F4A7C15ULL);
+    }
+    std::size_t operator()(const Key& k) const { return (*this)(KeyView(k.first, k.second)); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.second == b.second && std::string_view(a.first) == std::string_view(b.first);
+    }
+  };
   std::vector<Ptr<RefItem>> items_;
-  std::map<std::pair<std::string, std::int32_t>, Ptr<RefItem>, std::less<>> by_key_;
+  std::unordered_map<Key, Ptr<RefItem>, KeyHash, KeyEqual> by_key_;
 };
 
 class RefHostModel final : public host::IDDHostModel, public Traced {
