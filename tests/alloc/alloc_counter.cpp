@@ -7,7 +7,9 @@
 // component's loaded image or the host's executable; the allocation belongs to that one. Frames of
 // the C and C++ runtime in between are skipped: std::string's growth inside libstdc++ called from
 // the component is the component's, while anything the host does in a call the component makes on
-// it is the host's. Allocations made inside the component's exported entry points (registration and
+// it is the host's, and so is what the platform layer (libddplatform, the host's operating platform,
+// loaded with it) allocates in a call of the component: a picture it makes, a path it returns.
+// Allocations made inside the component's exported entry points (registration and
 // the class objects a host asks for once per load) are counted apart as loading: they are no
 // request's. At exit the report file gets "component N loading L host M", and one line per distinct
 // allocating place of the component (its frames' offsets in the library, for addr2line) with its count.
@@ -46,7 +48,7 @@ struct Image {
   }
 };
 
-Image g_component, g_host;
+Image g_component, g_host, g_platform;
 unsigned long long g_adds_seen = ~0ULL;
 std::atomic<unsigned long long> g_component_count{0}, g_loading_count{0}, g_host_count{0};
 thread_local bool t_inside = false;
@@ -84,6 +86,7 @@ int visit(dl_phdr_info* info, size_t, void*) {
     const char* slash = std::strrchr(name, '/');
     const char* base = slash != nullptr ? slash + 1 : name;
     if (std::strcmp(base, component_name()) == 0) fill(g_component, info);
+    if (std::strncmp(base, "libddplatform.so", 16) == 0) fill(g_platform, info);
   }
   return 0;
 }
@@ -98,6 +101,7 @@ void refresh_images() {
   if (adds == g_adds_seen) return;
   g_adds_seen = adds;
   g_component.count = 0;
+  g_platform.count = 0;
   dl_iterate_phdr(visit, nullptr);
 }
 
@@ -147,7 +151,7 @@ void attribute() {
         }
         break;
       }
-      if (g_host.contains(a)) {
+      if (g_host.contains(a) || g_platform.contains(a)) {
         ++g_host_count;
         break;
       }

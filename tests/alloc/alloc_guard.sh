@@ -14,8 +14,10 @@ DDALLOC_COMPONENT=$(basename "$lib")
 fail=0 total=0
 
 # Runs one ddhost command line under the counter; adds its component allocations to the total.
-count() {
-  local name="$1"; shift
+# ALLOWED (default 0) is how many the component may make: one for each text it must return
+# that does not fit in a std::string without the heap.
+count_allowing() {
+  local allowed="$1" name="$2"; shift 2
   local report="$work/report"
   rm -f "$report"
   if ! timeout 120 env DDALLOC_REPORT="$report" LD_PRELOAD="$counter" "$ddhost" --library "$lib" "$@" >"$work/out" 2>"$work/err"; then
@@ -37,16 +39,37 @@ count() {
     fi
   done < <(awk '/^site/' "$report")
   total=$((total + n))
-  if [ "$n" != 0 ]; then
-    echo "FAIL $name: the component made $n heap allocations; where (count: the component's frames, innermost first):"
+  if [ "$n" -gt "$allowed" ]; then
+    echo "FAIL $name: the component made $n heap allocations ($allowed allowed); where (count: the component's frames, innermost first):"
     awk '/^site/' "$report" | sort -k2 -nr | head -20 | while read -r _ c offsets; do
       echo "  $c: $(for o in $offsets; do addr2line -f -C -e "$lib" "$o" 2>/dev/null | head -1; done | grep -v '^std::' | paste -sd'<' | cut -c1-300)"
     done
     fail=1
   else
-    echo "ok   $name: 0 allocations by the component in requests ($loading in loading, $(awk '/^component/ {print $6}' "$report") by the host)"
+    echo "ok   $name: $n allocations by the component in requests ($allowed allowed; $loading in loading, $(awk '/^component/ {print $6}' "$report") by the host)"
   fi
 }
+count() { count_allowing 0 "$@"; }
+
+# The kernel information: every name and text, the standard menu entries 1 to 12 and both icons.
+# A text the component returns allocates once when it is longer than what a std::string holds in
+# place (15 characters); nothing else may. The server path is the platform's answer (the host's
+# allocation), handed on as it is.
+"$ddhost" --library "$lib" info >"$work/info" 2>&1 || { echo "FAIL ddhost info"; cat "$work/info"; exit 1; }
+returned=$(awk '
+  done { next }
+  /^Standard menu entries/ { menus = 1; next }
+  /^$/ { if (menus) done = 1; next }
+  menus { if ($2 != "(empty)") print $2; next }
+  /^Server path/ { next }
+  /"[^"]*"$/ { sub(/^[^"]*"/, ""); sub(/"$/, ""); print }' "$work/info")
+[ "$(wc -l <<<"$returned")" -ge 12 ] || { echo "FAIL ddhost info shows fewer texts than the kernel information has"; exit 1; }
+allowed=0
+while IFS= read -r text; do
+  if [ ${#text} -gt 15 ]; then allowed=$((allowed + 1)); fi
+done <<<"$returned"
+mkdir -p "$work/icons"
+count_allowing "$allowed" "info --icons (kernel information)" info --icons "$work/icons"
 
 count "describe --json of every item" describe --json
 methods=$("$ddhost" --library "$lib" items --kind method | awk '{print $NF}')
