@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "hart/codec.hpp"
 #include "refhost/host.hpp"
@@ -124,6 +125,9 @@ struct MasterMemory {
     std::map<std::vector<std::string>, HartMaster::Layout> by_values;  // the values' typed texts
   };
   std::map<std::pair<std::int32_t, std::int32_t>, Known> layouts;  // by command and transaction asked
+  // The wire type of each variable a layout names, once the component described it: universal
+  // and common-practice commands (packed texts) apart from the device's own.
+  std::unordered_map<std::string, WireType> types[2];
 };
 
 HartMaster::HartMaster(RefHost& host, std::unique_ptr<hart::FrameLink> link) : host_(host), link_(std::move(link)) {
@@ -256,7 +260,12 @@ WireType HartMaster::wire_type(const std::string& variable, std::int32_t command
 }
 
 const WireType& HartMaster::wire_type(const Field& field, std::int32_t command) {
-  if (!field.type) field.type = wire_type(field.name, command);
+  if (!field.type) {
+    auto& known = memory_->types[command < kFirstDeviceSpecificCommand ? 1 : 0];
+    auto it = known.find(field.name);
+    if (it == known.end()) it = known.emplace(field.name, wire_type(field.name, command)).first;
+    field.type = it->second;
+  }
   return *field.type;
 }
 
