@@ -288,7 +288,7 @@ printf 'user_code = 60000\n' >high.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/high.settings expect "a user code that cannot be entered refused" 1 'can never be entered' -- read tag
 head -c 300000 /dev/zero | tr '\0' '#' >big.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'settings file is larger than 64 KiB' -- read tag
-expect "the factory code can be entered" 0 'wrote parOperationCode = the factory code' -- write parOperationCode=52418
+expect "the factory code is not typed" 1 'above the upper bound 52416' -- write parOperationCode=52418
 cd "$tmp" || exit 1
 
 echo "$passed passed, $failed failed"
