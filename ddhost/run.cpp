@@ -27,6 +27,42 @@ namespace ddhost {
 
 namespace {
 
+// The bounds the component gives a variable depend on other values (parEmptyCalibration's upper
+// bound is parAbsMaxMessDist): each numeric setting is checked against the bounds the component
+// describes with the device holding every value of the new state, as write checks a value
+// against the device's. The host's values are as they were afterwards.
+void check_value_dependent_bounds(Session& session, const simdevice::State& state,
+                                  const std::map<std::string, std::int32_t>& number_of, const std::vector<Setting>& settings) {
+  auto& host = session.host;
+  std::vector<std::pair<std::string, platform::Variant>> kept;
+  for (const auto& [name, number] : number_of) {
+    const auto it = state.parameters.find(static_cast<std::uint16_t>(number));
+    if (it == state.parameters.end()) continue;
+    kept.emplace_back(name, host.value(name));
+    if (const auto* d = std::get_if<double>(&it->second)) host.set_value(name, platform::Variant::real(*d));
+    else host.set_value(name, platform::Variant::text(std::get<std::string>(it->second)));
+  }
+  std::string refused;
+  for (const auto& s : settings) {
+    if (refused.empty() && s.value.is_numeric() && number_of.contains(s.name)) {
+      auto var = host.compute_variable(s.name);
+      auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+      const double v = s.value.to_double();
+      const auto min = type ? type->min() : std::nullopt, max = type ? type->max() : std::nullopt;
+      const auto [min_from, max_from] = bound_sources(session, s.name);
+      auto from = [](const std::string& source) { return source.empty() ? std::string() : " (from " + source + ")"; };
+      if (min && min->is_numeric() && v < min->to_double())
+        refused = "--device-set: " + s.name + "=" + s.value.to_text() + " lies below its lower bound " + min->to_text() +
+                  from(min_from) + "; the device would hold a value that write, download and sheet refuse";
+      else if (max && max->is_numeric() && v > max->to_double())
+        refused = "--device-set: " + s.name + "=" + s.value.to_text() + " lies above its upper bound " + max->to_text() +
+                  from(max_from) + "; the device would hold a value that write, download and sheet refuse";
+    }
+  }
+  for (const auto& [name, value] : kept) host.set_value(name, value);
+  if (!refused.empty()) throw UsageError(refused);
+}
+
 // Puts the simulated device in the state the user asked for: a parameter by its variable name,
 // or a row of the linearisation table by one of its two variables.
 void apply_device_settings(Session& session, simdevice::State& state, const std::vector<Setting>& settings) {
@@ -74,6 +110,7 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
     if (auto why = simdevice::unfit(*found, value); !why.empty()) throw UsageError("--device-set: " + s.name + " " + why);
     state.parameters[found->number] = value;
   }
+  check_value_dependent_bounds(session, state, number_of, settings);
 }
 
 }  // namespace

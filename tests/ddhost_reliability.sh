@@ -306,6 +306,8 @@ printf 'user_code = 60000\n' >high.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/high.settings expect "a user code that cannot be entered refused" 1 'can never be entered' -- read tag
 head -c 300000 /dev/zero | tr '\0' '#' >big.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'settings file is larger than 64 KiB' -- read tag
+expect "--device-set is checked with the bound that follows the device's values" 2 'parEmptyCalibration=11 lies above its upper bound 10 \(from parAbsMaxMessDist\)' -- run Restart_Device --device-set parEmptyCalibration=11 --yes
+expect "--device-set within the bound that follows the device's values" 0 '' -- run Restart_Device --device-set parAbsMaxMessDist=20 --device-set parEmptyCalibration=11 --yes
 expect "the factory code is not typed" 1 'above the upper bound 52416' -- write parOperationCode=52418
 cd "$tmp" || exit 1
 
