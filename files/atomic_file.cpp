@@ -64,10 +64,13 @@ class RemovedOnSignal {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     g_temporary_set = 1;
-    // A signal the process ignores (SIGHUP under nohup) stays ignored: it ends nothing, so it
-    // removes nothing.
+    // Only signals that would end the process: one it ignores (SIGHUP under nohup) or handles
+    // itself (a server reading its settings again on SIGHUP) ends nothing, so it removes nothing
+    // and stays as it was.
     for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-      if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN) continue;
+      if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 || (g_previous[i].sa_flags & SA_SIGINFO) != 0 ||
+          g_previous[i].sa_handler != SIG_DFL)
+        continue;
       installed_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
     }
   }
