@@ -173,6 +173,9 @@ struct Front::Impl {
   // The front's thread alone: connections waiting for a request, and every open connection's
   // address (busy ones too).
   std::vector<Connection> waiting;
+  // Accepted while their address was at its bound with every connection busy: they wait a
+  // moment for one of those to end (answers take milliseconds), then are refused.
+  std::deque<Connection> parked;
   std::map<std::string, std::size_t> per_address;
   std::map<int, std::string> busy;  // descriptor -> address, while a worker has it
   std::size_t open = 0;
@@ -237,19 +240,48 @@ struct Front::Impl {
       Connection c;
       c.fd = fd;
       c.address = address_of(a, c.port);
-      if (!make_room(c.address)) {
-        ++counts.refused;
-        refuse(fd, "503 Service Unavailable");
-        continue;
-      }
+      c.since = Clock::now();
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      ++counts.accepted;
-      ++per_address[c.address];
-      ++open;
-      c.since = Clock::now();
-      c.deadline = c.since + limits.header_deadline;
-      waiting.push_back(std::move(c));
+      if (!admit(c)) {
+        if (parked.size() >= limits.most_connections) {
+          ++counts.refused;
+          refuse(fd, "503 Service Unavailable");
+          continue;
+        }
+        c.deadline = c.since + kParkedWait;
+        parked.push_back(std::move(c));
+      }
+    }
+  }
+
+  static constexpr auto kParkedWait = std::chrono::milliseconds(1000);
+
+  // Takes the connection in when there is room (made by displacing a waiting one if need be).
+  bool admit(Connection& c) {
+    if (!make_room(c.address)) return false;
+    ++counts.accepted;
+    ++per_address[c.address];
+    ++open;
+    c.deadline = Clock::now() + limits.header_deadline;
+    waiting.push_back(std::move(c));
+    return true;
+  }
+
+  // Parked connections in the order they came: taken in while there is room, refused at their
+  // deadline.
+  void admit_parked() {
+    const auto now = Clock::now();
+    for (auto it = parked.begin(); it != parked.end();) {
+      if (admit(*it)) {
+        it = parked.erase(it);
+      } else if (it->deadline <= now) {
+        ++counts.refused;
+        refuse(it->fd, "503 Service Unavailable");
+        it = parked.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 
@@ -341,6 +373,7 @@ struct Front::Impl {
     std::vector<pollfd> fds;
     while (!stopping) {
       take_back();
+      admit_parked();
       const auto now = Clock::now();
       // Connections whose header did not come in time are closed.
       for (auto it = waiting.begin(); it != waiting.end();) {
@@ -362,6 +395,7 @@ struct Front::Impl {
         fds.push_back({.fd = c.fd, .events = POLLIN, .revents = 0});
         next = std::min(next, c.deadline);
       }
+      for (const auto& c : parked) next = std::min(next, c.deadline);
       const auto wait_ms = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1);
       const int n = ::poll(fds.data(), fds.size(), static_cast<int>(wait_ms));
       if (n < 0 && errno != EINTR) break;
@@ -396,6 +430,8 @@ struct Front::Impl {
     returned.clear();
     for (const auto& c : waiting) ::close(c.fd);
     waiting.clear();
+    for (const auto& c : parked) ::close(c.fd);
+    parked.clear();
   }
 };
 

@@ -5,8 +5,8 @@
 //
 // - At most `most_connections` connections, and `most_per_address` of one client address. One
 //   more from an address at its bound takes the place of that address's connection that has
-//   waited longest without a request (the same for the total); with none waiting, it is refused
-//   with 503 and closed at once.
+//   waited longest without a request (the same for the total); with none waiting (all busy) it
+//   waits up to a second for one of them to end, and is then refused with 503 and closed.
 // - A request header must be whole within `header_deadline` of the connection (or of the
 //   previous answer on it, which is also how long an idle connection is kept), and at most
 //   `largest_header` bytes; the body must come within `body_deadline` with no pause longer than
