@@ -165,6 +165,15 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     return n;
   }
 
+  bool close_oldest_without_session() {
+    for (const auto& c : connections)  // in the order they came
+      if (auto t = c.lock(); t && !t->closed && !t->state.initiated) {
+        t->close("closed without a session: its descriptor is needed for a new connection");
+        return true;
+      }
+    return false;
+  }
+
   // An address at its limit that asks for one more session gets the place of its own session
   // that has been silent longest, if that one has been silent for a while: a master that lost
   // its sessions (or a peer that opened many and went quiet) does not lock the address out
@@ -297,9 +306,12 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
           e == asio::error::no_memory) {
         if (!self->out_of_descriptors)
           self->log("no file descriptor to accept a connection with (" + e.message() + "): accepting paused, " +
-                    std::to_string(self->settings.accept_pause.count()) + " ms at a time, until one is free");
+                    std::to_string(self->settings.accept_pause.count()) +
+                    " ms at a time, and connections without a session closed, oldest first, until one is free");
         self->out_of_descriptors = true;
-        self->accept_pause.expires_after(self->settings.accept_pause);
+        // A connection that never opened a session gives its descriptor to the next one.
+        const bool freed = self->close_oldest_without_session();
+        self->accept_pause.expires_after(freed ? std::chrono::milliseconds(1) : self->settings.accept_pause);
         self->accept_pause.async_wait([self](const std::error_code& e2) {
           if (!e2 && !self->stopped) self->accept();
         });

@@ -64,16 +64,17 @@ struct HartIpServerSettings {
   std::uint16_t port = 5094;  // 0: a free port (the ports are told by tcp_port and udp_port)
   bool tcp = true, udp = true;
   std::size_t max_sessions = 8;
-  // At most this many of them for one IP address. An address at its limit that asks for one more
-  // gets the place of its session silent longest, once that one was silent for
-  // idle_before_take_over; otherwise status 15.
+  // At most this many of them for one IP address: the others' places stay free for other
+  // addresses. An address at its limit that asks for one more gets the place of its own session
+  // silent longest, once that one was silent for idle_before_take_over; otherwise status 15.
   std::size_t max_sessions_per_address = 4;
-  std::chrono::milliseconds idle_before_take_over{2000};
+  std::chrono::milliseconds idle_before_take_over{0};
   // The inactivity close timers the server accepts; one asked outside is set to the nearest and
   // answered with status 8 and the timer set. The upper bound keeps the sessions of a master that
   // went away from holding their places for long.
   std::chrono::milliseconds min_timer{1000}, max_timer{60000};
-  // While no file descriptor is free for a connection, accepting pauses this long at a time.
+  // While no file descriptor is free for a connection, the oldest connection without a session
+  // is closed for it, or, with none, accepting pauses this long at a time.
   std::chrono::milliseconds accept_pause{200};
   // How long a TCP connection may stay without a session before it is closed.
   std::chrono::milliseconds initiate_timeout{10000};
