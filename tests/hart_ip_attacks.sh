@@ -2,7 +2,8 @@
 # ddhost simulate --hart-ip under what a hostile or broken peer on this machine can do: junk
 # datagrams while nobody reads the server's standard error, connections past the file-descriptor
 # limit, and session initiates that ask for long timers from many ports of one address. During
-# each, "ddhost read tag" over HART-IP is answered within a second. Bounded: a few seconds.
+# each, "ddhost read tag" over HART-IP is answered within a second. Then the settings file
+# changed under a running simulator. Bounded: a few seconds.
 # Usage: hart_ip_attacks.sh DDHOST
 set -uo pipefail
 ddhost="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -98,6 +99,34 @@ for _ in $(seq 1 8); do printf "$initiate" >"/dev/udp/127.0.0.1/$port"; done
 sleep 0.2
 read_within "8 sessions with 600 s timers from 8 ports of this address" "hart-ip://127.0.0.1:$port?udp"
 kill "$server" 2>/dev/null
+
+# --- The settings read again -------------------------------------------------------------------
+# The simulator follows a changed settings file within a second, and at once on SIGHUP, so that
+# the device takes the code the component now takes.
+printf 'user_code = 1111\n' >codes.settings
+export ZEKQMH_H7E550301_SETTINGS="$tmp/codes.settings"
+start settings
+printf 'user_code = 2222\n' >codes.settings.new && mv codes.settings.new codes.settings
+sleep 1.5
+if timeout 20 "$ddhost" write parOperationCode=2222 parOutputDamping=5 --link "hart-ip://127.0.0.1:$port" >write.out 2>&1; then
+  ok "a changed settings file is read again: the device takes the new user code"
+else
+  bad "after the settings changed the device refuses the new user code" "$(head -3 write.out)"
+fi
+grep -q 'settings read again from .*codes.settings: the access codes changed' err.settings && ok "the simulator says it read its settings again" \
+  || bad "the simulator does not say it read its settings again" "$(tail -3 err.settings)"
+grep -q '2222\|1111' err.settings && bad "the simulator's log shows an access code" || ok "the log shows no access code"
+printf 'user_code = 3333\n' >codes.settings.new && mv codes.settings.new codes.settings
+kill -HUP "$server"
+sleep 0.2
+if timeout 20 "$ddhost" write parOperationCode=3333 parOutputDamping=6 --link "hart-ip://127.0.0.1:$port" >write.out 2>&1; then
+  ok "SIGHUP reads the settings at once"
+else
+  bad "after SIGHUP the device refuses the new user code" "$(head -3 write.out)"
+fi
+kill -0 "$server" 2>/dev/null && ok "SIGHUP does not end the simulator" || bad "SIGHUP ended the simulator"
+kill "$server" 2>/dev/null
+unset ZEKQMH_H7E550301_SETTINGS
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
