@@ -311,5 +311,15 @@ expect "--device-set within the bound that follows the device's values" 0 '' -- 
 expect "the factory code is not typed" 1 'above the upper bound 52416' -- write parOperationCode=52418
 cd "$tmp" || exit 1
 
+# --- Edits a download does not send -------------------------------------------------------------
+mkdir e && cd e || exit 1
+"$ddhost" upload e.json --device s.state >/dev/null 2>&1
+cp e.json orig.json
+expect "set says at once that download will not send a value the device sets itself" 0 \
+  '^  note: download will not send parLinearisation: .*dynamic' -- set e.json parLinearisation=4 parOutputDamping=7
+expect "download lists the edit it did not send, with its reason" 0 '^  parLinearisation: the description marks it' -- download e.json --device s.state
+expect "diff without --all shows the edit" 1 '^parLinearisation ' -- diff e.json orig.json
+cd "$tmp" || exit 1
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

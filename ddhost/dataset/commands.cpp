@@ -129,7 +129,7 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
   for (const auto& n : names) {
     const auto *l = left.find(n), *r = right.find(n);
     if (l != nullptr && r != nullptr && *l == *r) continue;
-    if (!all && is_measured(s, n)) continue;
+    if (!all && is_measured(s, n) && !is_dynamic_setting(s, n)) continue;  // what a user edits always shows
     differ.push_back(n);
   }
   // Each side's value as it reads under that side's own units.
@@ -221,8 +221,11 @@ int set_command(const std::string& library, const std::string& file,
     throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
   }
   write_data_set(file, set);
-  for (const auto& c : changes)
+  for (const auto& c : changes) {
     std::cout << c.name << ": " << printable_text(c.before.to_text()) << " -> " << printable_text(c.after.to_text()) << "\n";
+    if (const auto why = not_downloaded_because(s, c.name); !why.empty())
+      std::cout << "  note: download will not send " << c.name << ": " << why << "\n";
+  }
   std::cout << "wrote " << file << ": " << changes.size() << " value" << (changes.size() == 1 ? "" : "s") << " changed\n";
   return kExitOk;
 }
