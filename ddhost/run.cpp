@@ -4,6 +4,7 @@
 // abort methods ran. With --json, the run as one JSON object.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -28,39 +29,28 @@ namespace ddhost {
 namespace {
 
 // The bounds the component gives a variable depend on other values (parEmptyCalibration's upper
-// bound is parAbsMaxMessDist): each numeric setting is checked against the bounds the component
-// describes with the device holding every value of the new state, as write checks a value
-// against the device's. The host's values are as they were afterwards.
+// bound is parAbsMaxMessDist): each numeric setting is checked, as write checks a value, against
+// the bounds the component describes with the device holding every value of the new state.
 void check_value_dependent_bounds(Session& session, const simdevice::State& state,
                                   const std::map<std::string, std::int32_t>& number_of, const std::vector<Setting>& settings) {
-  auto& host = session.host;
-  std::vector<std::pair<std::string, platform::Variant>> kept;
+  std::vector<std::pair<std::string, platform::Variant>> held;
   for (const auto& [name, number] : number_of) {
     const auto it = state.parameters.find(static_cast<std::uint16_t>(number));
     if (it == state.parameters.end()) continue;
-    kept.emplace_back(name, host.value(name));
-    if (const auto* d = std::get_if<double>(&it->second)) host.set_value(name, platform::Variant::real(*d));
-    else host.set_value(name, platform::Variant::text(std::get<std::string>(it->second)));
+    if (const auto* d = std::get_if<double>(&it->second)) held.emplace_back(name, platform::Variant::real(*d));
+    else held.emplace_back(name, platform::Variant::text(std::get<std::string>(it->second)));
   }
-  std::string refused;
-  for (const auto& s : settings) {
-    if (refused.empty() && s.value.is_numeric() && number_of.contains(s.name)) {
-      auto var = host.compute_variable(s.name);
-      auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
-      const double v = s.value.to_double();
-      const auto min = type ? type->min() : std::nullopt, max = type ? type->max() : std::nullopt;
-      const auto [min_from, max_from] = bound_sources(session, s.name);
-      auto from = [](const std::string& source) { return source.empty() ? std::string() : " (from " + source + ")"; };
-      if (min && min->is_numeric() && v < min->to_double())
-        refused = "--device-set: " + s.name + "=" + s.value.to_text() + " lies below its lower bound " + min->to_text() +
-                  from(min_from) + "; the device would hold a value that write, download and sheet refuse";
-      else if (max && max->is_numeric() && v > max->to_double())
-        refused = "--device-set: " + s.name + "=" + s.value.to_text() + " lies above its upper bound " + max->to_text() +
-                  from(max_from) + "; the device would hold a value that write, download and sheet refuse";
-    }
-  }
-  for (const auto& [name, value] : kept) host.set_value(name, value);
-  if (!refused.empty()) throw UsageError(refused);
+  std::vector<std::string> numeric;
+  for (const auto& s : settings)
+    if (s.value.is_numeric() && number_of.contains(s.name)) numeric.push_back(s.name);
+  const auto breaches = outside_bounds_under(session, held, numeric);
+  if (breaches.empty()) return;
+  const auto& b = breaches.front();
+  const auto typed = std::find_if(settings.begin(), settings.end(), [&](const Setting& s) { return s.name == b.name; });
+  throw UsageError("--device-set: " + b.name + "=" + typed->value.to_text() + " lies " +
+                   (b.below ? "below its lower bound " : "above its upper bound ") + b.bound.to_text() +
+                   (b.from.empty() ? "" : " (from " + b.from + ")") +
+                   "; the device would hold a value that write, download and sheet refuse");
 }
 
 // Puts the simulated device in the state the user asked for: a parameter by its variable name,
