@@ -122,22 +122,23 @@ int show_write(Session& s, const refhost::Json& doc, bool dry_run) {
     const auto* value = w.get("value");
     const std::string shown = value == nullptr || value->is_null() || dry_run ? *w.get("text")->as_string()
                                                                             : s.host.value(name).to_text();
-    std::cout << (dry_run ? "would write " : "wrote ") << *w.get("name")->as_string() << " = " << printable_text(shown) << "\n";
-    if (const auto* warning = w.get("warning")) std::cout << "  warning: " << *warning->as_string() << "\n";
+    std::cout << (dry_run ? "would write " : "wrote ") << printable_text(*w.get("name")->as_string()) << " = "
+              << printable_text(shown) << "\n";
+    if (const auto* warning = w.get("warning")) std::cout << "  warning: " << printable_text(*warning->as_string()) << "\n";
     if (const auto* actions = w.get("actions"))
       for (const auto& a : *actions->as_array()) {
         std::string wrote;
         for (const auto& x : *a.get("wrote")->as_array()) wrote += (wrote.empty() ? "" : ", ") + *x.as_string();
         std::cout << "  " << (a.get("context")->as_integer().value_or(0) == 1 ? "edit action " : "after the write ")
-                  << *a.get("method")->as_string() << (wrote.empty() ? ": nothing changed" : ": " + wrote) << "\n";
+                  << *a.get("method")->as_string() << (wrote.empty() ? ": nothing changed" : ": " + printable_text(wrote)) << "\n";
       }
   }
   if (dry_run) {
     std::cout << "nothing was sent (--dry-run)\n";
     return kExitOk;
   }
-  for (const auto& n : *doc.get("notes")->as_array()) std::cout << "note: " << *n.as_string() << "\n";
-  if (const auto* change = doc.get("statusChange")) std::cout << *change->as_string() << "\n";
+  for (const auto& n : *doc.get("notes")->as_array()) std::cout << "note: " << printable_text(*n.as_string()) << "\n";
+  if (const auto* change = doc.get("statusChange")) std::cout << printable_text(*change->as_string()) << "\n";
   if (const auto* error = doc.get("error")) {
     std::cerr << "ddhost: " << printable_text(*error->get("message")->as_string()) << "\n";
     return static_cast<int>(error->get("exitStatus")->as_integer().value_or(kExitFailure));

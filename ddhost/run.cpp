@@ -4,6 +4,7 @@
 // abort methods ran. With --json, the run as one JSON object.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,31 @@
 namespace ddhost {
 
 namespace {
+
+// The bounds the component gives a variable depend on other values (parEmptyCalibration's upper
+// bound is parAbsMaxMessDist): each numeric setting is checked, as write checks a value, against
+// the bounds the component describes with the device holding every value of the new state.
+void check_value_dependent_bounds(Session& session, const simdevice::State& state,
+                                  const std::map<std::string, std::int32_t>& number_of, const std::vector<Setting>& settings) {
+  std::vector<std::pair<std::string, platform::Variant>> held;
+  for (const auto& [name, number] : number_of) {
+    const auto it = state.parameters.find(static_cast<std::uint16_t>(number));
+    if (it == state.parameters.end()) continue;
+    if (const auto* d = std::get_if<double>(&it->second)) held.emplace_back(name, platform::Variant::real(*d));
+    else held.emplace_back(name, platform::Variant::text(std::get<std::string>(it->second)));
+  }
+  std::vector<std::string> numeric;
+  for (const auto& s : settings)
+    if (s.value.is_numeric() && number_of.contains(s.name)) numeric.push_back(s.name);
+  const auto breaches = outside_bounds_under(session, held, numeric);
+  if (breaches.empty()) return;
+  const auto& b = breaches.front();
+  const auto typed = std::find_if(settings.begin(), settings.end(), [&](const Setting& s) { return s.name == b.name; });
+  throw UsageError("--device-set: " + b.name + "=" + typed->value.to_text() + " lies " +
+                   (b.below ? "below its lower bound " : "above its upper bound ") + b.bound.to_text() +
+                   (b.from.empty() ? "" : " (from " + b.from + ")") +
+                   "; the device would hold a value that write, download and sheet refuse");
+}
 
 // Puts the simulated device in the state the user asked for: a parameter by its variable name,
 // or a row of the linearisation table by one of its two variables.
@@ -74,6 +100,7 @@ void apply_device_settings(Session& session, simdevice::State& state, const std:
     if (auto why = simdevice::unfit(*found, value); !why.empty()) throw UsageError("--device-set: " + s.name + " " + why);
     state.parameters[found->number] = value;
   }
+  check_value_dependent_bounds(session, state, number_of, settings);
 }
 
 }  // namespace

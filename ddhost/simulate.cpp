@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -12,7 +13,9 @@
 #include "files/file_lock.hpp"
 #include "hart/codec.hpp"
 #include "hart/frame.hpp"
+#include "links/quiet_log.hpp"
 #include "links/server.hpp"
+#include "settings/access_codes.hpp"
 #include "online.hpp"
 #include "simdevice/state_file.hpp"
 
@@ -138,7 +141,9 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
   if (o.other_device && (!o.device.empty() || !o.multidrop.empty()))
     throw UsageError("--other-device: serves that device alone; it takes no --device or --multidrop");
 
-  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << std::endl; };
+  // Logging never holds up serving: a standard error nobody reads loses lines, counted.
+  auto quiet = std::make_shared<links::QuietLog>();
+  auto log = [quiet](const std::string& line) { quiet->line("ddhost simulate: " + line); };
   std::vector<Transmitter> transmitters;
   std::vector<links::Responder> devices;
   if (o.other_device) {
@@ -202,6 +207,24 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
   std::cout << "stop it with Ctrl-C (SIGINT) or SIGTERM" << std::endl;
 
   loop.stop_on_signals([&](int signal) { log(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": stopping"); });
+  // The access codes follow the settings file: read again when it changed (checked every second)
+  // and at once on SIGHUP; a file that cannot be read or holds codes that cannot work keeps the
+  // codes in force. The codes themselves are never logged.
+  if (!transmitters.empty()) {
+    loop.every_and_on_hangup(std::chrono::seconds(1), [&, in_force = transmitters.front().device->access_codes()]() mutable {
+      const auto file = settings::settings_file_for(library);
+      try {
+        const auto now = simulator_access_codes(library);
+        if (std::memcmp(&now, &in_force, sizeof now) == 0) return;
+        in_force = now;
+        for (auto& t : transmitters) t.device->set_access_codes(now);
+        log("settings read again" + (file.empty() ? std::string(" (no settings file: the defaults)") : " from " + file) +
+            ": the access codes changed");
+      } catch (const std::exception& e) {
+        log("settings not read again, the codes in force stay: " + std::string(e.what()));
+      }
+    });
+  }
   loop.run();
   hart_ip.reset();
   serial.reset();

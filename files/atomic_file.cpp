@@ -14,6 +14,8 @@
 
 namespace files {
 
+std::string (*test_hooks::temporary_suffix)() = nullptr;
+
 namespace {
 
 std::string why(int error) { return std::strerror(error); }
@@ -62,22 +64,30 @@ class RemovedOnSignal {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     g_temporary_set = 1;
-    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
-      installed_ = ::sigaction(kSignals[i], &action, &g_previous[i]) == 0 && (i == 0 || installed_);
+    // Only signals that would end the process: one it ignores (SIGHUP under nohup) or handles
+    // itself (a server reading its settings again on SIGHUP) ends nothing, so it removes nothing
+    // and stays as it was.
+    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+      if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 || (g_previous[i].sa_flags & SA_SIGINFO) != 0 ||
+          g_previous[i].sa_handler != SIG_DFL)
+        continue;
+      installed_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
   }
   ~RemovedOnSignal() {
-    if (!installed_) return;
-    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
+      if (installed_[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
     g_temporary_set = 0;
   }
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 
  private:
-  bool installed_ = false;
+  bool installed_[sizeof kSignals / sizeof kSignals[0]] = {};
 };
 
 std::string random_suffix() {
+  if (test_hooks::temporary_suffix != nullptr) return test_hooks::temporary_suffix();
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device device;
   std::string out;
@@ -113,6 +123,14 @@ std::string writable_target(const std::string& path) {
   }
   std::string target = path;
   if (S_ISLNK(st.st_mode)) {
+    // In a folder anyone may write to but only owners may delete from (/tmp), a link another
+    // user put there may aim at any file of ours: followed only when it is our own or the
+    // folder owner's, as the kernel's protected_symlinks does where it is switched on.
+    struct stat folder{};
+    if (::stat(folder_of(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        (folder.st_mode & S_IWOTH) != 0 && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
+      fail(path, "is a link another user made in a shared folder (" + folder_of(path) +
+                     "); ddhost writes through no such link");
     char resolved[PATH_MAX + 1];
     if (::realpath(path.c_str(), resolved) == nullptr)
       fail(path, "is a link to a file that does not exist; ddhost creates no file through a link");
@@ -124,8 +142,15 @@ std::string writable_target(const std::string& path) {
   return target;
 }
 
+void check_not_read_only(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    fail(path, "read-only: make it writable first; the file is unchanged");
+}
+
 void write_atomically(const std::string& path, std::string_view content) {
   const auto target = writable_target(path);
+  check_not_read_only(target);
   remove_stale_temporaries(target);
   struct stat old{};
   const bool exists = ::stat(target.c_str(), &old) == 0;

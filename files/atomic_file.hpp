@@ -12,7 +12,9 @@
 //
 // Links: a target that is a symbolic link is written through to the file it names (resolved
 // once, whole path), so the link stays a link; a link that names no existing file is refused
-// (nothing is created through a link). A target that exists but is not a regular file (a
+// (nothing is created through a link), and so is a link in a sticky world-writable folder (/tmp)
+// that another user made (neither we nor the folder's owner). A file its owner made read-only is
+// refused, not replaced. A signal the process ignores stays ignored while a write is under way. A target that exists but is not a regular file (a
 // directory, a device node, a FIFO, a socket) is refused.
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,10 @@ class FileError : public std::runtime_error {
 // before the device is touched.
 std::string writable_target(const std::string& path);
 
+// Refuses (FileError) an existing file whose owner may not write it: "read-only: make it
+// writable first". write_atomically checks it; commands check it before they send anything.
+void check_not_read_only(const std::string& path);
+
 // Replaces the file with `content` as described above.
 void write_atomically(const std::string& path, std::string_view content);
 
@@ -42,5 +48,11 @@ int remove_stale_temporaries(const std::string& path);
 // Reads a regular file of at most `largest` bytes (a FIFO, a device or a file of gigabytes is
 // refused, with `what` naming what the file should have been).
 std::string read_small_file(const std::string& path, std::size_t largest, std::string_view what);
+
+namespace test_hooks {
+// The random part of the temporary names, when set: tests make the names known in advance to
+// plant links at them.
+extern std::string (*temporary_suffix)();
+}  // namespace test_hooks
 
 }  // namespace files

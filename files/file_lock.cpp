@@ -51,12 +51,21 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
   const auto lock = lock_path(target);
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666 & ~mask);
+  // Opened without truncating and without following a link; O_NONBLOCK: a FIFO put there must
+  // not hold the command. Only a regular file of ours (or root's) with one name is our lock file:
+  // a hard link there names someone's file that writing the holder's process id would change,
+  // and another user's file holds a process id that means nothing here.
+  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666 & ~mask);
   if (fd_ < 0) throw FileError(path + ": cannot be locked for this command (" + lock + ": " + std::strerror(errno) + ")");
   struct stat st{};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  std::string wrong;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) wrong = "is not a regular file";
+  else if (st.st_nlink != 1) wrong = "has " + std::to_string(st.st_nlink) + " links, so it names another file too";
+  else if (st.st_uid != ::geteuid() && st.st_uid != 0) wrong = "belongs to another user";
+  if (!wrong.empty()) {
     release();
-    throw FileError(path + ": cannot be locked for this command (" + lock + " is not a regular file)");
+    throw FileError(path + ": cannot be locked for this command (" + lock + " " + wrong +
+                    "; remove it if no ddhost command runs on this file); nothing was written");
   }
   const auto until = std::chrono::steady_clock::now() + wait;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

@@ -3,6 +3,7 @@
 #include "online.hpp"
 
 #include <cmath>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -491,6 +492,63 @@ std::pair<std::string, std::string> bound_sources(Session& s, const std::string&
   return {source(type->min_placed_), source(type->max_placed_)};
 }
 
+std::string BoundBreach::text() const {
+  std::string out = std::string(below ? "below the lower bound " : "above the upper bound ") + bound.to_text() +
+                    (unit.empty() ? "" : " " + unit);
+  if (!from.empty()) out += " (from " + from + (from_label.empty() ? "" : " \"" + from_label + "\"") + ")";
+  return out;
+}
+
+std::optional<BoundBreach> outside_bounds(Session& s, const std::string& name, const platform::Variant& value) {
+  auto& host = s.host;
+  if (!value.is_numeric()) return std::nullopt;
+  auto var = host.compute_variable(name);
+  auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
+  if (!type) return std::nullopt;
+  const double v = value.to_double();
+  const auto min = type->min(), max = type->max();
+  const bool below = min && min->is_numeric() && v < min->to_double();
+  const bool above = !below && max && max->is_numeric() && v > max->to_double();
+  if (!below && !above) return std::nullopt;
+  BoundBreach b;
+  b.name = name;
+  b.value = value;
+  b.below = below;
+  b.bound = below ? *min : *max;
+  b.unit = value_parts(s, name, "en").unit;
+  const auto [min_from, max_from] = bound_sources(s, name);
+  b.from = below ? min_from : max_from;
+  if (!b.from.empty())
+    if (auto label = host.compute_variable(b.from)->label_) b.from_label = refhost::pick_language(*label, "en");
+  return b;
+}
+
+std::vector<BoundBreach> outside_bounds_under(Session& s, const std::vector<std::pair<std::string, platform::Variant>>& values,
+                                              const std::vector<std::string>& names) {
+  auto& host = s.host;
+  std::vector<std::pair<std::string, platform::Variant>> kept;
+  for (const auto& [name, value] : values) {
+    kept.emplace_back(name, host.value(name));
+    host.set_value(name, value);
+  }
+  std::vector<BoundBreach> out;
+  std::exception_ptr failed;
+  try {
+    for (const auto& name : names)
+      if (const auto* v = [&]() -> const platform::Variant* {
+            for (const auto& [n, value] : values)
+              if (n == name) return &value;
+            return nullptr;
+          }())
+        if (auto b = outside_bounds(s, name, *v)) out.push_back(std::move(*b));
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) host.set_value(it->first, it->second);
+  if (failed) std::rethrow_exception(failed);
+  return out;
+}
+
 void Online::check(const std::string& name, const platform::Variant& value, const std::string& value_text, bool bounds) {
   auto& host = session_.host;
   auto var = host.compute_variable(name);
@@ -518,24 +576,8 @@ void Online::check(const std::string& name, const platform::Variant& value, cons
     throw OnlineError("refused " + name + "=" + value_text + ": " + name + " takes a finite number within its bounds; nothing was sent");
   if (!bounds) return;
   const double v = value.to_double();
-  auto unit = value_parts(session_, name, "en").unit;
-  auto bound = [&](const platform::Variant& b, const std::string& from) {
-    std::string out = b.to_text() + (unit.empty() ? "" : " " + unit);
-    if (!from.empty()) {
-      auto label = host.compute_variable(from)->label_;
-      out += " (from " + from + (label ? " \"" + refhost::pick_language(*label, "en") + "\"" : "") + ")";
-    }
-    return out;
-  };
-  auto min = type->min(), max = type->max();
-  if ((min && min->is_numeric() && v < min->to_double()) || (max && max->is_numeric() && v > max->to_double())) {
-    const auto [min_from, max_from] = bound_sources(session_, name);
-    if (min && min->is_numeric() && v < min->to_double())
-      throw OnlineError("refused " + name + "=" + value_text + ": below the lower bound " + bound(*min, min_from) +
-                        "; nothing was sent");
-    throw OnlineError("refused " + name + "=" + value_text + ": above the upper bound " + bound(*max, max_from) +
-                      "; nothing was sent");
-  }
+  if (auto breach = outside_bounds(session_, name, value))
+    throw OnlineError("refused " + name + "=" + value_text + ": " + breach->text() + "; nothing was sent");
   if (code == host::type_code::kEnumerated && !type->enums_.empty()) {
     bool found = false;
     for (const auto& [key, e] : type->enums_) found = found || key == v;

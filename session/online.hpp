@@ -161,6 +161,24 @@ platform::Variant typed_value(Session& session, const std::string& name, const s
 // Where a variable's lower and upper bounds come from: the variable the component read for each,
 // empty for a constant bound.
 std::pair<std::string, std::string> bound_sources(Session& session, const std::string& name);
+// A numeric value that lies outside the bounds the component describes under the host's values
+// now: which bound, the bound with its unit, and the variable it comes from (with its label).
+struct BoundBreach {
+  std::string name;
+  platform::Variant value;
+  bool below = false;
+  platform::Variant bound;
+  std::string unit;
+  std::string from, from_label;  // empty for a constant bound
+  // "above the upper bound 10 m (from parAbsMaxMessDist "Max. distance")"
+  std::string text() const;
+};
+std::optional<BoundBreach> outside_bounds(Session& session, const std::string& name, const platform::Variant& value);
+// The same for each of `names` (in order) under `values` held by the host instead of its own;
+// the host's values are as they were afterwards.
+std::vector<BoundBreach> outside_bounds_under(Session& session,
+                                              const std::vector<std::pair<std::string, platform::Variant>>& values,
+                                              const std::vector<std::string>& names);
 // Whether a capture (--pcap) could not be written at the end of a session: the command then
 // fails, whatever else it did.
 bool capture_unwritten();

@@ -306,7 +306,9 @@ Device::Reply Device::write_parameter(std::span<const std::uint8_t> data) {
       return {rc::kInvalidSelection};
     double max = p->max.of == Bound::Of::None ? INFINITY : bound(p->max);
     if (n == number::kOperationCode && protected_mode()) max += 1;  // the code that leaves the WHG mode
-    if (n == number::kOperationCode) max = std::max(max, static_cast<double>(codes_.factory_code));
+    // The device's own service code, which its service procedures write (leaving the WHG mode,
+    // recording a mapping); nobody types it.
+    if (n == number::kOperationCode) max = std::max(max, static_cast<double>(codes_.device_service_code));
     if (p->min.of != Bound::Of::None && d < bound(p->min)) return {rc::kTooSmall};
     if (d > max) return {rc::kTooLarge};
     v = d;

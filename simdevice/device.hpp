@@ -79,6 +79,10 @@ std::string unfit(const Parameter& p, const Value& v);
 class Device {
  public:
   explicit Device(settings::AccessCodes codes, State state = State::factory());
+  // The installation's access codes changed (a server read its settings again): the codes the
+  // next request is checked with.
+  void set_access_codes(const settings::AccessCodes& codes) { codes_ = codes; }
+  const settings::AccessCodes& access_codes() const { return codes_; }
 
   // The reply frame to a request frame, with the device's response preambles; nothing when the
   // device stays silent (a frame for another device, or one it cannot read).

@@ -42,11 +42,17 @@ strays() {
 mkdir w && cd w || exit 1
 "$ddhost" write parOperationCode=958 --device s.state >/dev/null 2>&1
 echo victim >victim
-for pid in $(seq $$ $(($$ + 400))); do ln -sf victim "s.state.tmp$pid"; done
-ln -sf victim .s.state.tmp
-"$ddhost" write parOperationCode=958 parOutputDamping=7 --device s.state >/dev/null 2>"$tmp/err"
-if [ "$(cat victim)" = victim ]; then ok "links at predictable temporary names are not followed"; else bad "links at predictable temporary names: victim overwritten"; fi
-rm -f s.state.tmp* .s.state.tmp
+# The one name a writer of s.state uses that others can know: its lock file. (Its temporary
+# files carry a random part; safe_files_test plants links at them with a known one.)
+rm -f .s.state.lock
+ln victim .s.state.lock
+expect "a hard link at the lock file's name is refused" 1 'lock.*2 links' -- write parOperationCode=958 parOutputDamping=7 --device s.state
+if [ "$(cat victim)" = victim ]; then ok "a hard link at the lock file's name leaves its target unchanged"; else bad "a hard link at the lock file's name: victim overwritten"; fi
+rm -f .s.state.lock
+ln -s victim .s.state.lock
+expect "a symbolic link at the lock file's name is refused" 1 'cannot be locked' -- write parOperationCode=958 parOutputDamping=7 --device s.state
+if [ "$(cat victim)" = victim ]; then ok "a symbolic link at the lock file's name is not followed"; else bad "a symbolic link at the lock file's name: victim overwritten"; fi
+rm -f .s.state.lock
 chmod 600 s.state
 "$ddhost" write parOperationCode=958 parOutputDamping=8 --device s.state >/dev/null 2>&1
 if [ "$(stat -c %a s.state)" = 600 ]; then ok "the state file keeps its mode"; else bad "the state file's mode: $(stat -c %a s.state)"; fi
@@ -228,7 +234,9 @@ for n in 1 2 20 34 35; do
 done
 expect "a run that ends normally exits 0" 0 '^aborted: no$' -- run Restart_Device --yes
 # A download killed midway: a recovery record is there before the device is opened; the next
-# online command offers it, recover gives the device back its code.
+# online command offers it, recover gives the device back its code. Each round kills the download
+# while the device is open: once it holds the download's code (its state file says so), or, every
+# other round, once the download has started writing; a round whose download ended first fails.
 "$ddhost" upload a.json --device s.state >/dev/null 2>&1
 "$ddhost" set a.json parOutputDamping=17 parDistanceUnit=47 >/dev/null 2>&1
 unlocked_without_record=0
@@ -237,25 +245,35 @@ for round in $(seq 1 12); do
   "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
   "$ddhost" write parOperationCode=958 parOutputDamping=$round --device s.state >/dev/null 2>&1
   "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
-  "$ddhost" download a.json --device s.state >/dev/null 2>&1 &
+  "$ddhost" download a.json --device s.state >/dev/null 2>"$tmp/progress" &
   pid=$!
-  sleep "0.$((RANDOM % 9))$((RANDOM % 9))"
+  # Busy-waiting: the open stretch lasts milliseconds.
+  give_up=$((SECONDS + 20))
+  if [ $((round % 2)) -eq 0 ]; then
+    until grep -q '^download: ' "$tmp/progress" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
+  else
+    until grep -q '^parameter\.0 = [1-9]' s.state 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
+  fi
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  status=$?
   code=$(grep '^parameter\.0 = ' s.state | sed 's/.* = //')
-  if [ -e a.json.ddhost-recovery ]; then
+  if [ $status -ne 137 ]; then
+    bad "round $round: the download ended (exit $status) before it was killed"
+  elif [ ! -e a.json.ddhost-recovery ]; then
+    bad "round $round: a download killed midway left no recovery record (the device holds code $code)"
+  else
     "$ddhost" read tag --device s.state >/dev/null 2>"$tmp/err"
     grep -q 'ddhost recover a\.json\.ddhost-recovery' "$tmp/err" || bad "round $round: the next command does not offer the record"
-    "$ddhost" recover a.json.ddhost-recovery >"$tmp/out" 2>&1 || bad "round $round: recover failed" "$(cat "$tmp/out")"
-    recovered=$((recovered + 1))
+    "$ddhost" recover a.json.ddhost-recovery >"$tmp/out" 2>&1 && recovered=$((recovered + 1)) || bad "round $round: recover failed" "$(cat "$tmp/out")"
     code=$(grep '^parameter\.0 = ' s.state | sed 's/.* = //')
     [ -e a.json.ddhost-recovery ] && bad "round $round: the record is left after recover"
   fi
   lin=$(grep '^parameter\.55 = ' s.state | sed 's/.* = //')
   [ "$code" = 0 ] && [ "$lin" = 0 ] || { unlocked_without_record=$((unlocked_without_record + 1)); echo "     round $round: code $code, linearisation $lin"; }
 done
-[ $unlocked_without_record -eq 0 ] && ok "12 killed downloads: the device holds its code and linearisation again, or is recovered ($recovered recovered)" \
-  || bad "killed downloads left the device unlocked or on another linearisation $unlocked_without_record times"
+[ $unlocked_without_record -eq 0 ] && [ $recovered -eq 12 ] && ok "12 downloads killed midway: each left a record, and recover gave the device back its code and linearisation" \
+  || bad "killed downloads: $recovered of 12 recovered, $unlocked_without_record left the device unlocked or on another linearisation"
 cd "$tmp" || exit 1
 
 # --- Hints and what is shown --------------------------------------------------------------------
@@ -288,7 +306,19 @@ printf 'user_code = 60000\n' >high.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/high.settings expect "a user code that cannot be entered refused" 1 'can never be entered' -- read tag
 head -c 300000 /dev/zero | tr '\0' '#' >big.settings
 ZEKQMH_H7E550301_SETTINGS=$PWD/big.settings expect "a settings file far too large refused" 1 'settings file is larger than 64 KiB' -- read tag
-expect "the factory code can be entered" 0 'wrote parOperationCode = the factory code' -- write parOperationCode=52418
+expect "--device-set is checked with the bound that follows the device's values" 2 'parEmptyCalibration=11 lies above its upper bound 10 \(from parAbsMaxMessDist\)' -- run Restart_Device --device-set parEmptyCalibration=11 --yes
+expect "--device-set within the bound that follows the device's values" 0 '' -- run Restart_Device --device-set parAbsMaxMessDist=20 --device-set parEmptyCalibration=11 --yes
+expect "the factory code is not typed" 1 'above the upper bound 52416' -- write parOperationCode=52418
+cd "$tmp" || exit 1
+
+# --- Edits a download does not send -------------------------------------------------------------
+mkdir e && cd e || exit 1
+"$ddhost" upload e.json --device s.state >/dev/null 2>&1
+cp e.json orig.json
+expect "set says at once that download will not send a value the device sets itself" 0 \
+  '^  note: download will not send parLinearisation: .*dynamic' -- set e.json parLinearisation=4 parOutputDamping=7
+expect "download lists the edit it did not send, with its reason" 0 '^  parLinearisation: the description marks it' -- download e.json --device s.state
+expect "diff without --all shows the edit" 1 '^parLinearisation ' -- diff e.json orig.json
 cd "$tmp" || exit 1
 
 echo "$passed passed, $failed failed"

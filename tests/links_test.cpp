@@ -154,17 +154,32 @@ TEST(LinkFactory, SimulatedTransmitterLinkOwnsItsDeviceAndKeepsItsFile) {
   EXPECT_EQ(links::make_link("sim:")->describe(), "simulated transmitter (factory state)");
 }
 
+// A transport this build has makes its link (which fails, if at all, only when it is opened); one
+// it does not have is refused by name. HART-IP is always built; serial links with the framer.
 TEST(LinkFactory, TransportsNotBuiltAreRefusedByName) {
-  for (const char* url : {"hart-ip://127.0.0.1", "serial:/dev/ttyS0"}) {
+#ifdef DDKERNEL_SERIAL_LINKS
+  constexpr bool kSerialBuilt = true;
+#else
+  constexpr bool kSerialBuilt = false;
+#endif
+  struct Case {
+    const char* url;
+    bool built;
+  } cases[] = {{"hart-ip://127.0.0.1", true}, {"hart-ip://127.0.0.1?udp", true}, {"serial:/nonexistent/ttyS0", kSerialBuilt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::unique_ptr<hart::FrameLink> link;
     try {
-      links::make_link(url);
+      link = links::make_link(c.url);
     } catch (const hart::LinkError& e) {
+      EXPECT_FALSE(c.built) << "a transport of this build refused: " << e.what();
       EXPECT_EQ(e.kind(), hart::LinkError::Kind::Refused);
       EXPECT_NE(std::string(e.what()).find("not available"), std::string::npos) << e.what();
       continue;
-    } catch (...) {
-      // a transport of this build may fail otherwise (nothing listens there): that is its own test's business
     }
+    EXPECT_TRUE(c.built) << "a transport not built made a link";
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->is_open());
   }
 }
 

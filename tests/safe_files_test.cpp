@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -66,16 +68,60 @@ TEST_F(SafeFiles, ANewFileTakesTheUmask) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-// The names a predictable writer would use, prepared as links to a victim: none is followed.
+// Links planted at the very names the writer tries first (made known through the test hook):
+// created exclusively and without following links, the writer takes the next name, and the
+// file a link names is never written.
 TEST_F(SafeFiles, PreparedLinksAtTemporaryNamesAreNotFollowed) {
   put(at("victim"), "keep");
   put(at("s.state"), "old");
-  for (const auto& name : {"s.state.tmp" + std::to_string(::getpid()), std::string("s.state.tmp"), std::string(".s.state.tmp"),
-                           ".s.state.ddhost." + std::to_string(::getpid()) + ".XXXXXX", std::string(".s.state.XXXXXX")})
-    fs::create_symlink(at("victim"), at(name));
+  static int calls;
+  calls = 0;
+  files::test_hooks::temporary_suffix = [] {
+    ++calls;
+    return std::string(calls <= 3 ? "planted" : "free") + std::to_string(calls);
+  };
+  for (int i = 1; i <= 3; ++i)
+    fs::create_symlink(at("victim"), at(".s.state.ddhost." + std::to_string(::getpid()) + ".planted" + std::to_string(i)));
   files::write_atomically(at("s.state"), "new");
+  files::test_hooks::temporary_suffix = nullptr;
+  EXPECT_EQ(calls, 4) << "the planted names were tried first";
   EXPECT_EQ(content(at("victim")), "keep");
   EXPECT_EQ(content(at("s.state")), "new");
+}
+
+// A file its owner made read-only is refused, and left as it was.
+TEST_F(SafeFiles, AReadOnlyFileIsRefused) {
+  put(at("a.json"), "old");
+  ::chmod(at("a.json").c_str(), 0444);
+  try {
+    files::write_atomically(at("a.json"), "new");
+    ADD_FAILURE() << "written";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("read-only: make it writable first"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(content(at("a.json")), "old");
+  EXPECT_EQ(others({"a.json"}), std::vector<std::string>{});
+}
+
+// In a sticky world-writable folder (/tmp) a link that another user made is not written
+// through; our own link there is. Needs root to make a link of another user.
+TEST_F(SafeFiles, ALinkOfAnotherUserInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  fs::create_directory(at("shared"));
+  ::chmod(at("shared").c_str(), 01777);
+  put(at("victim"), "keep");
+  fs::create_symlink(at("victim"), at("shared/theirs.json"));
+  ASSERT_EQ(::lchown(at("shared/theirs.json").c_str(), 65534, 65534), 0);
+  try {
+    files::write_atomically(at("shared/theirs.json"), "new");
+    ADD_FAILURE() << "written through";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("a link another user made in a shared folder"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(content(at("victim")), "keep");
+  fs::create_symlink(at("victim"), at("shared/ours.json"));
+  files::write_atomically(at("shared/ours.json"), "new");
+  EXPECT_EQ(content(at("victim")), "new");
 }
 
 // A link as the target is written through: the link stays, the file it names is replaced; a link
@@ -191,6 +237,42 @@ TEST_F(SafeFiles, ASignalDuringTheWriteRemovesTheTemporary) {
   EXPECT_TRUE(c == "old" || c.size() == (8u << 20)) << "torn: " << c.size() << " bytes";
 }
 
+// A signal the process ignores (SIGHUP under nohup) ends nothing: every write goes through.
+TEST_F(SafeFiles, AnIgnoredSignalStaysIgnored) {
+  put(at("s.state"), "old");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    const std::string big(2 << 20, 'x');
+    int failed = 0;
+    for (int i = 0; i < 30; ++i) {
+      try {
+        files::write_atomically(at("s.state"), big);
+      } catch (const FileError&) {
+        ++failed;
+      }
+    }
+    ::_exit(failed == 0 ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    ::kill(child, SIGHUP);
+    ::usleep(300);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "the ignored signal ended the writer";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a write failed under the ignored signal";
+  EXPECT_EQ(content(at("s.state")).size(), 2u << 20);
+  EXPECT_EQ(others({"s.state"}), std::vector<std::string>{});
+}
+
 TEST_F(SafeFiles, ReadingRefusesWhatIsNotASmallRegularFile) {
   ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
   put(at("big"), std::string(2000, 'x'));
@@ -233,6 +315,47 @@ TEST_F(SafeFiles, TheLockIsHeldByOneProcessAndNamesItsHolder) {
   EXPECT_THROW(files::FileLock(at("link.state"), std::chrono::milliseconds(50)), FileError);
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+// Only a regular file of ours with one name is taken as the lock file: a hard link or a symbolic
+// link at its name is refused and the file it names stays as it was; another user's lock file
+// is refused rather than read for a process id.
+TEST_F(SafeFiles, ALockFileThatIsNotOursIsRefusedAndLeftAlone) {
+  put(at("s.state"), "x");
+  put(at("victim"), "keep this");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* says;
+  } cases[] = {
+      {"hard link", [&] { fs::create_hard_link(at("victim"), at(".s.state.lock")); }, "has 2 links"},
+      {"symbolic link", [&] { fs::create_symlink(at("victim"), at(".s.state.lock")); }, "cannot be locked"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(at(".s.state.lock").c_str(), 0600), 0); }, "is not a regular file"},
+      {"another user's file",
+       [&] {
+         put(at(".s.state.lock"), "4242\n");
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(at(".s.state.lock").c_str(), 65534, 65534), 0);
+         }
+       },
+       "belongs to another user"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) continue;  // needs root to make
+    fs::remove(at(".s.state.lock"));
+    c.plant();
+    try {
+      files::FileLock lock(at("s.state"), std::chrono::milliseconds(50));
+      ADD_FAILURE() << "locked";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(content(at("victim")), "keep this");
+  }
+  fs::remove(at(".s.state.lock"));
+  files::FileLock lock(at("s.state"), std::chrono::milliseconds(50));
+  EXPECT_TRUE(lock.held());
 }
 
 }  // namespace

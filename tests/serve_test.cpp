@@ -12,8 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <cstdio>
 #include <optional>
@@ -672,3 +678,186 @@ TEST_F(FrontEnds, ARunIsTheSameDocumentOnBoth) {
 }
 
 }  // namespace
+
+// ddhost serve as a user starts it, under the attacks a hostile client on this machine can make:
+// connections that send nothing, headers a byte at a time, event streams by the hundred, a
+// chunked body without end, JSON nested millions deep and a second Host. During each, the page's
+// read of the tag is answered within a second; after them the server's memory is within 50 MB
+// of where it started.
+namespace attacks {
+
+// A TCP connection to the server, or -1.
+int connect_to(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void send_text(int fd, const std::string& text) { (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+// Whether the server closed the connection within `wait` (what it sent before is skipped).
+bool closed_within(int fd, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return true;
+  }
+  return false;
+}
+
+class ServeUnderAttack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::execl(DDHOST_PROGRAM, DDHOST_PROGRAM, "serve", "--listen", "127.0.0.1:0", "--poll", "1000", nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char c;
+    while (text.find("(Ctrl-C") == std::string::npos && ::read(out[0], &c, 1) == 1) text += c;
+    out_ = out[0];
+    const auto at = text.find("http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << text;
+    port_ = std::stoi(text.substr(at + 17));
+    token_ = text.substr(text.find("token=") + 6, 32);
+    ASSERT_TRUE(read_tag_within(3000ms)) << "the server does not answer at all";
+    start_kb_ = memory_kb();
+  }
+  void TearDown() override {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(out_);
+  }
+  // The server's resident memory.
+  long memory_kb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+  // The page's read of the HART tag, answered (200, the tag's document) within `wait`.
+  bool read_tag_within(std::chrono::milliseconds wait) {
+    const auto start = std::chrono::steady_clock::now();
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(std::chrono::duration_cast<std::chrono::seconds>(wait).count() + 1, 0);
+    c.set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(wait).count() + 1, 0);
+    auto r = c.Post("/api/read", {{"X-Ddhost-Token", token_}}, R"({"names":["tag"]})", "application/json");
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (!r || r->status != 200 || r->body.find("\"tag\"") == std::string::npos) return false;
+    EXPECT_LT(took, wait);
+    return took < wait;
+  }
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int port_ = 0;
+  std::string token_;
+  long start_kb_ = 0;
+};
+
+TEST_F(ServeUnderAttack, IdleAndSlowConnectionsHoldNoWorker) {
+  std::vector<int> idle;
+  for (int i = 0; i < 500; ++i)
+    if (const int fd = connect_to(port_); fd >= 0) idle.push_back(fd);
+  EXPECT_EQ(idle.size(), 500u);
+  EXPECT_TRUE(read_tag_within(1000ms)) << "with 500 idle connections";
+  // Headers a byte at a time, on connections of their own.
+  std::vector<int> slow;
+  for (int i = 0; i < 40; ++i)
+    if (const int fd = connect_to(port_); fd >= 0) {
+      send_text(fd, "GET /api/identity HTTP/1.1\r\n" + host());
+      slow.push_back(fd);
+    }
+  for (int round = 0; round < 3; ++round) {
+    for (int fd : slow) send_text(fd, "X");
+    EXPECT_TRUE(read_tag_within(1000ms)) << "with 40 slow headers, round " << round;
+    std::this_thread::sleep_for(100ms);
+  }
+  for (int fd : idle) ::close(fd);
+  for (int fd : slow) ::close(fd);
+}
+
+TEST_F(ServeUnderAttack, EventStreamsAreBoundedAndTheRefusedClosedAtOnce) {
+  std::vector<int> streams;
+  const std::string request = "GET /api/events HTTP/1.1\r\n" + host() + "X-Ddhost-Token: " + token_ + "\r\n\r\n";
+  for (int i = 0; i < 200; ++i)
+    if (const int fd = connect_to(port_); fd >= 0) {
+      send_text(fd, request);
+      streams.push_back(fd);
+    }
+  EXPECT_TRUE(read_tag_within(1000ms)) << "with 200 event streams asked for";
+  std::size_t closed = 0;
+  for (int fd : streams) closed += closed_within(fd, 20ms) ? 1 : 0;
+  // The eight the server keeps stay open; every other one was refused and closed.
+  EXPECT_GE(closed, 190u);
+  EXPECT_LE(closed, 192u);
+  for (int fd : streams) ::close(fd);
+}
+
+TEST_F(ServeUnderAttack, BodiesAreCountedAsTheyComeAndJsonNestingIsBounded) {
+  // A chunked body that would never end: refused once past the limit, the connection closed.
+  const int fd = connect_to(port_);
+  ASSERT_GE(fd, 0);
+  send_text(fd, "POST /api/download HTTP/1.1\r\n" + host() + "X-Ddhost-Token: " + token_ +
+                    "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+  const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+  std::size_t sent = 0;
+  while (sent < (64u << 20)) {
+    const auto n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  EXPECT_LT(sent, 16u << 20) << "the server read on past the limit";
+  std::string answer(512, '\0');
+  const auto got = ::recv(fd, answer.data(), answer.size(), 0);
+  if (got > 0) {
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+  }
+  ::close(fd);
+  EXPECT_TRUE(read_tag_within(1000ms)) << "after an endless chunked body";
+  // JSON nested four million deep, six times: refused before any parser sees it.
+  const std::string deep(4'000'000, '[');
+  for (int i = 0; i < 6; ++i) {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(10, 0);
+    auto r = c.Post("/api/read", {{"X-Ddhost-Token", token_}}, deep, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_NE(r->body.find("nests deeper than"), std::string::npos) << r->body;
+  }
+  EXPECT_TRUE(read_tag_within(1000ms)) << "after deep JSON";
+  EXPECT_LT(memory_kb() - start_kb_, 50 * 1024) << "from " << start_kb_ << " kB";
+}
+
+TEST_F(ServeUnderAttack, ASecondHostIsRefused) {
+  const int fd = connect_to(port_);
+  ASSERT_GE(fd, 0);
+  send_text(fd, "GET /api/identity HTTP/1.1\r\n" + host() + "Host: evil.example:80\r\nX-Ddhost-Token: " + token_ + "\r\n\r\n");
+  std::string answer(512, '\0');
+  pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+  ASSERT_EQ(::poll(&p, 1, 2000), 1);
+  const auto got = ::recv(fd, answer.data(), answer.size(), 0);
+  ASSERT_GT(got, 0);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+  EXPECT_TRUE(closed_within(fd, 1000ms));
+  ::close(fd);
+}
+
+}  // namespace attacks

@@ -594,8 +594,6 @@ TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentD
       ASSERT_TRUE(described) << which << " bound kept by the device but not described";
       double own = b.of == simdevice::Bound::Of::Number ? b.number : std::get<double>(device.value(b.parameter));
       if (b.of == simdevice::Bound::Of::NegatedParameter) own = -own;
-      // The unlock parameter's upper bound admits the factory code in force, as the device does.
-      if (p.number == 0 && std::string(which) == "upper") own = std::max(own, 52418.0);
       EXPECT_NEAR(described->to_double(), own, 1e-4) << which;
     };
     same(type->min(), p.min, "lower");

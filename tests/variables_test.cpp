@@ -160,8 +160,8 @@ TEST(WriteAccess, EveryOperandIsReadLeftToRightWithoutShortCut) {
                                                 "parLinearisation", "parLevelUllageMode", "parLevelUllageMode"}));
 }
 
-// The upper bound is 52416, 52417 in the WHG mode, and at least the factory code in force: the
-// default factory code, 52418, can be entered (with a lower one the mode's bound shows).
+// The upper bound is 52416, 52417 in the WHG mode, whatever the factory code in force: nobody
+// types that code, so neither the default (52418, above both) nor a lower one moves the bound.
 TEST(WriteAccess, TheUnlockParameterItselfFollowsTheOperationMode) {
   const auto file = std::filesystem::temp_directory_path() / ("ddkernel-factory-" + std::to_string(::getpid()) + ".settings");
   std::ofstream(file) << "factory_code = 4711\n";
@@ -176,7 +176,7 @@ TEST(WriteAccess, TheUnlockParameterItselfFollowsTheOperationMode) {
     EXPECT_TRUE(b.read());
     EXPECT_EQ(b.write(), mode != 1);
     EXPECT_EQ(b.min(), Variant::i16(0));
-    EXPECT_EQ(b.max(), Variant::i32(!low_factory_code ? 52418 : mode == 1 ? 52417 : 52416));
+    EXPECT_EQ(b.max(), Variant::i32(mode == 1 ? 52417 : 52416));
     // Read for the bound and again for the handling.
     EXPECT_EQ(std::count(r.begin(), r.end(), "parOperationMode"), 2);
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "files/atomic_file.hpp"
 #include "files/file_lock.hpp"
 #include "documents.hpp"
 #include "links/factory.hpp"
@@ -47,6 +48,15 @@ std::optional<std::string> sim_file(const DeviceOptions& d) {
   return url.path;
 }
 
+// A data set its owner made read-only is refused before anything is read or sent.
+void check_writable(const std::string& file) {
+  try {
+    files::check_not_read_only(files::writable_target(file));
+  } catch (const files::FileError& e) {
+    throw DataSetError(e.what());
+  }
+}
+
 DataSet from_device(Session& s, const DeviceOptions& d) {
   Online online(s, links::parse_url(d.link), {.frames = d.frames, .addressing = d.addressing, .pcap = d.pcap});
   auto progress = progress_on_stderr();
@@ -60,7 +70,10 @@ int upload_command(const std::string& library, const std::string& file, const De
   // output ("-") takes the data set alone, and the report goes to standard error.
   const bool to_stdout = file == kStandardStream;
   std::optional<files::FileLock> lock;
-  if (!to_stdout) lock.emplace(file);
+  if (!to_stdout) {
+    lock.emplace(file);
+    check_writable(file);
+  }
   Session s(library);
   auto set = from_device(s, d);
   write_data_set(file, set);
@@ -116,7 +129,7 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
   for (const auto& n : names) {
     const auto *l = left.find(n), *r = right.find(n);
     if (l != nullptr && r != nullptr && *l == *r) continue;
-    if (!all && is_measured(s, n)) continue;
+    if (!all && is_measured(s, n) && !is_dynamic_setting(s, n)) continue;  // what a user edits always shows
     differ.push_back(n);
   }
   // Each side's value as it reads under that side's own units.
@@ -196,6 +209,7 @@ int set_command(const std::string& library, const std::string& file,
     throw UsageError("set edits a data-set file in place: give a file, not -");
   // The whole read, edit and write under the file's lock: two edits at once both count.
   files::FileLock lock(file);
+  check_writable(file);
   Session s(library);
   auto set = read_data_set(file);
   check_against_component(s, set, file);
@@ -207,8 +221,11 @@ int set_command(const std::string& library, const std::string& file,
     throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
   }
   write_data_set(file, set);
-  for (const auto& c : changes)
+  for (const auto& c : changes) {
     std::cout << c.name << ": " << printable_text(c.before.to_text()) << " -> " << printable_text(c.after.to_text()) << "\n";
+    if (const auto why = not_downloaded_because(s, c.name); !why.empty())
+      std::cout << "  note: download will not send " << c.name << ": " << why << "\n";
+  }
   std::cout << "wrote " << file << ": " << changes.size() << " value" << (changes.size() == 1 ? "" : "s") << " changed\n";
   return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "serve/server.hpp"
 
 #include <httplib.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,9 @@
 #include "documents.hpp"
 #include "online.hpp"
 #include "platform/errors.hpp"
+#include "links/quiet_log.hpp"
 #include "serve/assets.hpp"
+#include "serve/front.hpp"
 #include "serve/service.hpp"
 
 namespace ddhost::serve {
@@ -27,6 +30,46 @@ using nlohmann::json;
 constexpr const char* kTokenHeader = "X-Ddhost-Token";
 constexpr std::size_t kQueuedEvents = 512;  // per stream; a page that reads none loses the oldest
 constexpr std::size_t kLargestBody = (4u << 20) + (64u << 10);
+// How deep the JSON of a request may nest: ours nest a few levels; thousands of "[" cost memory
+// in any parser.
+constexpr std::size_t kDeepestJson = 32;
+
+// The request a worker thread serves now: whether its connection ends after the answer, and
+// the stream it came on.
+thread_local bool t_close_after = false;
+thread_local const RequestStream* t_stream = nullptr;
+
+// cpp-httplib's request loop, driven by our front one request at a time.
+struct Http : httplib::Server {
+  using httplib::Server::process_request;
+  // While set, the server counts as running for cpp-httplib (its streamed answers go on).
+  void serving(int fd) { svr_sock_ = fd; }
+};
+
+// Whether JSON text nests deeper than `deepest`, told without parsing it.
+bool nests_deeper(const std::string& text, std::size_t deepest) {
+  std::size_t depth = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+void check_nesting(const std::string& body) {
+  if (nests_deeper(body, kDeepestJson))
+    throw ApiError(400, "the request body nests deeper than " + std::to_string(kDeepestJson) + " levels");
+}
 
 bool equal_in_constant_time(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -63,6 +106,7 @@ void send_error(httplib::Response& res, int status, const std::string& message, 
 
 // The request's JSON object; an ApiError for anything else.
 json body_object(const httplib::Request& req) {
+  check_nesting(req.body);
   json body;
   try {
     body = json::parse(req.body);
@@ -107,21 +151,49 @@ struct Server::Impl {
 
   Service& service;
   ServerOptions options;
-  httplib::Server http;
+  Http http;
+  Front front;
   int port = 0;
+  links::QuietLog log;
+  std::uint64_t refused_streams = 0;
   std::mutex streams_mutex;
   std::vector<std::shared_ptr<Stream>> streams;
   std::atomic<bool> stopping{false};
 
-  Impl(Service& s, ServerOptions o) : service(s), options(std::move(o)) {
+  // The front holds the connections and their limits; a worker serves one request at a time
+  // through cpp-httplib. Event streams hold a worker each, so there are as many more workers as
+  // streams may be open.
+  static FrontLimits limits(const ServerOptions& o) {
+    FrontLimits l;
+    l.workers = o.most_streams + 8;
+    l.largest_body = kLargestBody;
+    return l;
+  }
+
+  bool serve_one(RequestStream& stream) {
+    t_close_after = false;
+    t_stream = &stream;
+    bool closed = false;
+    const bool served = http.process_request(stream, false, closed, [](httplib::Request&) {});
+    t_stream = nullptr;
+    return served && !closed && !t_close_after;
+  }
+
+  Impl(Service& s, ServerOptions o)
+      : service(s), options(std::move(o)), front(limits(options), [this](RequestStream& r) { return serve_one(r); }) {
     if (options.token.empty()) options.token = random_token();
-    http.new_task_queue = [n = options.most_streams + 8] { return new httplib::ThreadPool(n); };
+    // Large blocks (request bodies, documents) go back to the system when freed, so that the
+    // memory a burst of large requests took is given back after it.
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     http.set_payload_max_length(kLargestBody);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
-    // An answer's headers and body go out as two writes: without this the body waits for the
-    // acknowledgement of the headers, which the browser delays (some 40 ms per call).
-    http.set_tcp_nodelay(true);
+    // A body that outgrew the limit as it came (chunked, or longer than it said) ends its read:
+    // answered 413 and the connection closed.
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+      if (t_stream == nullptr || !t_stream->body_too_large() || !res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      t_close_after = true;
+      send_error(res, 413, "the request body is larger than " + std::to_string(kLargestBody >> 20) + " MiB");
+      return httplib::Server::HandlerResponse::Handled;
+    }));
     service.publish = [this](const std::string& event, const std::string& data) { broadcast(event, data); };
     routes();
   }
@@ -207,6 +279,11 @@ struct Server::Impl {
       res.set_header("Content-Security-Policy",
                      "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
                      "connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+      if (req.get_header_value_count("Host") > 1) {
+        t_close_after = true;
+        send_error(res, 400, "the request names its Host more than once");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       if (!host_allowed(req)) {
         send_error(res, 421, "this server answers only to its own address (Host " + req.get_header_value("Host") + ")");
         return httplib::Server::HandlerResponse::Handled;
@@ -273,9 +350,11 @@ struct Server::Impl {
       res.set_content(text, "application/json; charset=utf-8");
     }));
     http.Post("/api/download", api([this](const auto& req, auto& res) {
+      check_nesting(req.body);
       send_json(res, 200, service.download(req.body, language_of(req)));
     }));
     http.Post("/api/diff", api([this](const auto& req, auto& res) {
+      check_nesting(req.body);
       send_json(res, 200, service.diff(req.body, language_of(req)));
     }));
     http.Get("/api/run", api([this](const auto&, auto& res) { send_json(res, 200, service.run_state()); }));
@@ -304,8 +383,13 @@ struct Server::Impl {
     auto stream = std::make_shared<Stream>();
     {
       std::lock_guard g(streams_mutex);
-      if (streams.size() >= options.most_streams)
+      if (streams.size() >= options.most_streams) {
+        // Refused and closed at once, counted.
+        t_close_after = true;
+        log.line("ddhost serve: an event stream refused: " + std::to_string(streams.size()) + " open, the most (" +
+                 std::to_string(++refused_streams) + " refused so far)");
         throw ApiError(503, "too many pages are open on this server; close one");
+      }
       streams.push_back(stream);
     }
     stream->queue.push_back(": live events of ddhost serve\nretry: 2000\n\n");
@@ -341,24 +425,18 @@ Server::~Server() {
 int Server::bind() {
   auto& i = *impl_;
   const auto host = i.options.host == "[::1]" ? std::string("::1") : i.options.host;
-  if (i.options.port == 0) {
-    i.port = i.http.bind_to_any_port(host);
-    if (i.port < 0) throw std::runtime_error("cannot listen on " + i.options.host);
-  } else {
-    if (!i.http.bind_to_port(host, i.options.port))
-      throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port) +
-                               " (in use, or not an address of this machine)");
-    i.port = i.options.port;
-  }
+  i.port = i.front.bind(host, i.options.port);
+  i.http.serving(i.front.listening_socket());
   return i.port;
 }
 
-void Server::run() { impl_->http.listen_after_bind(); }
+void Server::run() { impl_->front.run(); }
 
 void Server::stop() {
   impl_->stopping = true;
   impl_->close_streams();
-  impl_->http.stop();
+  impl_->http.serving(-1);
+  impl_->front.stop();
 }
 
 std::string Server::url() const {

@@ -1,7 +1,7 @@
 #pragma once
 // ddhost serve's HTTP side: the page's files and the JSON API over a Service, with the token,
 // Host and Origin checks, and the live events as Server-Sent Events. cpp-httplib stays inside
-// server.cpp.
+// server.cpp and the front (front.hpp) that holds the connections within their bounds.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "settings/access_codes.hpp"
 
 namespace kernel::variables {
 
@@ -149,11 +148,10 @@ Variant lowest_alarm_current(Values& values, std::int32_t) {
   return Variant::real(3.6);
 }
 
-// 52417 in the WHG mode, else 52416; and at least the factory code in force, which a user enters
-// here too (the default, 52418, lies above both).
+// 52417 in the WHG mode, else 52416. The factory and device service codes lie above it: the
+// conditions compare them, the device's own service procedure writes its code, a user types neither.
 Variant highest_unlock_code(Values& values, std::int32_t) {
-  const std::int32_t bound = is(values.read(operand::kOperationMode), 1) ? 52417 : 52416;
-  return Variant::i32(std::max(bound, settings::access_codes().factory_code));
+  return Variant::i32(is(values.read(operand::kOperationMode), 1) ? 52417 : 52416);
 }
 
 std::string_view length_unit(Values& values) {

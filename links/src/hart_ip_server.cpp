@@ -3,6 +3,7 @@
 #include <asio.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct SessionState {
   bool initiated = false;
   std::chrono::milliseconds timer{0};
+  std::string address;  // the peer's IP address, for the sessions each address may hold
+  std::chrono::steady_clock::time_point last{};  // the peer's last message
 };
 
 // The answer to one message, and what becomes of the session.
@@ -40,7 +43,7 @@ std::string endpoint_text(const auto& e) {
 
 struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   Impl(ServerLoop& loop, HartIpServerSettings s, Responder d)
-      : io(loop.impl().io), settings(std::move(s)), device(std::move(d)), acceptor(io), udp(io) {}
+      : io(loop.impl().io), settings(std::move(s)), device(std::move(d)), acceptor(io), udp(io), accept_pause(io) {}
 
   asio::io_context& io;
   HartIpServerSettings settings;
@@ -59,6 +62,8 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   std::map<asio::ip::udp::endpoint, UdpSession> udp_sessions;
   asio::ip::udp::endpoint udp_peer;
   Bytes datagram = Bytes(ip::kMaxMessage + 512);
+  asio::steady_timer accept_pause;  // while the process has no file descriptor to spare
+  bool out_of_descriptors = false;
 
   void log(const std::string& text) const {
     if (settings.log) settings.log(text);
@@ -103,6 +108,11 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
       if (body.size() < ip::kSessionInitiateSize) return {message(R, h.id, ip::status::kTooFewBytes, h.sequence)};
       auto asked = ip::decode_session_initiate(body);
       if (asked.master_type > ip::kPrimaryMaster) return {message(R, h.id, ip::status::kInvalidSelection, h.sequence)};
+      if (sessions_of(s.address) >= settings.max_sessions_per_address && !take_over_idle_session(s.address, peer)) {
+        log(peer + ": session refused, all " + std::to_string(settings.max_sessions_per_address) + " sessions of " +
+            s.address + " in use (status 15)");
+        return {message(R, h.id, ip::status::kAllSessionsInUse, h.sequence, body.first(ip::kSessionInitiateSize)), true};
+      }
       if (sessions >= settings.max_sessions) {
         log(peer + ": session refused, all " + std::to_string(settings.max_sessions) + " sessions in use (status 15)");
         return {message(R, h.id, ip::status::kAllSessionsInUse, h.sequence, body.first(ip::kSessionInitiateSize)), true};
@@ -146,6 +156,59 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     }
   }
 
+  // The sessions one address holds, over both transports.
+  std::size_t sessions_of(const std::string& address) {
+    std::size_t n = 0;
+    for (const auto& [endpoint, u] : udp_sessions) n += u.state.initiated && u.state.address == address;
+    for (const auto& c : connections)
+      if (auto t = c.lock(); t && !t->closed) n += t->state.initiated && t->state.address == address;
+    return n;
+  }
+
+  bool close_oldest_without_session() {
+    for (const auto& c : connections)  // in the order they came
+      if (auto t = c.lock(); t && !t->closed && !t->state.initiated) {
+        t->close("closed without a session: its descriptor is needed for a new connection");
+        return true;
+      }
+    return false;
+  }
+
+  // An address at its limit that asks for one more session gets the place of its own session
+  // that has been silent longest, if that one has been silent for a while: a master that lost
+  // its sessions (or a peer that opened many and went quiet) does not lock the address out
+  // until their timers run out. Other addresses' sessions are never touched.
+  bool take_over_idle_session(const std::string& address, const std::string& peer) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto silent_enough = now - settings.idle_before_take_over;
+    std::optional<asio::ip::udp::endpoint> udp_oldest;
+    std::shared_ptr<TcpSession> tcp_oldest;
+    auto oldest = silent_enough;
+    for (const auto& [endpoint, u] : udp_sessions)
+      if (u.state.initiated && u.state.address == address && u.state.last <= oldest) {
+        oldest = u.state.last;
+        udp_oldest = endpoint;
+      }
+    for (const auto& c : connections)
+      if (auto t = c.lock(); t && !t->closed && t->state.initiated && t->state.address == address && t->state.last <= oldest) {
+        oldest = t->state.last;
+        tcp_oldest = t;
+        udp_oldest.reset();
+      }
+    const auto why = "ended: its place went to a new session of " + address + " (" + peer + ")";
+    if (tcp_oldest) {
+      tcp_oldest->close(why);
+      return true;
+    }
+    if (udp_oldest) {
+      auto it = udp_sessions.find(*udp_oldest);
+      end_session(it->second.state, "udp " + endpoint_text(*udp_oldest), why);
+      udp_sessions.erase(it);
+      return true;
+    }
+    return false;
+  }
+
   void end_session(SessionState& s, const std::string& peer, const std::string& why) {
     if (!s.initiated) return;
     s.initiated = false;
@@ -159,7 +222,9 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     TcpSession(std::shared_ptr<Impl> server, asio::ip::tcp::socket socket)
         : server(std::move(server)), socket(std::move(socket)), timer(this->socket.get_executor()) {
       std::error_code ec;
-      peer = "tcp " + endpoint_text(this->socket.remote_endpoint(ec));
+      const auto remote = this->socket.remote_endpoint(ec);
+      peer = "tcp " + endpoint_text(remote);
+      state.address = remote.address().to_string();
     }
     std::shared_ptr<Impl> server;
     asio::ip::tcp::socket socket;
@@ -205,6 +270,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     void serve() {
       if (server->stopped) return;
       const auto h = ip::read_header(message);
+      state.last = std::chrono::steady_clock::now();
       auto outcome = server->handle(state, h, std::span(message).subspan(ip::kHeaderSize), peer);
       arm();  // every message restarts the timer, with the session's own once it has one
       if (!outcome.reply) {
@@ -234,6 +300,27 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   void accept() {
     acceptor.async_accept([self = shared_from_this()](const std::error_code& e, asio::ip::tcp::socket socket) {
       if (self->stopped || e == asio::error::operation_aborted) return;
+      // Without a file descriptor to spare the connection waits in the backlog: accepting again
+      // at once would fail again at once. Paused for a while, said once until accepts work again.
+      if (e == asio::error::no_descriptors || e.value() == ENFILE || e == asio::error::no_buffer_space ||
+          e == asio::error::no_memory) {
+        if (!self->out_of_descriptors)
+          self->log("no file descriptor to accept a connection with (" + e.message() + "): accepting paused, " +
+                    std::to_string(self->settings.accept_pause.count()) +
+                    " ms at a time, and connections without a session closed, oldest first, until one is free");
+        self->out_of_descriptors = true;
+        // A connection that never opened a session gives its descriptor to the next one.
+        const bool freed = self->close_oldest_without_session();
+        self->accept_pause.expires_after(freed ? std::chrono::milliseconds(1) : self->settings.accept_pause);
+        self->accept_pause.async_wait([self](const std::error_code& e2) {
+          if (!e2 && !self->stopped) self->accept();
+        });
+        return;
+      }
+      if (!e && self->out_of_descriptors) {
+        self->out_of_descriptors = false;
+        self->log("accepting connections again");
+      }
       if (!e) {
         auto session = std::make_shared<TcpSession>(self, std::move(socket));
         std::erase_if(self->connections, [](const auto& c) { return c.expired(); });
@@ -264,13 +351,16 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     const auto h = ip::read_header(bytes);
     auto found = udp_sessions.find(udp_peer);
     SessionState none;
+    none.address = udp_peer.address().to_string();
     SessionState& state = found != udp_sessions.end() ? found->second.state : none;
+    state.last = std::chrono::steady_clock::now();
     Outcome outcome;
     if (h.byte_count < ip::kHeaderSize || h.byte_count > n) {
       log(peer + ": byte count " + std::to_string(h.byte_count) + " in a datagram of " + std::to_string(n) + " bytes");
       outcome = {error(h, ip::status::kTooFewBytes)};
     } else {
       outcome = handle(state, h, bytes.subspan(ip::kHeaderSize, h.byte_count - ip::kHeaderSize), peer);
+      found = udp_sessions.find(udp_peer);  // a take-over may have ended another session of this address
     }
     if (outcome.reply) {
       std::error_code ec;
@@ -326,6 +416,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   void stop() {
     stopped = true;
     std::error_code ec;
+    accept_pause.cancel();
     acceptor.close(ec);
     udp.close(ec);
     udp_sessions.clear();

@@ -160,6 +160,20 @@ bool is_measured(Session& s, const std::string& name) {
   return false;
 }
 
+bool is_dynamic_setting(Session& s, const std::string& name) {
+  return is_measured(s, name) && access::opening_level(s, name).has_value();
+}
+
+std::string not_downloaded_because(Session& s, const std::string& name) {
+  if (is_dynamic_setting(s, name))
+    return "the description marks it as a value the device sets itself (dynamic), which a download does not "
+           "send; write it to the device with ddhost write " + name + "=VALUE";
+  if (is_measured(s, name)) return "the device measures it";
+  for (const auto& e : upload_list(s))
+    if (e.name == name && e.read_only) return "the upload list marks it read-only, so a download does not send it";
+  return {};
+}
+
 void check_against_component(Session& s, const DataSet& set, const std::string& origin) {
   check_identity(described_device(s), set.device, origin);
   std::map<std::string, bool> listed;
@@ -444,10 +458,12 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
   progress.finish();
   const auto mode = integer_value(s, "parLevelUllageMode");
   for (const auto& [name, value] : set.values) {
-    if (is_measured(s, name) || s.host.value(name) == value) continue;
+    if ((is_measured(s, name) && !is_dynamic_setting(s, name)) || s.host.value(name) == value) continue;
     std::string why;
     if (auto c = closed.find(name); c != closed.end())
       why = c->second;
+    else if (is_dynamic_setting(s, name))
+      why = not_downloaded_because(s, name);
     else if (read_only[name])
       why = "read-only in the upload list";
     else if (table.count(name))

@@ -46,6 +46,11 @@ Identity read_identity(Online& online, Session& s);
 // Values the device measures or reports by itself (classes 1 and 9, status bytes): a copy of
 // them is a snapshot, not a setting.
 bool is_measured(Session& s, const std::string& name);
+// A value the description marks as the device's own (a dynamic class) that an access code still
+// opens for writing (parLinearisation): a user edits it, but a download does not send it.
+bool is_dynamic_setting(Session& s, const std::string& name);
+// Why a download does not send the edited value `name` of a data set, or empty when it does.
+std::string not_downloaded_because(Session& s, const std::string& name);
 
 // Refuses, before anything is sent, a file of another device, a value of a variable the
 // component does not list for upload, a value of the wrong type, and a value outside the

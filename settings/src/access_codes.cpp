@@ -71,9 +71,9 @@ bool is_file(const std::string& path) {
 
 // Codes that cannot work are refused, naming the line that set them (0: a default): a code of 0
 // (the unlock parameter's value when nobody entered a code), two settings with one code (the
-// first would always win), and a code a user enters that parOperationCode's range does not
-// admit (its upper bound is the highest code a user can enter; the factory and device service
-// codes lie above it and the range admits them itself).
+// first would always win), and a code a user types (user, service, diagnostic, service menu)
+// that parOperationCode's range does not admit. The factory and device service codes are only
+// compared with and written by the device's own procedures, so they may lie above that range.
 template <typename LineOf>
 void check_codes(const AccessCodes& codes, std::string_view source, LineOf line_of) {
   for (const auto& s : kAccessCodeSettings) {

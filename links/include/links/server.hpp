@@ -14,7 +14,9 @@
 //   - a UDP datagram shorter than its byte count: an error message, status 5;
 //   - a request other than a session initiate without a session: a NAK message;
 //   - a session initiate on a session: status 16 (session already established); past the
-//     maximum: status 15 (all sessions in use), and a TCP connection is then closed;
+//     maximum, or past the maximum of its address while none of that address's sessions has been
+//     silent long enough to give up its place: status 15 (all sessions in use), and a TCP
+//     connection is then closed;
 //   - a session initiate with a short body: status 5; with a host type other than 0 or 1: status 2;
 //   - a token-passing PDU without a frame: status 5; a frame the device does not answer: silence,
 //     as on the wire;
@@ -46,12 +48,15 @@ class ServerLoop {
   void stop();  // from any thread
   // SIGINT and SIGTERM stop the loop; `on_signal` is called first, on the loop's thread.
   void stop_on_signals(std::function<void(int)> on_signal);
+  // Calls `work` on the loop's thread every `period`, and at once whenever SIGHUP comes.
+  void every_and_on_hangup(std::chrono::milliseconds period, std::function<void()> work);
 
   struct Impl;
   Impl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::shared_ptr<std::function<void()>> tick_, hangup_;  // the repeating waits of every_and_on_hangup
 };
 
 struct HartIpServerSettings {
@@ -59,8 +64,18 @@ struct HartIpServerSettings {
   std::uint16_t port = 5094;  // 0: a free port (the ports are told by tcp_port and udp_port)
   bool tcp = true, udp = true;
   std::size_t max_sessions = 8;
-  // The inactivity close timers the server accepts; one asked outside is set to the nearest.
-  std::chrono::milliseconds min_timer{1000}, max_timer{600000};
+  // At most this many of them for one IP address: the others' places stay free for other
+  // addresses. An address at its limit that asks for one more gets the place of its own session
+  // silent longest, once that one was silent for idle_before_take_over; otherwise status 15.
+  std::size_t max_sessions_per_address = 4;
+  std::chrono::milliseconds idle_before_take_over{0};
+  // The inactivity close timers the server accepts; one asked outside is set to the nearest and
+  // answered with status 8 and the timer set. The upper bound keeps the sessions of a master that
+  // went away from holding their places for long.
+  std::chrono::milliseconds min_timer{1000}, max_timer{60000};
+  // While no file descriptor is free for a connection, the oldest connection without a session
+  // is closed for it, or, with none, accepting pauses this long at a time.
+  std::chrono::milliseconds accept_pause{200};
   // How long a TCP connection may stay without a session before it is closed.
   std::chrono::milliseconds initiate_timeout{10000};
   ServerLog log = {};

@@ -55,8 +55,9 @@ inline constexpr AccessCodes kDefaultAccessCodes = [] {
   return codes;
 }();
 
-// The highest code a user can enter in parOperationCode in the standard operation mode (its upper
-// bound); the upper bound also admits the factory code in force, and in the WHG mode one more.
+// The highest code a user can enter in parOperationCode: its upper bound in the standard operation
+// mode (the WHG mode admits one more). The factory and device service codes may lie above it:
+// nobody types them.
 inline constexpr std::int32_t kHighestEnteredCode = 52416;
 
 // The codes in force now for the library this code is linked into: the defaults, changed by the
