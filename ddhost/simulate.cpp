@@ -29,7 +29,29 @@ struct SimulateOptions {
   std::size_t max_sessions = 8;
   bool other_device = false;
   bool verbose = false;
+  std::vector<std::string> answer_first;  // COMMAND=CODE[,CODE...]
 };
+
+// "130=33,34": command 130's next two requests answered 33, then 34.
+std::pair<std::uint8_t, std::vector<std::uint8_t>> answer_first_codes(const std::string& text) {
+  auto refuse = [&](const std::string& why) -> UsageError { return UsageError("--answer-first " + text + ": " + why); };
+  auto byte = [&](const std::string& part, const std::string& what) {
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255)
+      throw refuse(what + " \"" + part + "\" is not 0 to 255");
+    return static_cast<std::uint8_t>(std::stoi(part));
+  };
+  const auto eq = text.find('=');
+  if (eq == std::string::npos) throw refuse("give COMMAND=CODE[,CODE...], for example 130=33,34");
+  const auto command = byte(text.substr(0, eq), "the command");
+  std::vector<std::uint8_t> codes;
+  for (std::size_t at = eq + 1;;) {
+    const auto comma = text.find(',', at);
+    codes.push_back(byte(text.substr(at, comma - at), "the response code"));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return {command, codes};
+}
 
 // One writer of a state file at a time: the lock every command that keeps the file takes
 // (files/file_lock.hpp, which a link to the file shares with its target), held for as long as the
@@ -135,7 +157,7 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
   const bool serve_serial = o.pty || !o.serial.empty();
   if (o.pty && !o.serial.empty()) throw UsageError("--pty and --serial: one serial line at a time");
   if (!o.multidrop.empty() && !serve_serial) throw UsageError("--multidrop: needs a serial line (--pty or --serial PATH)");
-  if (o.other_device && (!o.device.empty() || !o.multidrop.empty()))
+  if (o.other_device && (!o.device.empty() || !o.multidrop.empty() || !o.answer_first.empty()))
     throw UsageError("--other-device: serves that device alone; it takes no --device or --multidrop");
 
   auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << std::endl; };
@@ -162,6 +184,10 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
       for (std::size_t j = 0; j < i; ++j)
         if (transmitters[i].address == transmitters[j].address)
           throw UsageError("--multidrop: two transmitters at polling address " + std::to_string(transmitters[i].address));
+    for (const auto& spec : o.answer_first) {
+      auto [command, codes] = answer_first_codes(spec);
+      transmitters.front().device->answer_first(command, std::move(codes));
+    }
     for (const auto& t : transmitters) {
       auto device = t.device;
       devices.push_back([device, verbose = o.verbose, log](std::span<const std::uint8_t> request) {
@@ -241,6 +267,11 @@ Command add_simulate(CLI::App& ddhost) {
   cmd->add_option("--max-sessions", o->max_sessions, "HART-IP sessions served at once; one more is refused (status 15)")
       ->type_name("N")
       ->check(whole_number(1, 64));
+  cmd->add_option("--answer-first", o->answer_first,
+                  "answers the next requests of COMMAND with these response codes, one each, as a busy gateway "
+                  "(32) or one with a delayed response (33 initiated, 34 running, 35 dead) does; the request after "
+                  "them is carried out")
+      ->type_name("COMMAND=CODE[,CODE...]");
   cmd->add_flag("--other-device", o->other_device, "serves a device of another maker (universal revision 7) instead");
   cmd->add_flag("-v,--verbose", o->verbose, "logs every request and reply frame on standard error");
   return {cmd, [o](const std::string& library) { return run_simulate(library, *o); }};

@@ -168,6 +168,8 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
   capture_.link = &link_->master().link();
   link_->master().polling_address = static_cast<std::uint8_t>(addressing.address);
   link_->master().tag = addressing.tag;
+  // A gateway's busy and delayed answers: the user sees that the request is being asked again.
+  link_->master().progress = [](const std::string& text) { std::cerr << "ddhost: " << text << "\n"; };
   if (frames) link_->master().add_observer(print_frames);
   session.host.set_link(std::move(master));
   if (!require_described) return;
@@ -331,7 +333,7 @@ refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, c
   if (t.failed && !t.went_out && !t.link_failure) throw OnlineError(about + ": " + t.error + "; nothing was sent");
   if (t.failed) throw LinkFailure(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
   if (t.comm_status != 0)
-    throw LinkFailure(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
+    throw LinkFailure(about + ": the device reports a " + hart::communication_error_text(t.comm_status));
   for (const auto& f : t.reply) {
     session_.host.set_value(f.name, f.value);
     received.insert(f.name);

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -55,6 +56,11 @@ std::string pdu_text(std::span<const std::uint8_t> frame) {
   }
 }
 
+// A session initiate answered "all sessions in use" (status 15): asked again by open().
+struct SessionsFull {
+  std::uint8_t status;
+};
+
 class HartIpLink final : public hart::FrameLink {
  public:
   explicit HartIpLink(HartIpSettings s) : s_(std::move(s)), tcp_(io_), udp_(io_) {
@@ -67,14 +73,35 @@ class HartIpLink final : public hart::FrameLink {
     if (open_) return;
     stop_keep_alive();
     std::unique_lock lock(mutex_);
-    opening_ = true;
-    try {
-      connect(deadline);
-      initiate(deadline);
-    } catch (...) {
-      opening_ = false;
-      drop(true);
-      throw;
+    // A server whose sessions are all in use is asked again, at doubling intervals, until the
+    // later of the deadline and sessions_full_wait from now; each try has the time the first had.
+    const auto started = Clock::now();
+    const auto budget = deadline - started;
+    const auto full_until = std::max(deadline, started + s_.sessions_full_wait);
+    auto pause = std::chrono::duration_cast<Clock::duration>(50ms);
+    int full = 0;
+    for (auto until = deadline;; until = Clock::now() + budget) {
+      opening_ = true;
+      try {
+        connect(until);
+        initiate(until);
+        break;
+      } catch (const SessionsFull& f) {
+        opening_ = false;
+        drop(true);
+        ++full;
+        if (Clock::now() + pause >= full_until)
+          throw LinkError(K::Refused, "all sessions in use: " + where_ + " answered " + std::to_string(full) +
+                                          " session initiates in " + millis(Clock::now() - started) + " with status " +
+                                          ip::status_text(f.status) + "; try again when another host has closed its session");
+        notify("all sessions in use; asking again in " + millis(pause));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<Clock::duration>(pause * 2, 1s);
+      } catch (...) {
+        opening_ = false;
+        drop(true);
+        throw;
+      }
     }
     opening_ = false;
     open_ = true;
@@ -208,6 +235,7 @@ class HartIpLink final : public hart::FrameLink {
     const auto body = ip::encode_session_initiate(asked);
     auto reply = exchange(ip::MessageId::SessionInitiate, body, deadline, "session initiate", false);
     const auto st = reply.header.status;
+    if (st == ip::status::kAllSessionsInUse) throw SessionsFull{st};
     if (st != ip::status::kSuccess && st != ip::status::kSetToNearest)
       throw LinkError(K::Refused, where_ + ": the server refused the session: status " + ip::status_text(st) + refusal_hint(st));
     std::uint32_t timer = asked.inactivity_timer_ms;
@@ -251,6 +279,7 @@ class HartIpLink final : public hart::FrameLink {
       if (m.header.type == ip::MessageType::Error || m.header.type == ip::MessageType::Nak) {
         const auto text = "the server answered " + request_text + " with an " + ip::type_name(m.header.type) +
                           " message, status " + ip::status_text(m.header.status);
+        if (id == ip::MessageId::SessionInitiate && m.header.status == ip::status::kAllSessionsInUse) throw SessionsFull{m.header.status};
         if (id == ip::MessageId::SessionInitiate || opening_) throw LinkError(K::Refused, where_ + ": " + text + refusal_hint(m.header.status));
         drop(true);
         throw LinkError(K::Closed, where_ + ": " + text + "; the session is closed");

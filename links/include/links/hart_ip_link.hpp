@@ -21,6 +21,9 @@ struct HartIpSettings {
   std::chrono::milliseconds inactivity_timer{60000};
   // Keep-alive messages while the session is idle (at half the timer the server accepted).
   bool keep_alive = true;
+  // How long a server that answers "all sessions in use" (status 15) is asked again, with
+  // back-off, before the link gives up (when longer than the open's own deadline).
+  std::chrono::milliseconds sessions_full_wait{10000};
   // How long the session close at the end waits for the server's answer.
   std::chrono::milliseconds close_timeout{1000};
   // Where the traffic is recorded, as it went (may be empty).
