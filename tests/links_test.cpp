@@ -2,6 +2,8 @@
 // simulated transmitter's link owning its device (a session may outlive whoever made it).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,30 @@ TEST(LinkUrl, EveryFormItTakes) {
   }
 }
 
+// A modem keyed by RTS low, and the turnaround delays a slow modem needs.
+TEST(LinkUrl, SerialRtsPolarityAndTurnaroundDelays) {
+  struct Case {
+    const char* text;
+    bool active_low;
+    std::optional<unsigned> on, off;
+  };
+  const Case cases[] = {
+      {"serial:/dev/ttyS1?rts", false, {}, {}},
+      {"serial:/dev/ttyS1?rts=high", false, {}, {}},
+      {"serial:/dev/ttyS1?rts=low", true, {}, {}},
+      {"serial:/dev/ttyS1?rts=low&rts_on=20&rts_off=0", true, 20u, 0u},
+      {"serial:/dev/ttyS1?rts_off=1000&rts", false, {}, 1000u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto u = links::parse_url(c.text);
+    EXPECT_TRUE(u.rts);
+    EXPECT_EQ(u.rts_active_low, c.active_low);
+    EXPECT_EQ(u.rts_on_ms, c.on);
+    EXPECT_EQ(u.rts_off_ms, c.off);
+  }
+}
+
 TEST(LinkUrl, RefusalsSayWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "not a link this program knows; it takes sim:[FILE][?address=N], hart-ip://"},
@@ -99,7 +125,11 @@ TEST(LinkUrl, RefusalsSayWhatIsWrong) {
       {"serial:/dev/ttyS0?address=64", "the polling address \"64\" is not 0 to 63"},
       {"serial:/dev/ttyS0?address=", "the polling address \"\" is not 0 to 63"},
       {"serial:/dev/ttyS0?address=-1", "is not 0 to 63"},
-      {"serial:/dev/ttyS0?baud=9600", "takes the options \"rts\" and \"address=N\", not \"baud=9600\""},
+      {"serial:/dev/ttyS0?baud=9600", "takes the options \"rts[=low]\", \"rts_on=MS\", \"rts_off=MS\" and \"address=N\", not \"baud=9600\""},
+      {"serial:/dev/ttyS0?rts=inverted", "rts takes \"high\" or \"low\""},
+      {"serial:/dev/ttyS0?rts&rts_on=1001", "rts_on=\"1001\" is not 0 to 1000 milliseconds"},
+      {"serial:/dev/ttyS0?rts&rts_off=x", "rts_off=\"x\" is not 0 to 1000"},
+      {"serial:/dev/ttyS0?rts_on=5", "give ?rts too"},
       {"serial:/dev/ttyS0?rts&", "an empty option"},
   };
   for (const auto& [text, why] : cases) {

@@ -6,14 +6,18 @@
 //                                 change; no file is made until the state first changes)
 //   sim:[FILE]?address=N          the same, polled at polling address N (0 to 63); FILE is all before "?"
 //   hart-ip://HOST[:PORT][?udp]   a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default
-//   serial:PATH[?rts][&address=N] a HART modem on a serial port; ?rts keys the modem's transmitter with
-//                                 RTS; address=N polls the device at polling address N (0 to 63)
+//   serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]
+//                                 a HART modem on a serial port; ?rts keys the modem's transmitter with
+//                                 RTS (high; rts=low for a modem keyed by RTS low), rts_on and rts_off
+//                                 the turnaround delays in milliseconds (5 and 2 unless given);
+//                                 address=N polls the device at polling address N (0 to 63)
 //
 // The link owns what it talks to. It comes back closed: the HART master opens it on its first
 // transfer (or the caller does, to fail early).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +49,8 @@ struct LinkUrl {
   std::uint16_t port = kHartIpPort;
   bool udp = false;           // hart-ip over UDP
   bool rts = false;           // serial: key the modem's transmitter with RTS
+  bool rts_active_low = false;  // serial: ?rts=low, the transmitter keyed by RTS low
+  std::optional<unsigned> rts_on_ms = {}, rts_off_ms = {};  // serial: the turnaround delays (rts_on=MS, rts_off=MS)
   std::uint8_t polling_address = 0;  // the device's polling address (sim: and serial: address=N)
 };
 
@@ -72,6 +78,6 @@ std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions
 std::unique_ptr<hart::FrameLink> make_link(std::string_view url, const LinkOptions& options = {});
 
 // The accepted forms, for help texts and errors.
-inline constexpr std::string_view kUrlForms = "sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]";
+inline constexpr std::string_view kUrlForms = "sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]";
 
 }  // namespace links
