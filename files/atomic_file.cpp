@@ -124,7 +124,7 @@ std::string writable_target(const std::string& path) {
   return target;
 }
 
-void write_atomically(const std::string& path, std::string_view content) {
+void write_atomically(const std::string& path, std::string_view content, bool owner_only) {
   const auto target = writable_target(path);
   remove_stale_temporaries(target);
   struct stat old{};
@@ -148,7 +148,9 @@ void write_atomically(const std::string& path, std::string_view content) {
   if (!write_all(fd, content)) give_up("cannot be written", errno);
   // The target's mode and owner; a new file's mode is what the umask leaves of 0666.
   mode_t mode = 0;
-  if (exists) {
+  if (owner_only) {
+    mode = 0600;  // secrets: only the owner, whatever the file had
+  } else if (exists) {
     mode = old.st_mode & 07777;
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
       give_up("its owner cannot be kept", errno);

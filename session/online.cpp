@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -119,6 +120,31 @@ Online::Opened Online::open_simulated(Session& session, const std::optional<std:
   return opened;
 }
 
+SecureLinkFiles& secure_link_files() {
+  static SecureLinkFiles files;
+  return files;
+}
+
+void keep_keylog_line(const std::string& line) {
+  static std::mutex mutex;
+  static std::string content;
+  static bool warned = false;
+  std::lock_guard lock(mutex);
+  const auto& path = secure_link_files().keylog;
+  if (path.empty()) return;
+  if (!warned) {
+    std::cerr << "ddhost: --keylog " << path << ": the secrets of the secured sessions go there; anyone who holds it can read "
+              << "their captures (and what was written to the device)\n";
+    warned = true;
+  }
+  content += line + "\n";
+  try {
+    files::write_atomically(path, content, true);
+  } catch (const files::FileError& e) {
+    std::cerr << "ddhost: --keylog: " << e.what() << "\n";
+  }
+}
+
 Online::Opened Online::open(Session& session, const links::LinkUrl& url, const OnlineOptions& options) {
   std::shared_ptr<hart::pcap::Capture> capture;
   if (!options.pcap.empty()) {
@@ -135,7 +161,11 @@ Online::Opened Online::open(Session& session, const links::LinkUrl& url, const O
                                      options.prepare, options.offer_recovery, capture)
                     : Opened{{},
                              links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
-                                                                      .capture = capture}),
+                                                                      .capture = capture,
+                                                                      .psk_file = secure_link_files().psk_file,
+                                                                      .keylog = secure_link_files().keylog.empty()
+                                                                                    ? std::function<void(const std::string&)>()
+                                                                                    : keep_keylog_line}),
                              {}};
   if (capture) opened.capture = CaptureFile(capture, options.pcap);
   return opened;

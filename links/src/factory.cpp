@@ -56,8 +56,12 @@ LinkUrl hart_ip(std::string_view url, std::string_view rest) {
     for (const auto& [name, value] : options_of(url, rest.substr(q + 1))) {
       if (name == "udp" && value.empty())
         u.udp = true;
+      else if (name == "psk" && value.size() >= 8)
+        u.psk_identity = value;
+      else if (name == "psk")
+        refuse(url, "psk= names the identity of a pre-shared key, at least 8 characters (the key itself goes in a key file)");
       else
-        refuse(url, "a hart-ip link takes the option \"udp\" alone, not \"" + option_text(name, value) + "\"");
+        refuse(url, "a hart-ip link takes the options \"udp\" and \"psk=IDENTITY\", not \"" + option_text(name, value) + "\"");
     }
   std::string_view host = authority, port;
   if (!authority.empty() && authority.front() == '[') {  // [IPv6]:port
