@@ -208,8 +208,13 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
   auto changes = std::make_shared<std::atomic<std::uint64_t>>(0);
   for (auto& t : transmitters) {
     auto keep = t.device->on_change;
-    t.device->on_change = [keep, changes](const simdevice::State& state) {
-      ++*changes;
+    auto before = std::make_shared<simdevice::State>(t.device->state());
+    t.device->on_change = [keep, changes, before](const simdevice::State& state) {
+      // The cold-start flag, reported once, is no change of the configuration.
+      auto now = state;
+      now.cold_start = before->cold_start;
+      if (now != *before) ++*changes;
+      *before = state;
       if (keep) keep(state);
     };
   }

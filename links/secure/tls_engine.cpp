@@ -38,6 +38,7 @@ class TlsEngine final : public Engine {
     SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
     SSL_CTX_set_max_proto_version(ctx_, o.max_version == 12 ? TLS1_2_VERSION : TLS1_3_VERSION);
     SSL_CTX_set_options(ctx_, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_num_tickets(ctx_, 0);  // no resumption: every session proves its key
     if (SSL_CTX_set_ciphersuites(ctx_, kTls13Suites) != 1 || SSL_CTX_set_cipher_list(ctx_, kTls12Suites) != 1)
       throw SecureError(K::Refused, "the TLS library takes none of the suites: " + openssl_errors());
     if (o_.keylog) SSL_CTX_set_keylog_callback(ctx_, &TlsEngine::on_keylog);
