@@ -492,9 +492,9 @@ class HartIpLink final : public hart::FrameLink {
     };
     fill(ip::kHeaderSize);
     const auto header = ip::read_header(rx_);
-    // Either version frames a message (a server answers a version it does not take with an error
-    // message of its own); exchange() then checks the version of what it takes.
-    if (auto fault = ip::header_fault(header, header.version == ip::kSecuredVersion ? ip::kSecuredVersion : ip::kVersion)) {
+    // A secured link frames either version (a server answers a version it does not take with an
+    // error message of its own); exchange() then checks the version of what it takes.
+    if (auto fault = ip::header_fault(header, secured() && header.version == ip::kSecuredVersion ? ip::kSecuredVersion : ip::kVersion)) {
       if (s_.capture && !engine_) s_.capture->tcp_data(false, rx_);
       drop(true);
       throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " cannot be framed (" + fault->what() +

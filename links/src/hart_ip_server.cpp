@@ -234,7 +234,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
         return next();
       }
       reply = std::move(*outcome.reply);
-      if (server->settings.keys) reply[0] = ip::kSecuredVersion;
+      if (server->settings.keys && h.version == ip::kSecuredVersion) reply[0] = ip::kSecuredVersion;  // an unsecured client is answered in its version
       if (engine) {  // one message, one record
         try {
           engine->write(reply);
