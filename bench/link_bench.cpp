@@ -1,4 +1,6 @@
-// Round trips of command 3 over HART-IP on loopback, TCP and UDP, each against a plain echo of the
+// Round trips of command 3 over HART-IP on loopback, TCP and UDP, and over secured HART-IP (TLS
+// 1.3 and 1.2 with a pre-shared key) against plain HART-IP over TCP, with the time a secured
+// session takes to open (initiate and handshake) against a plain one; each against a plain echo of the
 // same message bytes on the same kind of socket: what the HART-IP client and server (sessions,
 // framing, deadlines, the simulated transmitter's answer) cost beyond the socket itself. Prints
 // the ratios, measured in one run. And a full upload of the data set over HART-IP (TCP and UDP, a
@@ -29,6 +31,7 @@
 #include "session.hpp"
 #include "hart/hart_ip.hpp"
 #include "links/hart_ip_link.hpp"
+#include "links/secure.hpp"
 #include "links/server.hpp"
 #include "settings/access_codes.hpp"
 #include "simdevice/device.hpp"
@@ -43,10 +46,20 @@ Bytes command_3() {
   return hart::encode({.type = hart::FrameType::Request, .address = hart::Address::long_address(id), .command = 3});
 }
 
-// The simulated transmitter served over HART-IP on free loopback ports.
+const Bytes kKey = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+
+// The simulated transmitter served over HART-IP on free loopback ports (secured sessions only,
+// TLS up to `tls`, when tls is not 0).
 struct Served {
-  Served() {
-    server = std::make_unique<links::HartIpServer>(loop, links::HartIpServerSettings{.port = 0},
+  explicit Served(int tls = 0) {
+    links::HartIpServerSettings settings{.port = 0};
+    if (tls != 0) {
+      auto keys = std::make_shared<links::secure::Keys>();
+      keys->entries.emplace_back("operator-7", links::secure::Key(kKey));
+      settings.keys = keys;
+      settings.tls_max_version = tls;
+    }
+    server = std::make_unique<links::HartIpServer>(loop, settings,
                                                    [this](std::span<const std::uint8_t> r) { return device.answer(r); });
     thread = std::thread([this] { loop.run(); });
   }
@@ -70,6 +83,35 @@ void round_trips(benchmark::State& state, bool udp) {
 }
 
 void BM_Command3_HartIp_Tcp(benchmark::State& state) { round_trips(state, false); }
+
+links::HartIpSettings secured_client(const Served& served, int tls) {
+  return {.host = "127.0.0.1", .port = served.server->tcp_port(), .psk_identity = tls != 0 ? "operator-7" : "",
+          .psk_key = links::secure::Key(kKey), .tls_max_version = tls == 0 ? 13 : tls};
+}
+
+void secured_round_trips(benchmark::State& state, int tls) {
+  Served served(tls);
+  auto link = links::make_hart_ip_link(secured_client(served, tls));
+  link->open(hart::deadline_in(2s));
+  const auto request = command_3();
+  for (auto _ : state) benchmark::DoNotOptimize(link->transfer(request, hart::deadline_in(2s)));
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_Command3_HartIp_Tls13(benchmark::State& state) { secured_round_trips(state, 13); }
+void BM_Command3_HartIp_Tls12(benchmark::State& state) { secured_round_trips(state, 12); }
+
+// A session opened and closed: the initiate (and for a secured one the TLS handshake).
+void sessions(benchmark::State& state, int tls) {
+  Served served(tls);
+  for (auto _ : state) {
+    auto link = links::make_hart_ip_link(secured_client(served, tls));
+    link->open(hart::deadline_in(2s));
+    link->close();
+  }
+}
+void BM_Session_Plain(benchmark::State& state) { sessions(state, 0); }
+void BM_Session_Tls13(benchmark::State& state) { sessions(state, 13); }
+void BM_Session_Tls12(benchmark::State& state) { sessions(state, 12); }
 void BM_Command3_HartIp_Udp(benchmark::State& state) { round_trips(state, true); }
 
 // A plain echo server on a loopback socket: it sends back what it gets, nothing more.
@@ -184,6 +226,11 @@ void BM_Upload_HartIp_Udp(benchmark::State& state) { uploads(state, true); }
 
 BENCHMARK(BM_Command3_HartIp_Tcp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Echo_Tcp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Command3_HartIp_Tls13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Command3_HartIp_Tls12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Session_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Session_Tls13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Session_Tls12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Command3_HartIp_Udp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Echo_Udp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Upload_HartIp_Tcp)->Unit(benchmark::kMillisecond);
@@ -219,6 +266,10 @@ int main(int argc, char** argv) {
   };
   ratio("command 3 over HART-IP / plain echo, TCP", "BM_Command3_HartIp_Tcp", "BM_Echo_Tcp");
   ratio("command 3 over HART-IP / plain echo, UDP", "BM_Command3_HartIp_Udp", "BM_Echo_Udp");
+  ratio("command 3 over TLS 1.3 / over plain HART-IP, TCP", "BM_Command3_HartIp_Tls13", "BM_Command3_HartIp_Tcp");
+  ratio("command 3 over TLS 1.2 / over plain HART-IP, TCP", "BM_Command3_HartIp_Tls12", "BM_Command3_HartIp_Tcp");
+  ratio("a session opened over TLS 1.3 / a plain one", "BM_Session_Tls13", "BM_Session_Plain");
+  ratio("a session opened over TLS 1.2 / a plain one", "BM_Session_Tls12", "BM_Session_Plain");
   const auto in_process = reporter.times.find("BM_Upload_InProcess");
   for (const char* kind : {"Tcp", "Udp"}) {
     const auto over_ip = reporter.times.find(std::string("BM_Upload_HartIp_") + kind);

@@ -5,6 +5,7 @@
 #   lib/libddrefhost.a, lib/libddhart.a         the reference host and its HART frames and codecs
 #   lib/ddkernel/ZEKQMH_H7E550301.so            the component, loaded with dlopen; its settings
 #                                               file ZEKQMH_H7E550301.settings goes beside it
+#   lib/ddkernel/ddsecure.so                    the TLS module of secured HART-IP links (OpenSSL)
 #   include/ddkernel/{platform,host,hart,refhost}/   headers
 #   lib/cmake/ddkernel/                         find_package(ddkernel): targets ddkernel::platform,
 #                                               ddkernel::hostif, ddkernel::hart, ddkernel::refhost,
@@ -59,6 +60,10 @@ install(TARGETS ddplatform ddhostif hart refhost EXPORT ddkernelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ZEKQMH_H7E550301 EXPORT ddkernelTargets LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
+# The TLS module of secured HART-IP links, beside the component (loaded with dlopen by ddhost).
+if(TARGET ddsecure)
+  install(TARGETS ddsecure LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
+endif()
 install(TARGETS ddhost EXPORT ddkernelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ddhost-serve RUNTIME DESTINATION ${DDKERNEL_SERVE_DIR})
 # An installed ddhost finds ddhost-serve relative to its own directory.

@@ -1,6 +1,7 @@
 #include "cli.hpp"
 
 #include "links/factory.hpp"
+#include "online.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -153,7 +154,7 @@ void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_h
   auto* link = command
                    .add_option("--link", choice.link,
                                "the device's link: sim: (the simulated transmitter, the default), sim:FILE[?address=N], "
-                               "hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]")
+                               "hart-ip://HOST[:PORT][?udp][&psk=IDENTITY], serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]")
                    ->type_name("URL")
                    ->check(CLI::Validator(
                        [](std::string& text) -> std::string {
@@ -170,6 +171,21 @@ void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_h
   device->excludes(link);
   link->excludes(device);
   add_pcap(command, choice.pcap);
+  // Secured links (?psk=IDENTITY): where the key is, and where the session secrets may go.
+  command
+      .add_option_function<std::string>(
+          "--psk-file", [](const std::string& path) { secure_link_files().psk_file = path; },
+          "the key file of a secured link (hart-ip://...?psk=IDENTITY): one \"IDENTITY KEYHEX\" a line, readable by its "
+          "owner alone (default: $XDG_CONFIG_HOME/ddhost/psk)")
+      ->type_name("FILE")
+      ->check(path_value());
+  command
+      .add_option_function<std::string>(
+          "--keylog", [](const std::string& path) { secure_link_files().keylog = path; },
+          "writes the secured sessions' secrets to FILE (mode 0600) in the key-log format Wireshark and tshark read; "
+          "whoever holds FILE can read the sessions' captures")
+      ->type_name("FILE")
+      ->check(path_value());
 }
 
 CLI::Option* add_pcap(CLI::App& command, std::string& path) {

@@ -44,6 +44,40 @@ std::string hex_of(std::uint32_t value, int digits) {
   return text;
 }
 
+// The polling address of a device found by its tag (command 11 goes to the broadcast address):
+// command 7 where its universal revision has it (6 on), else command 0 at each polling address
+// until the device answers there. Nothing when it answers at none.
+std::optional<int> polling_address_of(refhost::HartMaster& master) {
+  const auto id = master.identify();
+  if (id.universal_revision >= 6)
+    if (auto r = master.exchange(7); !r.failed && r.response_code == 0 && !r.data.empty()) return r.data[0] & 0x3F;
+  refhost::HartMaster::Mute mute(master);
+  const auto tag = master.tag;
+  const auto retries = master.retries;
+  const auto timeout = master.reply_timeout;
+  master.tag.clear();
+  master.retries = 0;
+  master.reply_timeout = std::chrono::milliseconds(300);
+  std::optional<int> found;
+  for (int address = 0; address <= (id.universal_revision >= 6 ? 63 : 15) && !found; ++address) {
+    master.forget_device();
+    master.polling_address = static_cast<std::uint8_t>(address);
+    try {
+      if (master.identify().unique.device_id == id.unique.device_id && master.identify().unique.device_type == id.unique.device_type)
+        found = address;
+    } catch (const hart::LinkError&) {
+      // nobody there, or not this device
+    }
+  }
+  master.forget_device();
+  master.tag = tag;
+  master.retries = retries;
+  master.reply_timeout = timeout;
+  master.polling_address = 0;
+  master.identify();
+  return found;
+}
+
 }  // namespace
 
 std::string identify_text(Session& s, Online& online) {
@@ -60,7 +94,13 @@ std::string identify_text(Session& s, Online& online) {
 
   std::ostringstream out;
   auto line = [&out](const char* what, const std::string& value) { out << "  " << what << std::string(22 - std::string(what).size(), ' ') << value << "\n"; };
-  out << "device at " << online.where() << ", polling address " << static_cast<unsigned>(master.polling_address) << "\n";
+  if (master.tag.empty()) {
+    out << "device at " << online.where() << ", polling address " << static_cast<unsigned>(master.polling_address) << "\n";
+  } else {
+    const auto address = polling_address_of(master);
+    out << "device at " << online.where() << ", found by its tag \"" << master.tag << "\" at "
+        << (address ? "polling address " + std::to_string(*address) : std::string("a polling address it does not tell")) << "\n";
+  }
   line("maker", maker_text(id.manufacturer));
   line("device type", std::to_string(id.device_type) + " (" + hex_of(id.device_type, id.universal_revision >= 7 ? 4 : 2) + ")");
   line("device id", std::to_string(id.device_id) + " (" + hex_of(id.device_id, 6) + ")");
@@ -100,6 +140,7 @@ struct Answer {
   int address = 0;
   std::optional<hart::Identity> id;
   std::string trouble;
+  std::uint8_t comm_error = 0;  // it answered with a communication error (bit 7 of the first status byte)
 };
 
 int run_scan(const std::string& library, const ScanOptions& o) {
@@ -127,11 +168,15 @@ int run_scan(const std::string& library, const ScanOptions& o) {
       if (e.kind() == hart::LinkError::Kind::Timeout) continue;  // nobody there
       // A link that broke or closed fails the scan; garbled or refused answers are listed.
       if (e.kind() != hart::LinkError::Kind::Malformed) throw;
-      answers.push_back({address, std::nullopt, e.what()});
+      const auto comm = master.last_communication_error();
+      answers.push_back({address, std::nullopt, comm != 0 ? hart::communication_error_text(comm) : e.what(), comm});
     }
   }
-  std::size_t found = 0;
-  for (const auto& a : answers) found += a.id ? 1 : 0;
+  std::size_t found = 0, damaged = 0;
+  for (const auto& a : answers) {
+    found += a.id ? 1 : 0;
+    damaged += a.comm_error != 0 ? 1 : 0;
+  }
   const auto range = "polling addresses 0 to " + std::to_string(last);
   if (o.json) {
     auto devices = refhost::Json::array();
@@ -145,6 +190,8 @@ int run_scan(const std::string& library, const ScanOptions& o) {
             .set("universalRevision", static_cast<int>(a.id->universal_revision))
             .set("deviceRevision", static_cast<int>(a.id->device_revision))
             .set("described", describes(s, *a.id));
+      } else if (a.comm_error != 0) {
+        entry.set("communicationError", a.trouble);
       } else {
         entry.set("error", a.trouble);
       }
@@ -162,7 +209,7 @@ int run_scan(const std::string& library, const ScanOptions& o) {
     for (const auto& a : answers) {
       std::cout << "  " << a.address << (a.address < 10 ? "   " : "  ");
       if (!a.id) {
-        std::cout << "an answer that could not be taken: " << a.trouble << "\n";
+        std::cout << (a.comm_error != 0 ? "answered with a " : "an answer that could not be taken: ") << a.trouble << "\n";
         continue;
       }
       const auto& id = *a.id;
@@ -172,7 +219,11 @@ int run_scan(const std::string& library, const ScanOptions& o) {
                 << (describes(s, id) ? "described here" : "not described here") << "\n";
     }
     std::cout << (found == 0 ? std::string("no device") : std::to_string(found) + (found == 1 ? " device" : " devices"))
-              << " answered; the other addresses were silent\n";
+              << " answered"
+              << (damaged == 0 ? std::string()
+                               : ", " + std::to_string(damaged) + (damaged == 1 ? " address" : " addresses") +
+                                     " answered with a communication error (the request reached the device damaged)")
+              << "; the other addresses were silent\n";
   }
   return found == 0 ? kExitLink : kExitOk;
 }

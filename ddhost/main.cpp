@@ -102,7 +102,7 @@ namespace {
 // A message as it may be shown on a terminal: what the user typed comes back in it, so control
 // characters are escaped and an overlong message is cut.
 std::string printable(std::string_view message) {
-  constexpr std::size_t kLongest = 400;
+  constexpr std::size_t kLongest = 1200;  // room for a failure with what the device is left holding
   std::string out;
   for (char ch : message.substr(0, kLongest)) {
     auto c = static_cast<unsigned char>(ch);

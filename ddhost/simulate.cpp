@@ -2,6 +2,7 @@
 // line or a pseudo-terminal, until SIGINT or SIGTERM.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "hart/codec.hpp"
 #include "hart/frame.hpp"
 #include "links/quiet_log.hpp"
+#include "links/secure.hpp"
 #include "links/server.hpp"
 #include "settings/access_codes.hpp"
 #include "online.hpp"
@@ -32,7 +34,33 @@ struct SimulateOptions {
   std::size_t max_sessions = 8;
   bool other_device = false;
   bool verbose = false;
+  std::vector<std::string> answer_first;  // COMMAND=CODE[,CODE...]
+  std::string psk_file;                   // secured sessions only, with these keys
+  std::string keylog;                     // the secured sessions' secrets
+  std::string audit_log;                  // the audit log of secured sessions, written whole at each end
+  std::string tls = "1.3";                // the highest TLS version taken
 };
+
+// "130=33,34": command 130's next two requests answered 33, then 34.
+std::pair<std::uint8_t, std::vector<std::uint8_t>> answer_first_codes(const std::string& text) {
+  auto refuse = [&](const std::string& why) -> UsageError { return UsageError("--answer-first " + text + ": " + why); };
+  auto byte = [&](const std::string& part, const std::string& what) {
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255)
+      throw refuse(what + " \"" + part + "\" is not 0 to 255");
+    return static_cast<std::uint8_t>(std::stoi(part));
+  };
+  const auto eq = text.find('=');
+  if (eq == std::string::npos) throw refuse("give COMMAND=CODE[,CODE...], for example 130=33,34");
+  const auto command = byte(text.substr(0, eq), "the command");
+  std::vector<std::uint8_t> codes;
+  for (std::size_t at = eq + 1;;) {
+    const auto comma = text.find(',', at);
+    codes.push_back(byte(text.substr(at, comma - at), "the response code"));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return {command, codes};
+}
 
 // One writer of a state file at a time: the lock every command that keeps the file takes
 // (files/file_lock.hpp, which a link to the file shares with its target), held for as long as the
@@ -138,7 +166,7 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
   const bool serve_serial = o.pty || !o.serial.empty();
   if (o.pty && !o.serial.empty()) throw UsageError("--pty and --serial: one serial line at a time");
   if (!o.multidrop.empty() && !serve_serial) throw UsageError("--multidrop: needs a serial line (--pty or --serial PATH)");
-  if (o.other_device && (!o.device.empty() || !o.multidrop.empty()))
+  if (o.other_device && (!o.device.empty() || !o.multidrop.empty() || !o.answer_first.empty()))
     throw UsageError("--other-device: serves that device alone; it takes no --device or --multidrop");
 
   // Logging never holds up serving: a standard error nobody reads loses lines, counted.
@@ -167,6 +195,10 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
       for (std::size_t j = 0; j < i; ++j)
         if (transmitters[i].address == transmitters[j].address)
           throw UsageError("--multidrop: two transmitters at polling address " + std::to_string(transmitters[i].address));
+    for (const auto& spec : o.answer_first) {
+      auto [command, codes] = answer_first_codes(spec);
+      transmitters.front().device->answer_first(command, std::move(codes));
+    }
     for (const auto& t : transmitters) {
       auto device = t.device;
       devices.push_back([device, verbose = o.verbose, log](std::span<const std::uint8_t> request) {
@@ -177,6 +209,56 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
     }
   }
 
+  // Every change of a transmitter's state counts, for the audit log's "configuration changed".
+  auto changes = std::make_shared<std::atomic<std::uint64_t>>(0);
+  for (auto& t : transmitters) {
+    auto keep = t.device->on_change;
+    auto before = std::make_shared<simdevice::State>(t.device->state());
+    t.device->on_change = [keep, changes, before](const simdevice::State& state) {
+      // The cold-start flag, reported once, is no change of the configuration.
+      auto now = state;
+      now.cold_start = before->cold_start;
+      if (now != *before) ++*changes;
+      *before = state;
+      if (keep) keep(state);
+    };
+  }
+  links::HartIpServerSettings secured;
+  if (!o.psk_file.empty()) {
+    try {
+      secured.keys = std::make_shared<const links::secure::Keys>(links::secure::read_key_file(o.psk_file));
+      (void)links::secure::module();  // a missing module is told now, not at the first client
+    } catch (const std::runtime_error& e) {
+      throw OnlineError(std::string("--psk-file: ") + e.what());
+    }
+    secured.tls_max_version = o.tls == "1.2" ? 12 : 13;
+    secured.configuration_changes = [changes] { return changes->load(); };
+    auto audit = std::make_shared<std::string>();
+    secured.audit = [audit, log, path = o.audit_log](const std::string& line) {
+      log("audit: " + line);
+      if (path.empty()) return;
+      *audit += line + "\n";
+      try {
+        files::write_atomically(path, *audit, true);
+      } catch (const files::FileError& e) {
+        log(std::string("--audit-log: ") + e.what());
+      }
+    };
+    if (!o.keylog.empty()) {
+      log("--keylog " + o.keylog + ": the secrets of the secured sessions go there; anyone who holds it can read their captures");
+      auto lines = std::make_shared<std::string>();
+      secured.keylog = [lines, log, path = o.keylog](const std::string& line) {
+        *lines += line + "\n";
+        try {
+          files::write_atomically(path, *lines, true);
+        } catch (const files::FileError& e) {
+          log(std::string("--keylog: ") + e.what());
+        }
+      };
+    }
+  } else if (!o.keylog.empty() || !o.audit_log.empty()) {
+    throw UsageError("--keylog and --audit-log: secured sessions only, give --psk-file FILE");
+  }
   links::ServerLoop loop;
   std::unique_ptr<links::HartIpServer> hart_ip;
   std::unique_ptr<links::SerialServer> serial;
@@ -184,14 +266,26 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
     if (serve_hart_ip) {
       auto [host, port] = listen_address(o.hart_ip);
       hart_ip = std::make_unique<links::HartIpServer>(
-          loop, links::HartIpServerSettings{.address = host, .port = port, .max_sessions = o.max_sessions, .log = log},
+          loop, links::HartIpServerSettings{.address = host,
+                                            .port = port,
+                                            .max_sessions = o.max_sessions,
+                                            .log = log,
+                                            .keys = secured.keys,
+                                            .tls_max_version = secured.tls_max_version,
+                                            .keylog = secured.keylog,
+                                            .audit = secured.audit,
+                                            .configuration_changes = secured.configuration_changes},
           [devices](std::span<const std::uint8_t> request) {
             for (const auto& d : devices)
               if (auto reply = d(request); !reply.empty()) return reply;
             return std::vector<std::uint8_t>{};
           });
       const bool v6 = host.find(':') != std::string::npos;
-      std::cout << "HART-IP: " << (v6 ? "[" + host + "]" : host) << ":" << hart_ip->tcp_port() << " (TCP and UDP)\n";
+      std::cout << "HART-IP: " << (v6 ? "[" + host + "]" : host) << ":" << hart_ip->tcp_port()
+                << (secured.keys ? " (TCP, secured sessions only: TLS with " + std::to_string(secured.keys->entries.size()) +
+                                       (secured.keys->entries.size() == 1 ? " key)" : " keys)")
+                                 : std::string(" (TCP and UDP)"))
+                << "\n";
     }
     if (serve_serial) {
       serial = std::make_unique<links::SerialServer>(loop, links::SerialServerSettings{.path = o.serial, .pty = o.pty, .log = log}, devices);
@@ -264,6 +358,27 @@ Command add_simulate(CLI::App& ddhost) {
   cmd->add_option("--max-sessions", o->max_sessions, "HART-IP sessions served at once; one more is refused (status 15)")
       ->type_name("N")
       ->check(whole_number(1, 64));
+  cmd->add_option("--answer-first", o->answer_first,
+                  "answers the next requests of COMMAND with these response codes, one each, as a busy gateway "
+                  "(32) or one with a delayed response (33 initiated, 34 running, 35 dead) does; the request after "
+                  "them is carried out")
+      ->type_name("COMMAND=CODE[,CODE...]");
+  cmd->add_option("--psk-file", o->psk_file,
+                  "serves secured sessions only (HART-IP version 2, TLS over TCP) with the keys of FILE (\"IDENTITY KEYHEX\" "
+                  "lines, readable by its owner alone); an unsecured session is refused")
+      ->type_name("FILE")
+      ->check(path_value());
+  cmd->add_option("--tls", o->tls, "the highest TLS version a secured session takes: 1.3 (default) or 1.2")
+      ->type_name("VERSION")
+      ->check(CLI::IsMember({"1.2", "1.3"}));
+  cmd->add_option("--keylog", o->keylog, "writes the secured sessions' secrets to FILE (mode 0600) in the key-log format of Wireshark")
+      ->type_name("FILE")
+      ->check(path_value());
+  cmd->add_option("--audit-log", o->audit_log,
+                  "keeps the audit log of secured sessions in FILE as well (client address, identity, start, end, whether the "
+                  "configuration changed)")
+      ->type_name("FILE")
+      ->check(path_value());
   cmd->add_flag("--other-device", o->other_device, "serves a device of another maker (universal revision 7) instead");
   cmd->add_flag("-v,--verbose", o->verbose, "logs every request and reply frame on standard error");
   return {cmd, [o](const std::string& library) { return run_simulate(library, *o); }};

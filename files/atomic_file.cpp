@@ -148,7 +148,7 @@ void check_not_read_only(const std::string& path) {
     fail(path, "read-only: make it writable first; the file is unchanged");
 }
 
-void write_atomically(const std::string& path, std::string_view content) {
+void write_atomically(const std::string& path, std::string_view content, bool owner_only) {
   const auto target = writable_target(path);
   check_not_read_only(target);
   remove_stale_temporaries(target);
@@ -173,7 +173,9 @@ void write_atomically(const std::string& path, std::string_view content) {
   if (!write_all(fd, content)) give_up("cannot be written", errno);
   // The target's mode and owner; a new file's mode is what the umask leaves of 0666.
   mode_t mode = 0;
-  if (exists) {
+  if (owner_only) {
+    mode = 0600;  // secrets: only the owner, whatever the file had
+  } else if (exists) {
     mode = old.st_mode & 07777;
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
       give_up("its owner cannot be kept", errno);

@@ -37,8 +37,9 @@ std::string writable_target(const std::string& path);
 // writable first". write_atomically checks it; commands check it before they send anything.
 void check_not_read_only(const std::string& path);
 
-// Replaces the file with `content` as described above.
-void write_atomically(const std::string& path, std::string_view content);
+// Replaces the file with `content` as described above; `owner_only`: mode 0600, whatever the
+// file had (a file of secrets).
+void write_atomically(const std::string& path, std::string_view content, bool owner_only = false);
 
 // Removes temporary files in the target's folder that a writer of this target left when it was
 // killed (name ".NAME.ddhost.PID.*", PID no longer running, a regular file of this user).

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the project needs to build and test, with apt-get, idempotently.
 set -euo pipefail
-# libasio-dev: the HART-IP and serial links (standalone Asio, header only). tshark: the test that
-# decodes ddhost's capture files with a decoder that is not ours.
-packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev tshark
+# libasio-dev: the HART-IP and serial links (standalone Asio, header only). libssl-dev: secured
+# HART-IP sessions (TLS with pre-shared keys). tshark: the test that decodes ddhost's capture
+# files with a decoder that is not ours.
+packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev libssl-dev tshark
   libcpp-httplib-dev chromium nodejs poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -120,6 +121,31 @@ Online::Opened Online::open_simulated(Session& session, const std::optional<std:
   return opened;
 }
 
+SecureLinkFiles& secure_link_files() {
+  static SecureLinkFiles files;
+  return files;
+}
+
+void keep_keylog_line(const std::string& line) {
+  static std::mutex mutex;
+  static std::string content;
+  static bool warned = false;
+  std::lock_guard lock(mutex);
+  const auto& path = secure_link_files().keylog;
+  if (path.empty()) return;
+  if (!warned) {
+    std::cerr << "ddhost: --keylog " << path << ": the secrets of the secured sessions go there; anyone who holds it can read "
+              << "their captures (and what was written to the device)\n";
+    warned = true;
+  }
+  content += line + "\n";
+  try {
+    files::write_atomically(path, content, true);
+  } catch (const files::FileError& e) {
+    std::cerr << "ddhost: --keylog: " << e.what() << "\n";
+  }
+}
+
 Online::Opened Online::open(Session& session, const links::LinkUrl& url, const OnlineOptions& options) {
   std::shared_ptr<hart::pcap::Capture> capture;
   if (!options.pcap.empty()) {
@@ -136,7 +162,11 @@ Online::Opened Online::open(Session& session, const links::LinkUrl& url, const O
                                      options.prepare, options.offer_recovery, capture)
                     : Opened{{},
                              links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
-                                                                      .capture = capture}),
+                                                                      .capture = capture,
+                                                                      .psk_file = secure_link_files().psk_file,
+                                                                      .keylog = secure_link_files().keylog.empty()
+                                                                                    ? std::function<void(const std::string&)>()
+                                                                                    : keep_keylog_line}),
                              {}};
   if (capture) opened.capture = CaptureFile(capture, options.pcap);
   return opened;
@@ -169,6 +199,8 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
   capture_.link = &link_->master().link();
   link_->master().polling_address = static_cast<std::uint8_t>(addressing.address);
   link_->master().tag = addressing.tag;
+  // A gateway's busy and delayed answers: the user sees that the request is being asked again.
+  link_->master().progress = [](const std::string& text) { std::cerr << "ddhost: " << text << "\n"; };
   if (frames) link_->master().add_observer(print_frames);
   session.host.set_link(std::move(master));
   if (!require_described) return;
@@ -332,7 +364,7 @@ refhost::Transfer Online::send(std::int32_t command, std::int32_t transaction, c
   if (t.failed && !t.went_out && !t.link_failure) throw OnlineError(about + ": " + t.error + "; nothing was sent");
   if (t.failed) throw LinkFailure(about + ": the exchange of command " + std::to_string(command) + " failed: " + t.error);
   if (t.comm_status != 0)
-    throw LinkFailure(about + ": the device reports a communication error (" + std::to_string(t.comm_status) + ")");
+    throw LinkFailure(about + ": the device reports a " + hart::communication_error_text(t.comm_status));
   for (const auto& f : t.reply) {
     session_.host.set_value(f.name, f.value);
     received.insert(f.name);

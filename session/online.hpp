@@ -47,6 +47,16 @@ struct OnlineRoutes {
   std::map<std::string, Route> read, write;
 };
 
+// The key file and the key log of secured links (--psk-file, --keylog), for every link this
+// process opens: the key file "" is the default one; a key log "" keeps none.
+struct SecureLinkFiles {
+  std::string psk_file, keylog;
+};
+SecureLinkFiles& secure_link_files();
+// Told each line of a secured session's secrets: kept in the key log, written whole (mode 0600)
+// with each line; warns once that whoever holds the file can read the captured sessions.
+void keep_keylog_line(const std::string& line);
+
 class Online {
  public:
   // Connects the session's host to a simulated device: the factory state, or the one kept in

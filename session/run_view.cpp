@@ -146,7 +146,7 @@ void RunView::print(const RunEvent& e, std::ostream& out) {
       if (a.link_error)
         o << "link error" << (a.error.empty() ? "" : " (" + a.error + ")");
       else if (a.comm_status != 0)
-        o << "communication error " << int(a.comm_status) << ", device status " << hex2(a.device_status);
+        o << hart::communication_error_text(a.comm_status) << ", device status " << hex2(a.device_status);
       else {
         o << "response code " << int(a.response_code);
         if (a.response_code != 0)

@@ -491,6 +491,8 @@ Device::Reply Device::handle(std::uint8_t command, std::span<const std::uint8_t>
   }
 }
 
+void Device::answer_first(std::uint8_t command, std::vector<std::uint8_t> codes) { held_[command] = std::move(codes); }
+
 std::vector<std::uint8_t> Device::answer(std::span<const std::uint8_t> request) {
   const auto me_short = hart::Address::polling_address(static_cast<std::uint8_t>(number(number::kCommAddress)));
   const auto me_long = hart::Address::long_address({kIdentity.manufacturer, kIdentity.device_type, device_id_});
@@ -517,7 +519,15 @@ std::vector<std::uint8_t> Device::answer(std::span<const std::uint8_t> request) 
   const bool for_me = broadcast || (frame.address.is_long ? frame.address.same_device(me_long)
                                                           : frame.command == 0 && frame.address.same_device(me_short));
   if (!for_me) return {};
-  Reply r = comm_error != 0 ? Reply{comm_error} : handle(frame.command, frame.data);
+  Reply r;
+  if (comm_error != 0) {
+    r = Reply{comm_error};
+  } else if (auto held = held_.find(frame.command); held != held_.end() && !held->second.empty()) {
+    r = Reply{held->second.front()};
+    held->second.erase(held->second.begin());
+  } else {
+    r = handle(frame.command, frame.data);
+  }
   if (r.code == 0xFF) return {};
   std::uint8_t device_status = 0;
   if (state_.config_changed) device_status |= status::kConfigurationChanged;

@@ -96,6 +96,12 @@ class Device {
   std::uint32_t device_id() const { return device_id_; }
   void set_device_id(std::uint32_t id) { device_id_ = id & 0xFFFFFF; }
 
+  // What a gateway or an I/O system in front of the device answers while it is busy or still
+  // working on a request: the next requests of `command` get these response codes (32 busy, 33
+  // delayed response initiated, 34 running, 35 dead), one each, and are not carried out; the one
+  // after the last is. Given again, the codes replace those still pending.
+  void answer_first(std::uint8_t command, std::vector<std::uint8_t> codes);
+
   // Power cycle: volatile parameters back to their factory values, the loop current released,
   // the cold-start flag raised.
   void restart();
@@ -134,6 +140,7 @@ class Device {
   State state_;
   bool restart_pending_ = false;
   std::uint32_t device_id_ = kIdentity.device_id;
+  std::map<std::uint8_t, std::vector<std::uint8_t>> held_;  // answer_first's codes still to give, by command
 };
 
 // The in-process link to a simulated device, which it owns (shared with whoever watches the

@@ -729,3 +729,102 @@ if simulate_start --hart-ip 127.0.0.1:0 --device held.state; then
 else
   echo "FAIL ddhost simulate --device did not start: $(head -3 "$tmp/sim.err")"; failed=$((failed + 1))
 fi
+# === part gateway
+# A gateway in front of the device, as "ddhost simulate --answer-first" plays it: busy and delayed
+# answers are asked again until the device's own; a dead delayed response is the link's failure
+# (exit 4) in words, never the device's refusal; a server whose sessions are all in use is asked
+# again, so that many hosts at once all get their turn.
+gateway_start() {  # ARGS...: the simulator in the background, its address in $hip
+  "$ddhost" simulate --hart-ip 127.0.0.1:0 "$@" >"$tmp/sim.out" 2>"$tmp/sim.err" &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^stop it with' "$tmp/sim.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  hip=$(sed -n 's/^HART-IP: \(.*\) (TCP and UDP)$/\1/p' "$tmp/sim.out")
+}
+gateway_stop() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
+trap 'kill "${sim_pid:-}" 2>/dev/null; rm -rf "$tmp"' EXIT
+gateway_start --answer-first 175=33,34
+expect "a write answered 33, then 34, then done" 0 'delayed response running \(response code 34\), asking again' -- \
+  write parOperationCode=958 parOutputDamping=5 --link "hart-ip://$hip"
+expect "the value is written" 0 '^  value: +5\.0 ' -- read parOutputDamping --link "hart-ip://$hip"
+gateway_stop
+gateway_start --answer-first 175=33,35
+expect "a dead delayed response is the link's failure" 4 'the gateway gave the request up: delayed response dead \(response code 35\)' -- \
+  write parOperationCode=958 --link "hart-ip://$hip"
+if grep -q 'refused' "$tmp/err"; then echo "FAIL the dead delayed response is called a refusal: $(head -2 "$tmp/err")"; failed=$((failed + 1)); fi
+expect "simulate refuses a wrong --answer-first" 2 'answer-first 175: give COMMAND=CODE' -- simulate --answer-first 175
+gateway_stop
+gateway_start --max-sessions 2
+for i in $(seq 16); do "$ddhost" read tag --link "hart-ip://$hip" >"$tmp/r$i.out" 2>&1 & done
+wait_failed=0
+for job in $(jobs -p); do [ "$job" = "$sim_pid" ] && continue; wait "$job" || wait_failed=$((wait_failed + 1)); done
+if [ "$wait_failed" -eq 0 ]; then echo "ok   16 reads at once against 2 sessions all get their turn"; passed=$((passed + 1))
+else echo "FAIL $wait_failed of 16 reads at once failed: $(cat "$tmp"/r*.out | grep ddhost: | head -2)"; failed=$((failed + 1)); fi
+# A download whose server dies under it: over within 10 s, the link's failure, what the device held
+# before and the record that keeps it named.
+"$ddhost" upload gw.json --link "hart-ip://$hip" >/dev/null 2>&1
+"$ddhost" set gw.json parOutputDamping=17 >/dev/null 2>&1
+started=$(date +%s)
+"$ddhost" download gw.json --link "hart-ip://$hip" >"$tmp/dl.out" 2>&1 &
+dl_pid=$!
+for _ in $(seq 1000); do [ -e gw.json.ddhost-recovery ] && break; sleep 0.01; done
+kill -9 "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
+wait "$dl_pid"; st=$?
+took=$(( $(date +%s) - started ))
+if [ "$st" -eq 4 ] && [ "$took" -le 10 ] && grep -q 'the link is dead, so the device was not given back what it held' "$tmp/dl.out" &&
+   grep -q 'ddhost recover gw\.json\.ddhost-recovery' "$tmp/dl.out" && [ -e gw.json.ddhost-recovery ]; then
+  echo "ok   a download whose server dies ends in ${took} s naming the record"; passed=$((passed + 1))
+else echo "FAIL a download whose server dies: exit $st after ${took} s: $(tail -2 "$tmp/dl.out")"; failed=$((failed + 1)); fi
+rm -f gw.json.ddhost-recovery
+# SIGINT during a download (slowed by a busy gateway): the device is given back what it held, the
+# record goes.
+gateway_start --answer-first 175=32,32,32,32,32,32,32
+"$ddhost" download gw.json --link "hart-ip://$hip" >"$tmp/dl.out" 2>&1 &
+dl_pid=$!
+for _ in $(seq 1000); do [ -e gw.json.ddhost-recovery ] && break; sleep 0.01; done
+kill -INT "$dl_pid"
+wait "$dl_pid"; st=$?
+if [ "$st" -eq 5 ] && grep -q 'SIGINT: stopping the download' "$tmp/dl.out" && [ ! -e gw.json.ddhost-recovery ]; then
+  echo "ok   SIGINT stops a download and gives the device back"; passed=$((passed + 1))
+else echo "FAIL SIGINT during a download: exit $st, record $(ls gw.json.ddhost-recovery 2>&1): $(tail -2 "$tmp/dl.out")"; failed=$((failed + 1)); fi
+expect "the device holds its code again after SIGINT" 0 '^  value: +0 ' -- read parOperationCode --link "hart-ip://$hip"
+gateway_stop
+# A device found by its tag says where it answers.
+"$ddhost" write parOperationCode=958 tag=DROP12 --device drop.state >/dev/null 2>&1
+"$ddhost" write parOperationCode=958 parCommAddress=12 --device drop.state >/dev/null 2>&1
+gateway_start --device drop.state
+expect "identify --tag names the polling address it was found at" 0 '^device at hart-ip://.*, found by its tag "DROP12" at polling address 12$' -- \
+  identify --link "hart-ip://$hip" --tag DROP12
+gateway_stop
+# === part secured
+# Secured HART-IP against "ddhost simulate --psk-file": an upload over TLS is the plain upload's
+# data set; an unsecured link is refused naming security; a key file others may read is refused;
+# the key never shows; UDP says DTLS is not built; a plain command never loads the TLS module, a
+# secured one without it fails naming it.
+trap 'kill "${sim_pid:-}" 2>/dev/null; rm -rf "$tmp"' EXIT
+printf 'operator-7 00112233445566778899aabbccddeeff\n' >keys
+chmod 600 keys
+"$ddhost" simulate --hart-ip 127.0.0.1:0 --psk-file keys --audit-log audit.log >"$tmp/sim.out" 2>"$tmp/sim.err" &
+sim_pid=$!
+for _ in $(seq 100); do grep -q '^stop it with' "$tmp/sim.out" 2>/dev/null && break; sleep 0.1; done
+hip=$(sed -n 's/^HART-IP: \([^ ]*\) (TCP, secured sessions only.*/\1/p' "$tmp/sim.out")
+expect "upload over TLS" 0 '^wrote tls\.json: 211 values' -- upload tls.json --link "hart-ip://$hip?psk=operator-7" --psk-file keys
+expect "the same without ?psk= is refused naming security" 4 'requires a secured session \(HART-IP version 2\): give the link \?psk=IDENTITY' -- \
+  read tag --link "hart-ip://$hip"
+expect "over UDP: DTLS is not built" 4 'secured sessions over UDP \(DTLS\) are not built' -- read tag --link "hart-ip://$hip?psk=operator-7&udp" --psk-file keys
+cp keys open.keys; chmod 644 open.keys
+expect "a key file others may read is refused" 4 'open\.keys: the key file may be read or changed by group or others \(mode 0644\)' -- \
+  read tag --link "hart-ip://$hip?psk=operator-7" --psk-file open.keys
+printf 'operator-7 00112233445566778899aabbccddeefe\n' >wrong.keys; chmod 600 wrong.keys
+expect "a wrong key is named" 4 'the key for the identity "operator-7" is not the server'"'"'s' -- read tag --link "hart-ip://$hip?psk=operator-7" --psk-file wrong.keys
+if grep -rq '00112233445566778899aabbccddee' "$tmp/out" "$tmp/err" "$tmp/sim.err" audit.log; then echo "FAIL a key was shown"; failed=$((failed + 1)); fi
+if LD_DEBUG=files "$ddhost" read tag 2>&1 | grep -q 'ddsecure'; then echo "FAIL a plain read loads the TLS module"; failed=$((failed + 1))
+else echo "ok   a plain command does not load the TLS module"; passed=$((passed + 1)); fi
+DDHOST_SECURE_MODULE=/nonexistent/ddsecure.so expect "a secured link without the module names it" 4 'needs the TLS module /nonexistent/ddsecure\.so' -- \
+  read tag --link "hart-ip://$hip?psk=operator-7" --psk-file keys
+kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
+if grep -q 'identity "operator-7", from 20[0-9T:-]*Z to 20[0-9T:-]*Z, configuration not changed' audit.log &&
+   [ "$(stat -c %a audit.log)" = 600 ]; then echo "ok   the audit log is readable after the run"; passed=$((passed + 1))
+else echo "FAIL the audit log: $(cat audit.log 2>&1 | head -3)"; failed=$((failed + 1)); fi

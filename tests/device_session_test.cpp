@@ -3,6 +3,7 @@
 // warning response code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class CountingLink final : public hart::FrameLink {
   std::vector<std::uint8_t> transfer(std::span<const std::uint8_t> request, hart::Deadline d) override {
     ++count;
     if (dies_at > 0 && count >= dies_at) throw hart::LinkError(hart::LinkError::Kind::Timeout, "no reply before the deadline");
+    if (drops_every > 0 && count % drops_every == 0) {
+      inner_->close();
+      throw hart::LinkError(hart::LinkError::Kind::Closed, "the peer closed the connection");
+    }
     auto frame = inner_->transfer(request, d);
     return reply ? reply(request, frame) : frame;
   }
@@ -40,6 +45,7 @@ class CountingLink final : public hart::FrameLink {
 
   int count = 0;
   int dies_at = 0;  // 0: never
+  int drops_every = 0;  // the peer closes the connection at every n-th frame (0: never); opening again cures it
   std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>, std::vector<std::uint8_t>)> reply;
 
  private:
@@ -110,6 +116,86 @@ TEST(DeviceSession, ALinkThatDiesAtAnyExchangeOfADownloadIsALinkFailure) {
     EXPECT_NE(message.find("no reply before the deadline"), std::string::npos) << message;
     EXPECT_EQ(ddhost::http_status(status), 502);
   }
+}
+
+// A link whose peer closes the connection at every tenth exchange: each time a new connection
+// cures it, and the download goes through. A link that dies for good stays dead for the rest of the
+// download: nothing more is sent (no abort method, no attempt to give the device back what it
+// held), and the message says what the device held before, the record that keeps it and the
+// command that gives it back.
+TEST(DeviceSession, ALinkThatDropsIsOpenedAgainAndOneThatDiesStaysDead) {
+  {
+    auto o = open_counted();
+    o.online->master().retries = 2;
+    const auto set = changed_data_set(o);
+    o.link->drops_every = 10;
+    ddhost::dataset::Progress quiet(nullptr, false);
+    const auto report = ddhost::dataset::download(*o.session, *o.online, set, quiet);
+    EXPECT_TRUE(report.refusal.empty()) << report.refusal;
+    EXPECT_NE(std::find(report.written.begin(), report.written.end(), "parOutputDamping"), report.written.end());
+    for (const auto& [n, why] : report.not_written) EXPECT_EQ(n, "parOperationCode") << why;  // the code is the device's own again
+    o.online->read("parOutputDamping");
+    for (const auto& [name, value] : set.values)
+      if (name == "parOutputDamping") {
+        EXPECT_EQ(o.session->host.value(name), value) << "the device holds the file's value";
+      }
+    EXPECT_FALSE(o.online->master().dead()) << "the procedure over, the link is tried again";
+  }
+  for (int at : {30, 60, 100}) {
+    SCOPED_TRACE("the link dies at exchange " + std::to_string(at));
+    auto o = open_counted();
+    o.online->master().retries = 2;
+    const auto set = changed_data_set(o);
+    o.link->dies_at = o.link->count + at;
+    ddhost::dataset::Progress quiet(nullptr, false);
+    ddhost::dataset::DownloadHooks hooks;
+    hooks.record = "a.json.ddhost-recovery";
+    std::string message;
+    int status = ddhost::kExitOk;
+    try {
+      const auto report = ddhost::dataset::download(*o.session, *o.online, set, quiet, hooks);
+      message = report.refusal;
+      status = report.refusal_status;
+    } catch (const std::exception& e) {
+      const auto f = ddhost::failure_of(e);
+      status = f.status;
+      message = f.message;
+    }
+    EXPECT_EQ(status, ddhost::kExitLink) << message;
+    EXPECT_EQ(o.link->count - (o.link->dies_at - 1), 3) << "three attempts of the exchange that met the dead link, then nothing";
+    EXPECT_NE(message.find("gave up after 3 attempts: no reply: no reply before the deadline"), std::string::npos) << message;
+    EXPECT_NE(message.find("the link is dead, so the device was not given back what it held: it may still be open"), std::string::npos) << message;
+    EXPECT_NE(message.find("Before the download it held: parOperationCode 0, parLinearisation "), std::string::npos) << message;
+    EXPECT_NE(message.find("The recovery record a.json.ddhost-recovery keeps this; when the device can be reached again: "
+                           "ddhost recover a.json.ddhost-recovery"),
+              std::string::npos)
+        << message;
+  }
+}
+
+// A download asked to stop between two exchanges (a signal) gives the device back what it held
+// and ends as an abort.
+TEST(DeviceSession, AnInterruptedDownloadGivesTheDeviceBack) {
+  auto o = open_counted();
+  const auto set = changed_data_set(o);
+  ddhost::dataset::Progress quiet(nullptr, false);
+  ddhost::dataset::DownloadHooks hooks;
+  int asked = 0;
+  bool restored = false;
+  hooks.interrupted = [&] { return ++asked == 40 ? std::string("SIGINT") : std::string(); };
+  hooks.device_restored = [&] { restored = true; };
+  try {
+    ddhost::dataset::download(*o.session, *o.online, set, quiet, hooks);
+    FAIL() << "the download went on";
+  } catch (const std::exception& e) {
+    const auto f = ddhost::failure_of(e);
+    EXPECT_EQ(f.status, ddhost::kExitAborted) << f.message;
+    EXPECT_NE(f.message.find("the download was interrupted (SIGINT); the device was given back its access code"), std::string::npos)
+        << f.message;
+  }
+  EXPECT_TRUE(restored);
+  o.online->read("parOperationCode");
+  EXPECT_EQ(o.session->host.value("parOperationCode").to_double(), 0.0) << "the device holds its own code again";
 }
 
 // A warning response code is a success with a warning: the host takes the value the device

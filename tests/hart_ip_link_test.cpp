@@ -175,22 +175,39 @@ TEST_P(HartIpClient, IdleSessionIsKeptAliveOrEndsAtTheTimer) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& l) { return l.find("ended by its inactivity timer") != std::string::npos; }));
 }
 
-TEST_P(HartIpClient, SessionsPastTheMaximumAreRefusedNamingTheStatus) {
+// A server whose sessions are all in use is asked again with back-off: a session freed meanwhile
+// is taken; one that stays full ends in a refusal that says so first.
+TEST_P(HartIpClient, SessionsPastTheMaximumAreAskedAgainThenRefusedNamingTheStatus) {
   Served served({.max_sessions = 1});
   auto first = links::make_hart_ip_link(served.client(udp()));
   first->open(hart::deadline_in(1s));
-  auto second = links::make_hart_ip_link(served.client(udp()));
+  auto s = served.client(udp());
+  s.sessions_full_wait = 400ms;
+  std::vector<std::string> notices;
+  s.notice = [&](const std::string& n) { notices.push_back(n); };
+  auto second = links::make_hart_ip_link(s);
+  const auto started = std::chrono::steady_clock::now();
   try {
-    second->open(hart::deadline_in(1s));
+    second->open(hart::deadline_in(100ms));
     FAIL() << "a second session was opened";
   } catch (const LinkError& e) {
     EXPECT_EQ(e.kind(), LinkError::Kind::Refused);
-    EXPECT_NE(std::string(e.what()).find("refused the session: status 15 (all sessions in use)"), std::string::npos) << e.what();
+    EXPECT_TRUE(std::string(e.what()).starts_with("all sessions in use: hart-ip://127.0.0.1:")) << e.what();
+    EXPECT_NE(std::string(e.what()).find("with status 15 (all sessions in use)"), std::string::npos) << e.what();
   }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms) << "asked again for as long as it may";
+  EXPECT_GE(notices.size(), 2u);
   EXPECT_FALSE(second->is_open());
-  first->close();
-  EXPECT_TRUE(eventually([&] { return served.sessions() == 0; }));
-  EXPECT_NO_THROW(second->open(hart::deadline_in(1s)));
+  // Freed while the second waits: it gets the session.
+  s.sessions_full_wait = 5s;
+  auto third = links::make_hart_ip_link(s);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(300ms);
+    first->close();
+  });
+  EXPECT_NO_THROW(third->open(hart::deadline_in(100ms)));
+  closer.join();
+  EXPECT_TRUE(third->is_open());
 }
 
 // A request the device does not answer ends in a timeout at the deadline; the next one is

@@ -2,6 +2,8 @@
 // simulated transmitter's link owning its device (a session may outlive whoever made it).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,7 @@ TEST(LinkUrl, EveryFormItTakes) {
       {"hart-ip://127.0.0.1?udp", Scheme::HartIp, "", "127.0.0.1", 5094, true, false, 0},
       {"hart-ip://[::1]:6000?udp", Scheme::HartIp, "", "::1", 6000, true, false, 0},
       {"hart-ip://[fe80::1]", Scheme::HartIp, "", "fe80::1", 5094, false, false, 0},
+      {"hart-ip://gw.local?psk=operator-7", Scheme::HartIp, "", "gw.local", 5094, false, false, 0},
       {"serial:/dev/ttyUSB0", Scheme::Serial, "/dev/ttyUSB0", "", 5094, false, false, 0},
       {"serial:/dev/ttyS1?rts", Scheme::Serial, "/dev/ttyS1", "", 5094, false, true, 0},
       {"serial:/dev/pts/4?address=15", Scheme::Serial, "/dev/pts/4", "", 5094, false, false, 15},
@@ -65,6 +68,30 @@ TEST(LinkUrl, EveryFormItTakes) {
     EXPECT_EQ(u.udp, c.udp);
     EXPECT_EQ(u.rts, c.rts);
     EXPECT_EQ(u.polling_address, c.address);
+  }
+}
+
+// A modem keyed by RTS low, and the turnaround delays a slow modem needs.
+TEST(LinkUrl, SerialRtsPolarityAndTurnaroundDelays) {
+  struct Case {
+    const char* text;
+    bool active_low;
+    std::optional<unsigned> on, off;
+  };
+  const Case cases[] = {
+      {"serial:/dev/ttyS1?rts", false, {}, {}},
+      {"serial:/dev/ttyS1?rts=high", false, {}, {}},
+      {"serial:/dev/ttyS1?rts=low", true, {}, {}},
+      {"serial:/dev/ttyS1?rts=low&rts_on=20&rts_off=0", true, 20u, 0u},
+      {"serial:/dev/ttyS1?rts_off=1000&rts", false, {}, 1000u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto u = links::parse_url(c.text);
+    EXPECT_TRUE(u.rts);
+    EXPECT_EQ(u.rts_active_low, c.active_low);
+    EXPECT_EQ(u.rts_on_ms, c.on);
+    EXPECT_EQ(u.rts_off_ms, c.off);
   }
 }
 
@@ -91,7 +118,9 @@ TEST(LinkUrl, RefusalsSayWhatIsWrong) {
       {"hart-ip://[::1", "the address in brackets is not closed"},
       {"hart-ip://[::1]x", "only \":PORT\" may follow"},
       {"hart-ip://host/path", "no path"},
-      {"hart-ip://host?tcp", "takes the option \"udp\" alone, not \"tcp\""},
+      {"hart-ip://host?tcp", "takes the options \"udp\" and \"psk=IDENTITY\", not \"tcp\""},
+      {"hart-ip://host?psk=short", "psk= names the identity of a pre-shared key, at least 8 characters"},
+      {"hart-ip://host?psk", "at least 8 characters (the key itself goes in a key file)"},
       {"hart-ip://host?udp&udp", "the option \"udp\" is given twice"},
       {"hart-ip://host?udp=1", "not \"udp=1\""},
       {"serial:", "no port"},
@@ -99,7 +128,11 @@ TEST(LinkUrl, RefusalsSayWhatIsWrong) {
       {"serial:/dev/ttyS0?address=64", "the polling address \"64\" is not 0 to 63"},
       {"serial:/dev/ttyS0?address=", "the polling address \"\" is not 0 to 63"},
       {"serial:/dev/ttyS0?address=-1", "is not 0 to 63"},
-      {"serial:/dev/ttyS0?baud=9600", "takes the options \"rts\" and \"address=N\", not \"baud=9600\""},
+      {"serial:/dev/ttyS0?baud=9600", "takes the options \"rts[=low]\", \"rts_on=MS\", \"rts_off=MS\" and \"address=N\", not \"baud=9600\""},
+      {"serial:/dev/ttyS0?rts=inverted", "rts takes \"high\" or \"low\""},
+      {"serial:/dev/ttyS0?rts&rts_on=1001", "rts_on=\"1001\" is not 0 to 1000 milliseconds"},
+      {"serial:/dev/ttyS0?rts&rts_off=x", "rts_off=\"x\" is not 0 to 1000"},
+      {"serial:/dev/ttyS0?rts_on=5", "give ?rts too"},
       {"serial:/dev/ttyS0?rts&", "an empty option"},
   };
   for (const auto& [text, why] : cases) {

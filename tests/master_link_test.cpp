@@ -195,6 +195,82 @@ TEST(HartMasterRetries, TheNumberOfRetriesIsTheMastersToSet) {
   EXPECT_EQ(t.comm_status, 0x88);
 }
 
+// A gateway that is busy (32) or works on the request on its own time (33 initiated, 34
+// running, 35 dead): the same request again until the answer is another, within the master's
+// deadline for them, outside the count of retries; a dead one or a deadline passed is a link's
+// failure that says so, never the device's refusal.
+struct PendingCase {
+  const char* name;
+  std::vector<std::uint8_t> codes;  // the gateway's answers to command 1 before the device's
+  std::size_t requests;             // command 1 requests sent
+  bool failed;
+  std::string error;                // part of it
+};
+
+TEST(HartMasterWaits, BusyAndDelayedAnswersAreAskedAgainWithinTheirDeadline) {
+  const PendingCase cases[] = {
+      {"delayed, running, then the reply", {33, 34}, 3, false, ""},
+      {"busy three times, then the reply", {32, 32, 32}, 4, false, ""},
+      {"delayed, then dead", {33, 35}, 2, true, "the gateway gave the request up: delayed response dead (response code 35)"},
+      {"dead at once", {35}, 1, true, "delayed response dead"},
+      {"busy past the deadline", std::vector<std::uint8_t>(10000, 32), 0, true, "the gateway still answers busy (response code 32) after "},
+      {"running past the deadline", std::vector<std::uint8_t>(10000, 34), 0, true, "delayed response running (response code 34)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    b.master->retries = 0;  // none of this counts as a failed attempt
+    b.master->delayed_interval = std::chrono::milliseconds(1);
+    b.master->delayed_deadline = std::chrono::milliseconds(60);
+    std::vector<std::string> progress;
+    b.master->progress = [&](const std::string& text) { progress.push_back(text); };
+    b.master->identify();
+    const auto before = b.link->requests.size();
+    b.link->device->answer_first(1, c.codes);
+    auto t = b.master->transfer(1);
+    const auto sent = b.link->requests.size() - before;
+    if (c.requests > 0) {
+      EXPECT_EQ(sent, c.requests);
+    }
+    for (std::size_t i = before + 1; i < b.link->requests.size(); ++i)
+      EXPECT_EQ(b.link->requests[i], b.link->requests[before]) << "the identical request, each time";
+    EXPECT_EQ(t.failed, c.failed) << t.error;
+    EXPECT_NE(t.error.find(c.error), std::string::npos) << t.error;
+    EXPECT_EQ(progress.size(), sent - 1) << "one line before each request sent again";
+    if (c.failed) {
+      EXPECT_EQ(t.link_failure, Kind::Timeout) << "a link's failure, not a response code of the device";
+      EXPECT_TRUE(t.reply.empty());
+    } else {
+      EXPECT_EQ(t.response_code, 0);
+      EXPECT_FALSE(t.reply.empty());
+      EXPECT_NE(progress.front().find("command 1: "), std::string::npos) << progress.front();
+    }
+    ASSERT_EQ(b.records.size(), 1 + sent) << "every answer is shown";
+  }
+}
+
+// A device that keeps answering command 0 with a communication error: the search names the error
+// in words and keeps its first status byte for a scan to tell from silence.
+TEST(HartMasterRetries, ACommunicationErrorAtTheSearchIsNamedInWords) {
+  Bench b;
+  b.master->retries = 1;
+  b.link->script = {Fault::CommError, Fault::CommError};
+  try {
+    b.master->identify();
+    FAIL() << "found";
+  } catch (const hart::LinkError& e) {
+    EXPECT_EQ(e.kind(), Kind::Malformed);
+    EXPECT_NE(std::string(e.what()).find("the device reports a communication error 0x88: check byte (longitudinal parity)"),
+              std::string::npos)
+        << e.what();
+    EXPECT_EQ(std::string(e.what()).find("response code"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(b.link->requests.size(), 2u) << "sent again once";
+  EXPECT_EQ(b.master->last_communication_error(), 0x88);
+  b.master->identify();  // the next search finds it
+  EXPECT_EQ(b.master->last_communication_error(), 0);
+}
+
 TEST(HartMasterWaits, BurstFramesAndAnotherMastersFramesArePassedOver) {
   for (auto fault : {Fault::Burst, Fault::OtherMaster}) {
     Bench b;

@@ -240,6 +240,39 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"silence", [](ScriptedLine&) {}, LinkError::Kind::Timeout, "nothing came as the reply to command 0 within"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A modem's echo of the request, a burst frame and the reply, all in one read: each frame is kept,
+// in the order it came, for the master to pass over the first two and take the reply.
+TEST(SerialLink, EveryFrameOfOneReadIsKept) {
+  ScriptedLine line;
+  auto link = links::make_serial_link({.path = line.path, .gap_timeout = 60ms});
+  link->open(hart::deadline_in(1s));
+  line.take_over_marking();
+  auto burst = hart::decode(reply_to_command_0()).to_frame();
+  burst.type = hart::FrameType::Burst;
+  burst.address.burst = true;
+  burst.command = 1;
+  const auto burst_bytes = hart::encode(burst, 5);
+  std::thread peer([&] {
+    auto got = line.read_request(1s);
+    Bytes all = delivered(got);  // the echo
+    for (const auto& f : {burst_bytes, reply_to_command_0()}) {
+      const auto d = delivered(f);
+      all.insert(all.end(), d.begin(), d.end());
+    }
+    line.write(all);
+  });
+  EXPECT_EQ(link->transfer(request(0), hart::deadline_in(500ms)), request(0)) << "the echo first";
+  EXPECT_EQ(link->receive(hart::deadline_in(500ms)), burst_bytes);
+  EXPECT_EQ(link->receive(hart::deadline_in(500ms)), reply_to_command_0());
+  peer.join();
+  try {
+    link->receive(hart::deadline_in(100ms));
+    ADD_FAILURE() << "a frame out of nothing";
+  } catch (const LinkError& e) {
+    EXPECT_EQ(e.kind(), LinkError::Kind::Timeout) << e.what();
+  }
+}
+
 TEST(SerialLink, RefusesWhatIsNoUsablePort) {
   ScriptedLine line;
   char file[] = "/tmp/serial_link_testXXXXXX";

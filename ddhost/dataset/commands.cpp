@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -63,6 +67,53 @@ DataSet from_device(Session& s, const DeviceOptions& d) {
   return upload(s, online, progress, online.where());
 }
 
+// SIGINT and SIGTERM while a download runs: the first asks the download to stop between two
+// exchanges and give the device back what it held (while the link lives); a second ends the
+// process at once, leaving the recovery record for `ddhost recover`.
+std::atomic<int> stop_signal{0};
+char second_signal_text[512] = "ddhost: stopped at once\n";
+
+extern "C" void on_stop_signal(int signal) {
+  if (stop_signal.exchange(signal) != 0) {
+    const auto n = ::write(STDERR_FILENO, second_signal_text, std::strlen(second_signal_text));
+    (void)n;
+    ::_exit(128 + signal);
+  }
+}
+
+class StopSignals {
+ public:
+  explicit StopSignals(const std::string& record) {
+    const std::string text = "ddhost: a second signal: stopped at once" +
+                             (record.empty() ? std::string(" (the device may still be open)")
+                                             : "; the device may still be open, to give it back what it held: ddhost recover " + record) +
+                             "\n";
+    std::snprintf(second_signal_text, sizeof second_signal_text, "%s", text.c_str());
+    stop_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &int_);
+    ::sigaction(SIGTERM, &action, &term_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &int_, nullptr);
+    ::sigaction(SIGTERM, &term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  static std::string reason() {
+    switch (stop_signal.load()) {
+      case 0: return {};
+      case SIGINT: return "SIGINT";
+      default: return "SIGTERM";
+    }
+  }
+
+ private:
+  struct sigaction int_ {}, term_ {};
+};
+
 }  // namespace
 
 int upload_command(const std::string& library, const std::string& file, const DeviceOptions& d) {
@@ -101,6 +152,12 @@ int download_command(const std::string& library, const std::string& file, const 
     refuse_if_recorded(*plan);
     hooks = keep_recovery(*plan);
   }
+  StopSignals signals(hooks.record);
+  hooks.interrupted = [] {
+    auto why = StopSignals::reason();
+    if (!why.empty()) std::cerr << "\nddhost: " << why << ": stopping the download, the device is given back what it held (a second signal stops at once)\n";
+    return why;
+  };
   auto report = download(s, online, set, progress, hooks);
   if (!report.note.empty()) std::cout << "note: " << report.note << "\n";
   for (const auto& n : report.written) std::cout << "wrote " << n << " = " << printable_text(s.host.value(n).to_text()) << "\n";

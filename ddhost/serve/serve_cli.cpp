@@ -39,7 +39,7 @@ Command declare_serve(CLI::App& parent, ServeRunner run) {
       "token that every request must carry. One link is shared by all open pages; requests reach\n"
       "the device one at a time. Ctrl-C (or SIGTERM) stops it.\n");
   auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
-  cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N])")
+  cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] with the key in the default key file, serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N])")
       ->type_name("URL")
       ->excludes(device);
   add_addressing(*cmd, o->addressing);

@@ -1,6 +1,7 @@
 #include "hart/frame.hpp"
 
 #include <cstdio>
+#include <utility>
 
 namespace hart {
 
@@ -202,6 +203,19 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     out += kDigits[b & 0x0F];
   }
   return out;
+}
+
+std::string communication_error_text(std::uint8_t first_status) {
+  static constexpr std::pair<std::uint8_t, std::string_view> kBits[] = {
+      {0x40, "parity (vertical parity)"}, {0x20, "overrun"},         {0x10, "framing"},
+      {0x08, "check byte (longitudinal parity)"}, {0x02, "receive buffer overflow"},
+  };
+  std::string words;
+  for (const auto& [bit, name] : kBits)
+    if ((first_status & bit) != 0) words += (words.empty() ? "" : ", ") + std::string(name);
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(first_status));
+  return "communication error " + std::string(code) + ": " + (words.empty() ? std::string("no error named") : words);
 }
 
 }  // namespace hart

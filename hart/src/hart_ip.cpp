@@ -73,15 +73,16 @@ Header read_header(std::span<const std::uint8_t> bytes) {
           .byte_count = get16(bytes, 6)};
 }
 
-std::optional<MessageError> header_fault(const Header& h) {
+std::optional<MessageError> header_fault(const Header& h, std::uint8_t version) {
   using K = MessageError::Kind;
   if (h.byte_count < kHeaderSize)
     return MessageError(K::ByteCount, "byte count " + std::to_string(h.byte_count) + " is less than the header's 8 bytes");
   if (h.byte_count > kMaxMessage)
     return MessageError(K::ByteCount, "byte count " + std::to_string(h.byte_count) + " is more than the " +
                                           std::to_string(kMaxMessage) + " bytes of the longest message");
-  if (h.version != kVersion)
-    return MessageError(K::Version, "HART-IP version " + std::to_string(h.version) + " (this side speaks version 1)");
+  if (h.version != version)
+    return MessageError(K::Version, "HART-IP version " + std::to_string(h.version) + " (this side speaks version " +
+                                        std::to_string(version) + ")");
   if (!known_type(static_cast<std::uint8_t>(h.type)))
     return MessageError(K::Type, "unknown message type " + std::to_string(static_cast<unsigned>(h.type)));
   if (!known_id(static_cast<std::uint8_t>(h.id)))

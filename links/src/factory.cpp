@@ -56,8 +56,12 @@ LinkUrl hart_ip(std::string_view url, std::string_view rest) {
     for (const auto& [name, value] : options_of(url, rest.substr(q + 1))) {
       if (name == "udp" && value.empty())
         u.udp = true;
+      else if (name == "psk" && value.size() >= 8)
+        u.psk_identity = value;
+      else if (name == "psk")
+        refuse(url, "psk= names the identity of a pre-shared key, at least 8 characters (the key itself goes in a key file)");
       else
-        refuse(url, "a hart-ip link takes the option \"udp\" alone, not \"" + option_text(name, value) + "\"");
+        refuse(url, "a hart-ip link takes the options \"udp\" and \"psk=IDENTITY\", not \"" + option_text(name, value) + "\"");
     }
   std::string_view host = authority, port;
   if (!authority.empty() && authority.front() == '[') {  // [IPv6]:port
@@ -106,17 +110,27 @@ LinkUrl serial(std::string_view url, std::string_view rest) {
   LinkUrl u{.scheme = LinkUrl::Scheme::Serial, .text = std::string(url)};
   const auto q = rest.find('?');
   u.path = std::string(rest.substr(0, q));
-  if (u.path.empty()) refuse(url, "no port: serial:PATH[?rts][&address=N]");
+  if (u.path.empty()) refuse(url, "no port: serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]");
   if (q != std::string_view::npos)
     for (const auto& [name, value] : options_of(url, rest.substr(q + 1))) {
-      if (name == "rts" && value.empty()) {
+      if (name == "rts" && (value.empty() || value == "high" || value == "low")) {
         u.rts = true;
+        u.rts_active_low = value == "low";
+      } else if (name == "rts") {
+        refuse(url, "rts takes \"high\" or \"low\" (the level that keys the modem's transmitter), not \"" + value + "\"");
+      } else if (name == "rts_on" || name == "rts_off") {
+        unsigned ms = 0;
+        if (!number(std::string_view(value), ms) || ms > 1000)
+          refuse(url, "the turnaround delay " + name + "=\"" + value + "\" is not 0 to 1000 milliseconds");
+        (name == "rts_on" ? u.rts_on_ms : u.rts_off_ms) = ms;
       } else if (name == "address") {
         u.polling_address = polling_address(url, value);
       } else {
-        refuse(url, "a serial link takes the options \"rts\" and \"address=N\", not \"" + option_text(name, value) + "\"");
+        refuse(url, "a serial link takes the options \"rts[=low]\", \"rts_on=MS\", \"rts_off=MS\" and \"address=N\", not \"" +
+                        option_text(name, value) + "\"");
       }
     }
+  if ((u.rts_on_ms || u.rts_off_ms) && !u.rts) refuse(url, "rts_on and rts_off are the delays of a modem keyed with RTS: give ?rts too");
   return u;
 }
 

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -55,11 +56,17 @@ std::string pdu_text(std::span<const std::uint8_t> frame) {
   }
 }
 
+// A session initiate answered "all sessions in use" (status 15): asked again by open().
+struct SessionsFull {
+  std::uint8_t status;
+};
+
 class HartIpLink final : public hart::FrameLink {
  public:
   explicit HartIpLink(HartIpSettings s) : s_(std::move(s)), tcp_(io_), udp_(io_) {
     const bool v6 = s_.host.find(':') != std::string::npos;
-    where_ = "hart-ip://" + (v6 ? "[" + s_.host + "]" : s_.host) + ":" + std::to_string(s_.port) + (s_.udp ? " (UDP)" : " (TCP)");
+    where_ = "hart-ip://" + (v6 ? "[" + s_.host + "]" : s_.host) + ":" + std::to_string(s_.port) + (s_.udp ? " (UDP)" : " (TCP)") +
+             (secured() ? ", secured as \"" + s_.psk_identity + "\"" : "");
   }
   ~HartIpLink() override { close(); }
 
@@ -67,14 +74,38 @@ class HartIpLink final : public hart::FrameLink {
     if (open_) return;
     stop_keep_alive();
     std::unique_lock lock(mutex_);
-    opening_ = true;
-    try {
-      connect(deadline);
-      initiate(deadline);
-    } catch (...) {
-      opening_ = false;
-      drop(true);
-      throw;
+    // A server whose sessions are all in use is asked again, at doubling intervals, until the
+    // later of the deadline and sessions_full_wait from now; each try has the time the first had.
+    const auto started = Clock::now();
+    const auto budget = deadline - started;
+    const auto full_until = std::max(deadline, started + s_.sessions_full_wait);
+    auto pause = std::chrono::duration_cast<Clock::duration>(50ms);
+    int full = 0;
+    for (auto until = deadline;; until = Clock::now() + budget) {
+      opening_ = true;
+      try {
+        if (secured() && s_.udp)
+          throw LinkError(K::Refused, where_ + ": secured sessions over UDP (DTLS) are not built in this ddhost; leave out udp to use TLS over TCP");
+        connect(until);
+        initiate(until);
+        if (secured()) handshake(until);
+        break;
+      } catch (const SessionsFull& f) {
+        opening_ = false;
+        drop(true);
+        ++full;
+        if (Clock::now() + pause >= full_until)
+          throw LinkError(K::Refused, "all sessions in use: " + where_ + " answered " + std::to_string(full) +
+                                          " session initiates in " + millis(Clock::now() - started) + " with status " +
+                                          ip::status_text(f.status) + "; try again when another host has closed its session");
+        notify("all sessions in use; asking again in " + millis(pause));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<Clock::duration>(pause * 2, 1s);
+      } catch (...) {
+        opening_ = false;
+        drop(true);
+        throw;
+      }
     }
     opening_ = false;
     open_ = true;
@@ -206,8 +237,18 @@ class HartIpLink final : public hart::FrameLink {
     const ip::SessionInitiate asked{.master_type = ip::kPrimaryMaster,
                                     .inactivity_timer_ms = static_cast<std::uint32_t>(s_.inactivity_timer.count())};
     const auto body = ip::encode_session_initiate(asked);
-    auto reply = exchange(ip::MessageId::SessionInitiate, body, deadline, "session initiate", false);
+    Message reply;
+    try {
+      reply = exchange(ip::MessageId::SessionInitiate, body, deadline, secured() ? "version-2 session initiate" : "session initiate", false);
+    } catch (const LinkError& e) {
+      // A server that requires a secured session may stay silent to an unsecured one.
+      if (!secured() && e.kind() == K::Timeout)
+        throw LinkError(K::Timeout, std::string(e.what()) + " (a server that requires a secured session, HART-IP version 2, "
+                                                            "may ignore an unsecured one: give the link ?psk=IDENTITY)");
+      throw;
+    }
     const auto st = reply.header.status;
+    if (st == ip::status::kAllSessionsInUse) throw SessionsFull{st};
     if (st != ip::status::kSuccess && st != ip::status::kSetToNearest)
       throw LinkError(K::Refused, where_ + ": the server refused the session: status " + ip::status_text(st) + refusal_hint(st));
     std::uint32_t timer = asked.inactivity_timer_ms;
@@ -225,13 +266,96 @@ class HartIpLink final : public hart::FrameLink {
     last_ = Clock::now();
   }
 
-  static std::string refusal_hint(std::uint8_t status) {
+  std::string refusal_hint(std::uint8_t status) const {
     switch (status) {
       case ip::status::kAllSessionsInUse: return "; try again when another host has closed its session";
       case ip::status::kSessionAlreadyEstablished: return "; this host already holds a session there";
-      case ip::status::kVersionNotSupported: return "; this host speaks HART-IP version 1 only";
-      default: return "; the server may require a secured session (HART-IP version 2), which this host does not speak";
+      case ip::status::kVersionNotSupported:
+        return secured() ? "; the server does not take secured sessions (HART-IP version 2), and this link does not fall back "
+                           "to an unsecured one (leave out ?psk= to ask for one)"
+                         : "; the server requires a secured session (HART-IP version 2): give the link ?psk=IDENTITY and its key "
+                           "in a key file (--psk-file)";
+      default:
+        return secured() ? "" : "; the server may require a secured session (HART-IP version 2): give the link ?psk=IDENTITY";
     }
+  }
+
+  bool secured() const { return !s_.psk_identity.empty(); }
+  std::uint8_t version() const { return secured() ? ip::kSecuredVersion : ip::kVersion; }
+
+  // The TLS handshake on the connection the version-2 initiate went over; the client speaks first.
+  void handshake(hart::Deadline deadline) {
+    const auto started = Clock::now();
+    const auto& m = [&]() -> const secure::Module& {
+      try {
+        return secure::module();
+      } catch (const std::runtime_error& e) {
+        throw LinkError(K::Refused, where_ + ": " + e.what());
+      }
+    }();
+    secure::EngineOptions o{.identity = s_.psk_identity, .key = s_.psk_key, .max_version = s_.tls_max_version, .keylog = s_.keylog};
+    try {
+      engine_ = m.make_engine(o);
+      for (;;) {
+        const bool done = engine_->handshake();
+        send_raw(engine_->take_outgoing(), deadline, "the TLS handshake", started);
+        if (done) break;
+        engine_->put_incoming(read_raw(deadline, "the TLS handshake", started));
+      }
+    } catch (const secure::SecureError& e) {
+      engine_.reset();
+      using SK = secure::SecureError::Kind;
+      switch (e.kind()) {
+        case SK::UnknownIdentity:
+          throw LinkError(K::Refused, where_ + ": the server knows no key for the identity \"" + s_.psk_identity + "\" (" + e.what() +
+                                          "); check ?psk= and the server's keys");
+        case SK::WrongKey:
+          throw LinkError(K::Refused, where_ + ": the key for the identity \"" + s_.psk_identity + "\" is not the server's (" +
+                                          e.what() + "); check the key file");
+        default: throw LinkError(K::Refused, where_ + ": no secured session: " + e.what());
+      }
+    }
+    notify("secured: " + engine_->description() + ", handshake " + millis(Clock::now() - started));
+    description_ = engine_->description();
+  }
+
+  // Bytes as they go on the wire (TLS records, or a plain message).
+  void send_raw(const Bytes& bytes, hart::Deadline deadline, const std::string& what, Clock::time_point started) {
+    if (bytes.empty()) return;
+    auto r = run_until(deadline, [&](auto& result) {
+      asio::async_write(tcp_, asio::buffer(bytes), [&](const std::error_code& e, std::size_t) { result = e; });
+    });
+    if (!r) {
+      drop(false);
+      throw LinkError(K::Timeout, where_ + ": " + what + " could not be sent within " + millis(deadline - started));
+    }
+    if (*r) {
+      drop(false);
+      throw LinkError(K::Closed, where_ + ": " + what + " could not be sent (" + r->message() + ")");
+    }
+    if (s_.capture) s_.capture->tcp_data(true, bytes);
+  }
+
+  // What came on the wire next (TLS records).
+  Bytes read_raw(hart::Deadline deadline, const std::string& what, Clock::time_point started) {
+    std::array<std::uint8_t, 4096> chunk;
+    std::size_t n = 0;
+    auto r = run_until(deadline, [&](auto& result) {
+      tcp_.async_read_some(asio::buffer(chunk), [&](const std::error_code& e, std::size_t len) { result = e; n = len; });
+    });
+    if (!r) {
+      drop(false);
+      throw LinkError(K::Timeout, where_ + ": no answer in " + what + " within " + millis(deadline - started));
+    }
+    if (*r) {
+      const bool eof = *r == asio::error::eof || *r == asio::error::connection_reset;
+      if (eof && s_.capture && s_.capture->tcp_is_open()) s_.capture->tcp_close(false);
+      drop(false);
+      throw LinkError(K::Closed, where_ + ": " + (eof ? std::string("the server closed the connection") : r->message()) + " in " + what);
+    }
+    Bytes out(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    if (s_.capture) s_.capture->tcp_data(false, out);
+    return out;
   }
 
   // One request and its response. Answers to earlier requests (another sequence number) and
@@ -240,7 +364,7 @@ class HartIpLink final : public hart::FrameLink {
                    bool counts_as_use) {
     const auto started = Clock::now();
     const auto sequence = sequence_++;
-    const auto bytes = ip::encode({.type = ip::MessageType::Request, .id = id, .sequence = sequence}, body);
+    const auto bytes = ip::encode({.version = version(), .type = ip::MessageType::Request, .id = id, .sequence = sequence}, body);
     const auto request_text = "the " + what + " request (sequence " + std::to_string(sequence) + ")";
     send(bytes, deadline, request_text, started);
     for (;;) {
@@ -251,6 +375,7 @@ class HartIpLink final : public hart::FrameLink {
       if (m.header.type == ip::MessageType::Error || m.header.type == ip::MessageType::Nak) {
         const auto text = "the server answered " + request_text + " with an " + ip::type_name(m.header.type) +
                           " message, status " + ip::status_text(m.header.status);
+        if (id == ip::MessageId::SessionInitiate && m.header.status == ip::status::kAllSessionsInUse) throw SessionsFull{m.header.status};
         if (id == ip::MessageId::SessionInitiate || opening_) throw LinkError(K::Refused, where_ + ": " + text + refusal_hint(m.header.status));
         drop(true);
         throw LinkError(K::Closed, where_ + ": " + text + "; the session is closed");
@@ -259,9 +384,10 @@ class HartIpLink final : public hart::FrameLink {
         if (!s_.udp) drop(true);
         throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " is a " + ip::id_name(m.header.id) + " message");
       }
-      if (m.header.version != ip::kVersion)
-        throw LinkError(K::Refused, where_ + ": the server speaks HART-IP version " + std::to_string(m.header.version) +
-                                        "; this host speaks version 1 only");
+      if (m.header.version != version())
+        throw LinkError(K::Refused, where_ + ": the server answered with HART-IP version " + std::to_string(m.header.version) +
+                                        ", not " + std::to_string(version()) +
+                                        (secured() ? " (no fall-back to an unsecured session)" : "; this link asks for version 1 (give ?psk= for version 2)"));
       last_ = Clock::now();
       if (counts_as_use) udp_timeouts_ = 0;
       return m;
@@ -269,6 +395,15 @@ class HartIpLink final : public hart::FrameLink {
   }
 
   void send(const Bytes& bytes, hart::Deadline deadline, const std::string& request_text, Clock::time_point started) {
+    if (engine_) {  // one message, one record
+      try {
+        engine_->write(bytes);
+      } catch (const secure::SecureError& e) {
+        drop(true);
+        throw LinkError(K::Closed, where_ + ": " + request_text + " could not be sent: " + e.what());
+      }
+      return send_raw(engine_->take_outgoing(), deadline, request_text, started);
+    }
     std::size_t written = 0;
     auto r = run_until(deadline, [&](auto& result) {
       auto done = [&](const std::error_code& e, std::size_t n) { result = e; written = n; };
@@ -332,6 +467,18 @@ class HartIpLink final : public hart::FrameLink {
     }
     // TCP: the header's byte count frames the message on the stream.
     auto fill = [&](std::size_t needed) {
+      while (engine_ && rx_.size() < needed) {
+        auto records = read_raw(deadline, request_text, started);
+        try {
+          engine_->put_incoming(records);
+          auto plain = engine_->read();
+          rx_.insert(rx_.end(), plain.begin(), plain.end());
+        } catch (const secure::SecureError& e) {
+          drop(true);
+          throw LinkError(e.kind() == secure::SecureError::Kind::Closed ? K::Closed : K::Malformed,
+                          where_ + ": while waiting for the answer to " + request_text + ": " + e.what());
+        }
+      }
       while (rx_.size() < needed) {
         std::array<std::uint8_t, 2048> chunk;
         std::size_t n = 0;
@@ -345,8 +492,10 @@ class HartIpLink final : public hart::FrameLink {
     };
     fill(ip::kHeaderSize);
     const auto header = ip::read_header(rx_);
-    if (auto fault = ip::header_fault(header)) {
-      if (s_.capture) s_.capture->tcp_data(false, rx_);
+    // A secured link frames either version (a server answers a version it does not take with an
+    // error message of its own); exchange() then checks the version of what it takes.
+    if (auto fault = ip::header_fault(header, secured() && header.version == ip::kSecuredVersion ? ip::kSecuredVersion : ip::kVersion)) {
+      if (s_.capture && !engine_) s_.capture->tcp_data(false, rx_);
       drop(true);
       throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " cannot be framed (" + fault->what() +
                                         "); the connection is closed");
@@ -354,7 +503,7 @@ class HartIpLink final : public hart::FrameLink {
     fill(header.byte_count);
     Bytes message(rx_.begin(), rx_.begin() + header.byte_count);
     rx_.erase(rx_.begin(), rx_.begin() + header.byte_count);
-    if (s_.capture) s_.capture->tcp_data(false, message);
+    if (s_.capture && !engine_) s_.capture->tcp_data(false, message);
     return {header, Bytes(message.begin() + ip::kHeaderSize, message.end())};
   }
 
@@ -369,6 +518,14 @@ class HartIpLink final : public hart::FrameLink {
   // Ends the connection without a session close (it failed, or the close was sent already).
   void drop(bool by_client) {
     std::error_code ignored;
+    if (engine_ && by_client && tcp_.is_open()) {  // a close_notify before the connection ends
+      engine_->shutdown();
+      const auto notify_bytes = engine_->take_outgoing();
+      asio::write(tcp_, asio::buffer(notify_bytes), ignored);
+      if (!ignored && s_.capture) s_.capture->tcp_data(true, notify_bytes);
+      ignored.clear();
+    }
+    engine_.reset();
     if (tcp_.is_open()) {
       if (s_.capture && s_.capture->tcp_is_open()) s_.capture->tcp_close(by_client);
       tcp_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -412,6 +569,8 @@ class HartIpLink final : public hart::FrameLink {
   asio::ip::udp::socket udp_;
   hart::pcap::Endpoint local_, remote_;
   Bytes rx_;
+  std::unique_ptr<secure::Engine> engine_;  // the secured channel, once its handshake is done
+  std::string description_;
   std::uint16_t sequence_ = 1;
   std::atomic<bool> open_ = false;
   bool opening_ = false;
@@ -432,8 +591,24 @@ std::unique_ptr<hart::FrameLink> make_hart_ip_link(HartIpSettings settings) {
 }
 
 std::unique_ptr<hart::FrameLink> detail::make_hart_ip_link(const LinkUrl& url, const LinkOptions& options) {
-  return links::make_hart_ip_link(
-      {.host = url.host, .port = url.port, .udp = url.udp, .capture = options.capture, .notice = options.notice});
+  HartIpSettings s{.host = url.host, .port = url.port, .udp = url.udp, .capture = options.capture, .notice = options.notice};
+  if (!url.psk_identity.empty()) {
+    // The key comes from a key file, never from the command line.
+    const auto file = options.psk_file.empty() ? secure::default_key_file() : options.psk_file;
+    secure::Keys keys;
+    try {
+      keys = secure::read_key_file(file);
+    } catch (const secure::KeyFileError& e) {
+      throw LinkError(K::Refused, e.what());
+    }
+    const auto* key = keys.find(url.psk_identity);
+    if (key == nullptr)
+      throw LinkError(K::Refused, file + ": the key file holds no key for the identity \"" + url.psk_identity + "\" (the link's ?psk=)");
+    s.psk_identity = url.psk_identity;
+    s.psk_key = *key;
+    s.keylog = options.keylog;
+  }
+  return links::make_hart_ip_link(std::move(s));
 }
 
 }  // namespace links

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +28,16 @@ struct SessionState {
   std::string address;  // the peer's IP address, for the sessions each address may hold
   std::chrono::steady_clock::time_point last{};  // the peer's last message
 };
+
+// "2026-12-14T19:58:31Z"
+std::string utc_text(std::chrono::system_clock::time_point t) {
+  const auto seconds = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  ::gmtime_r(&seconds, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
 
 // The answer to one message, and what becomes of the session.
 struct Outcome {
@@ -85,8 +96,9 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   // The answer to one message whose byte count framed it.
   Outcome handle(SessionState& s, const ip::Header& h, std::span<const std::uint8_t> body, const std::string& peer) {
     using K = ip::MessageError::Kind;
-    if (auto fault = ip::header_fault(h)) {
-      log(peer + ": " + fault->what());
+    if (auto fault = ip::header_fault(h, settings.keys ? ip::kSecuredVersion : ip::kVersion)) {
+      log(peer + ": " + fault->what() +
+          (fault->kind() == K::Version && settings.keys ? ": an unsecured session is refused, this server takes secured sessions only" : ""));
       switch (fault->kind()) {
         case K::Version: return {error(h, ip::status::kVersionNotSupported)};
         case K::Type: return {error(h, ip::status::kInvalidSelection)};
@@ -235,6 +247,15 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     Bytes message;
     Bytes reply;
     bool closed = false;
+    // A secured session: the TLS engine once the version-2 initiate is answered, the plaintext
+    // not yet framed, and what the audit log keeps.
+    std::unique_ptr<secure::Engine> engine;
+    bool handshaken = false;
+    Bytes plain;
+    std::array<std::uint8_t, 4096> chunk{};
+    std::string identity;
+    std::chrono::system_clock::time_point started{};
+    std::uint64_t changes_at_start = 0;
 
     void arm() {
       timer.expires_after(state.initiated ? state.timer : server->settings.initiate_timeout);
@@ -270,24 +291,107 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     void serve() {
       if (server->stopped) return;
       const auto h = ip::read_header(message);
+      if (engine && h.version != ip::kSecuredVersion) return close("closed: a version-" + std::to_string(h.version) + " message inside a secured session");
       state.last = std::chrono::steady_clock::now();
       auto outcome = server->handle(state, h, std::span(message).subspan(ip::kHeaderSize), peer);
       arm();  // every message restarts the timer, with the session's own once it has one
       if (!outcome.reply) {
         if (outcome.close) return close("closed");
-        return read_header();
+        return next();
       }
       reply = std::move(*outcome.reply);
-      asio::async_write(socket, asio::buffer(reply), [self = shared_from_this(), close_after = outcome.close](const std::error_code& e, std::size_t) {
+      if (server->settings.keys && h.version == ip::kSecuredVersion) reply[0] = ip::kSecuredVersion;  // an unsecured client is answered in its version
+      if (engine) {  // one message, one record
+        try {
+          engine->write(reply);
+        } catch (const secure::SecureError& e) {
+          return close(std::string("closed: ") + e.what());
+        }
+        reply = engine->take_outgoing();
+      }
+      const bool start_tls = server->settings.keys && !engine && state.initiated;
+      asio::async_write(socket, asio::buffer(reply), [self = shared_from_this(), close_after = outcome.close, start_tls](const std::error_code& e, std::size_t) {
         if (e) return self->close("broken (" + e.message() + ")");
         if (close_after) return self->close("connection closed");
-        self->read_header();
+        if (start_tls && !self->start_tls()) return;
+        self->next();
+      });
+    }
+
+    void next() {
+      if (engine) return read_secure();
+      read_header();
+    }
+
+    // After the version-2 initiate was answered in the clear: the client's TLS handshake.
+    bool start_tls() {
+      try {
+        engine = secure::module().make_engine({.server = true,
+                                               .keys = server->settings.keys,
+                                               .max_version = server->settings.tls_max_version,
+                                               .keylog = server->settings.keylog});
+      } catch (const std::exception& e) {
+        close(std::string("closed: no secured session: ") + e.what());
+        return false;
+      }
+      return true;
+    }
+
+    // The next message of a secured session: from what was decrypted already, else from the
+    // records that come (the handshake's first).
+    void read_secure() {
+      if (plain.size() >= ip::kHeaderSize) {
+        const auto h = ip::read_header(plain);
+        if (h.byte_count < ip::kHeaderSize || h.byte_count > ip::kMaxMessage)
+          return close("closed: byte count " + std::to_string(h.byte_count) + " cannot frame a message");
+        if (plain.size() >= h.byte_count) {
+          message.assign(plain.begin(), plain.begin() + h.byte_count);
+          plain.erase(plain.begin(), plain.begin() + h.byte_count);
+          return serve();
+        }
+      }
+      socket.async_read_some(asio::buffer(chunk), [self = shared_from_this()](const std::error_code& e, std::size_t n) {
+        if (e) return self->close(e == asio::error::eof ? "closed by the client" : "broken (" + e.message() + ")");
+        Bytes out;
+        try {
+          self->engine->put_incoming(std::span(self->chunk).first(n));
+          if (!self->handshaken) {
+            self->handshaken = self->engine->handshake();
+            if (self->handshaken) {
+              self->identity = self->engine->identity();
+              self->started = std::chrono::system_clock::now();
+              self->changes_at_start = self->server->settings.configuration_changes ? self->server->settings.configuration_changes() : 0;
+              self->server->log(self->peer + ": secured (" + self->engine->description() + "), identity \"" + self->identity + "\"");
+            }
+          }
+          if (self->handshaken) {
+            auto p = self->engine->read();
+            self->plain.insert(self->plain.end(), p.begin(), p.end());
+          }
+          out = self->engine->take_outgoing();
+        } catch (const secure::SecureError& e) {
+          self->reply = self->engine->take_outgoing();  // the alert that tells the client why
+          std::error_code ignored;
+          asio::write(self->socket, asio::buffer(self->reply), ignored);
+          return self->close(std::string("closed: ") + e.what());
+        }
+        if (out.empty()) return self->read_secure();
+        self->reply = std::move(out);
+        asio::async_write(self->socket, asio::buffer(self->reply), [self](const std::error_code& e2, std::size_t) {
+          if (e2) return self->close("broken (" + e2.message() + ")");
+          self->read_secure();
+        });
       });
     }
 
     void close(const std::string& why) {
       if (closed) return;
       closed = true;
+      if (!identity.empty() && server->settings.audit) {
+        const bool changed = server->settings.configuration_changes && server->settings.configuration_changes() != changes_at_start;
+        server->settings.audit(peer + ", identity \"" + identity + "\", from " + utc_text(started) + " to " +
+                               utc_text(std::chrono::system_clock::now()) + ", configuration " + (changed ? "changed" : "not changed"));
+      }
       if (state.initiated) server->end_session(state, peer, why);
       else server->log(peer + ": " + why);
       std::error_code ec;
@@ -349,6 +453,12 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     }
     const auto bytes = std::span<const std::uint8_t>(datagram.data(), n);
     const auto h = ip::read_header(bytes);
+    if (settings.keys) {  // secured sessions over UDP (DTLS) are not served
+      log(peer + ": refused: this server takes secured sessions over TCP only");
+      std::error_code ec;
+      udp.send_to(asio::buffer(error(h, ip::status::kVersionNotSupported)), udp_peer, 0, ec);
+      return;
+    }
     auto found = udp_sessions.find(udp_peer);
     SessionState none;
     none.address = udp_peer.address().to_string();

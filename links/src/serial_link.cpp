@@ -39,7 +39,7 @@ std::string command_of(std::span<const std::uint8_t> request) {
 class SerialLink final : public hart::FrameLink {
  public:
   explicit SerialLink(SerialSettings s) : s_(std::move(s)), port_(io_) {
-    where_ = "serial:" + s_.path + " (1200 bit/s, 8O1" + (s_.rts ? ", RTS keyed)" : ")");
+    where_ = "serial:" + s_.path + " (1200 bit/s, 8O1" + (s_.rts ? (s_.rts_active_low ? ", RTS keyed low)" : ", RTS keyed)") : ")");
   }
   ~SerialLink() override { close(); }
 
@@ -53,15 +53,16 @@ class SerialLink final : public hart::FrameLink {
       throw LinkError(K::Refused, "serial:" + s_.path + "?rts: the port has no RTS line to key the modem with "
                                   "(a pseudo-terminal has none); leave out ?rts");
     }
-    if (s_.rts) serial::set_rts(fd, false);
+    if (s_.rts) key(fd, false);
     port_.assign(fd);
   }
 
   void close() noexcept override {
     if (!port_.is_open()) return;
     std::error_code ignored;
-    if (s_.rts) serial::set_rts(port_.native_handle(), false);
+    if (s_.rts) key(port_.native_handle(), false);
     port_.close(ignored);
+    pending_.clear();
   }
 
   bool is_open() const override { return port_.is_open(); }
@@ -71,9 +72,10 @@ class SerialLink final : public hart::FrameLink {
     const auto started = Clock::now();
     const int fd = port_.native_handle();
     tcflush(fd, TCIFLUSH);  // what came before the request answers nothing of it
+    pending_.clear();
     marks_.reset();
     if (s_.rts) {
-      if (!serial::set_rts(fd, true)) throw LinkError(K::Closed, where_ + ": RTS cannot be set");
+      if (!key(fd, true)) throw LinkError(K::Closed, where_ + ": RTS cannot be set");
       std::this_thread::sleep_for(s_.rts_on_delay);
     }
     std::size_t written = 0;
@@ -84,7 +86,7 @@ class SerialLink final : public hart::FrameLink {
     if (r && !*r) tcdrain(fd);  // the last byte has left the line
     if (s_.rts) {
       std::this_thread::sleep_for(s_.rts_off_delay);
-      serial::set_rts(fd, false);
+      key(fd, false);
       tcflush(fd, TCIFLUSH);  // a half-duplex modem may hear its own transmission
     }
     if (!r) throw LinkError(K::Timeout, where_ + ": " + command_of(request) + " could not be sent within " + millis(deadline - started));
@@ -120,12 +122,21 @@ class SerialLink final : public hart::FrameLink {
     return std::nullopt;
   }
 
+  // Keys the modem's transmitter (on) or releases it, with RTS high or low as the modem wants.
+  bool key(int fd, bool on) const { return serial::set_rts(fd, on != s_.rts_active_low); }
+
   // The first frame that comes: its first byte before the deadline, each next one within the gap
-  // timeout (and before the deadline). Bytes after its check byte are left unread.
+  // timeout (and before the deadline). Bytes read after its check byte (the reply after an echo
+  // of the request, a burst frame or another master's that came in the same read) are kept for
+  // the next frame.
   Bytes read_frame(hart::Deadline deadline, const std::string& what, Clock::time_point started) {
     hart::Framer framer(2);
     std::size_t errors = 0;
     Bytes data;
+    if (!pending_.empty()) {
+      data.swap(pending_);
+      if (auto frame = frame_of(framer, data, errors, what)) return *frame;
+    }
     for (;;) {
       const auto wait_until = framer.started() ? std::min(deadline, Clock::now() + s_.gap_timeout) : deadline;
       std::array<std::uint8_t, 256> chunk;
@@ -149,22 +160,29 @@ class SerialLink final : public hart::FrameLink {
       }
       data.clear();
       errors += marks_.read(chunk.data(), n, data);
-      try {
-        framer.feed(data);
-      } catch (const hart::FrameError& e) {
-        throw LinkError(K::Malformed, where_ + ": " + what + " is no frame: " + e.what() + (errors ? parity_text(errors) : ""));
-      }
-      if (!framer.complete()) continue;
-      Bytes frame(framer.frame().begin(), framer.frame().end());
-      if (errors > 0)
-        throw LinkError(K::Malformed, where_ + ": " + what + " came" + parity_text(errors) + ": " + hart::hex(frame));
-      try {
-        hart::decode(frame);
-      } catch (const hart::FrameError& e) {
-        throw LinkError(K::Malformed, where_ + ": " + what + " is unsound (" + e.what() + "): " + hart::hex(frame));
-      }
-      return frame;
+      if (auto frame = frame_of(framer, data, errors, what)) return *frame;
     }
+  }
+
+  // Feeds bytes to the framer; the frame once it is whole (what follows it kept in pending_).
+  std::optional<Bytes> frame_of(hart::Framer& framer, const Bytes& data, std::size_t errors, const std::string& what) {
+    std::size_t taken = 0;
+    try {
+      taken = framer.feed(data);
+    } catch (const hart::FrameError& e) {
+      throw LinkError(K::Malformed, where_ + ": " + what + " is no frame: " + e.what() + (errors ? parity_text(errors) : ""));
+    }
+    if (!framer.complete()) return std::nullopt;
+    pending_.assign(data.begin() + static_cast<std::ptrdiff_t>(taken), data.end());
+    Bytes frame(framer.frame().begin(), framer.frame().end());
+    if (errors > 0)
+      throw LinkError(K::Malformed, where_ + ": " + what + " came" + parity_text(errors) + ": " + hart::hex(frame));
+    try {
+      hart::decode(frame);
+    } catch (const hart::FrameError& e) {
+      throw LinkError(K::Malformed, where_ + ": " + what + " is unsound (" + e.what() + "): " + hart::hex(frame));
+    }
+    return frame;
   }
 
   static std::string parity_text(std::size_t errors) {
@@ -176,6 +194,7 @@ class SerialLink final : public hart::FrameLink {
   asio::io_context io_;
   asio::posix::stream_descriptor port_;
   serial::MarkReader marks_;
+  Bytes pending_;  // read after the last frame, not yet framed
 };
 
 }  // namespace
@@ -185,7 +204,10 @@ std::unique_ptr<hart::FrameLink> make_serial_link(SerialSettings settings) {
 }
 
 std::unique_ptr<hart::FrameLink> detail::make_serial_link(const LinkUrl& url, const LinkOptions&) {
-  return links::make_serial_link({.path = url.path, .rts = url.rts});
+  SerialSettings s{.path = url.path, .rts = url.rts, .rts_active_low = url.rts_active_low};
+  if (url.rts_on_ms) s.rts_on_delay = std::chrono::milliseconds(*url.rts_on_ms);
+  if (url.rts_off_ms) s.rts_off_delay = std::chrono::milliseconds(*url.rts_off_ms);
+  return links::make_serial_link(s);
 }
 
 }  // namespace links

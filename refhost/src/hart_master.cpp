@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <thread>
 
 #include "hart/codec.hpp"
 #include "refhost/host.hpp"
@@ -421,9 +422,21 @@ bool answers(const hart::FrameView& f, const hart::Address& to) {
 // (a burst device sends about three a second; the deadline ends the wait long before).
 constexpr std::size_t kMostSkipped = 64;
 
-std::string hex_byte(std::uint8_t b) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(b));
+// Busy (32) and delayed responses (33 initiated, 34 running, 35 dead) of a gateway.
+constexpr std::uint8_t kBusy = 32, kDelayedInitiated = 33, kDelayedRunning = 34, kDelayedDead = 35;
+
+std::string pending_text(std::uint8_t code) {
+  switch (code) {
+    case kBusy: return "busy (response code 32)";
+    case kDelayedInitiated: return "delayed response initiated (response code 33)";
+    case kDelayedRunning: return "delayed response running (response code 34)";
+    default: return "response code " + std::to_string(code);
+  }
+}
+
+std::string seconds_text(std::chrono::steady_clock::duration d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
   return text;
 }
 
@@ -482,6 +495,14 @@ HartMaster::Outcome HartMaster::attempt(Transfer& t, const hart::Address& addres
   }
   // The device's report that the request reached it damaged: worth sending again.
   if ((record.reply_frame->response_code & 0x80) != 0) return Outcome::CommError;
+  const auto code = record.reply_frame->response_code;
+  if (code == kBusy || code == kDelayedInitiated || code == kDelayedRunning) return Outcome::Pending;
+  if (code == kDelayedDead) {
+    t.failed = true;
+    t.link_failure = hart::LinkError::Kind::Timeout;
+    t.error = "the gateway gave the request up: delayed response dead (response code 35); the device's answer is not known";
+    return Outcome::Fail;
+  }
   return Outcome::Reply;
 }
 
@@ -489,6 +510,18 @@ bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vect
   const hart::Frame frame{.type = hart::FrameType::Request, .address = address, .command = static_cast<std::uint8_t>(t.command), .data = data};
   const int attempts = 1 + std::max(0, retries);
   std::vector<std::string> reasons;  // of the failed attempts, each once, in order
+  if (dead_) {  // within a procedure, a link that a new connection did not cure
+    record.request = hart::encode(frame, link_->request_preambles());
+    record.request_frame = hart::decode(record.request);
+    t.failed = true;
+    t.link_failure = dead_->kind;
+    t.error = "not sent: the link is dead (" + dead_->why + ")";
+    return false;
+  }
+  bool link_only = true;  // every attempt so far failed on the link itself
+  std::optional<std::chrono::steady_clock::time_point> pending_since;  // the first busy or delayed answer
+  int pending = 0;                                                    // such answers so far
+  auto wait = delayed_interval;
   for (int n = 1;; ++n) {
     record.attempt = n;
     record.request = hart::encode(frame, link_->request_preambles());
@@ -500,17 +533,45 @@ bool HartMaster::send(Transfer& t, const hart::Address& address, const std::vect
     t.error.clear();
     t.link_failure.reset();
     const auto outcome = attempt(t, address, record);
+    if (outcome == Outcome::Pending) {
+      // Neither a success nor a refusal: the same request again, until the answer is another.
+      const auto now = std::chrono::steady_clock::now();
+      if (!pending_since) pending_since = now;
+      ++pending;
+      const auto code = record.reply_frame->response_code;
+      const auto left = *pending_since + delayed_deadline - now;
+      if (left <= std::chrono::steady_clock::duration::zero()) {
+        t.failed = true;
+        t.link_failure = hart::LinkError::Kind::Timeout;
+        t.error = "the gateway still answers " + pending_text(code) + " after " + std::to_string(pending) + " tries in " +
+                  seconds_text(now - *pending_since) + " (the deadline for busy and delayed answers is " +
+                  seconds_text(delayed_deadline) + "); the device's answer is not known";
+        return false;
+      }
+      notify(record);
+      const auto pause = std::min<std::chrono::steady_clock::duration>(wait, left);
+      if (progress)
+        progress("command " + std::to_string(t.command) + ": " + pending_text(code) + ", asking again in " + seconds_text(pause) +
+                 " (" + seconds_text(now - *pending_since) + " of " + seconds_text(delayed_deadline) + ")");
+      std::this_thread::sleep_for(pause);
+      wait = std::min(wait * 2, delayed_interval * 8);
+      --n;  // the same attempt: nothing failed
+      continue;
+    }
     if (outcome == Outcome::Reply || (outcome == Outcome::CommError && n == attempts)) return true;
     const std::string why = outcome == Outcome::CommError
-                                ? "the device reports a communication error (" + hex_byte(record.reply_frame->response_code) + ")"
+                                ? "the device reports a " + hart::communication_error_text(record.reply_frame->response_code)
                                 : t.error;
     if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+    if (outcome == Outcome::CommError || record.reply_frame || !t.link_failure || *t.link_failure == hart::LinkError::Kind::Malformed)
+      link_only = false;
     if (outcome == Outcome::Fail || n == attempts) {
       if (n > 1) {
         std::string all;
         for (const auto& r : reasons) all += (all.empty() ? "" : "; ") + r;
         t.error = "gave up after " + std::to_string(n) + " attempts: " + all;
       }
+      if (procedures_ > 0 && link_only && t.link_failure) dead_ = Dead{*t.link_failure, t.error};
       return false;
     }
     notify(record);  // the failed attempt, as it went
@@ -548,7 +609,13 @@ bool HartMaster::find_device(std::string& why, std::optional<hart::LinkError::Ki
   record.identification = true;
   const bool answered = by_tag ? send(id, hart::Address::long_address({}), hart::codec::pack_ascii(tag, 8), record)
                                : send(id, hart::Address::polling_address(polling_address), {}, record);
-  if (answered && record.reply_frame->response_code != 0) {
+  last_comm_error_ = 0;
+  if (answered && (record.reply_frame->response_code & 0x80) != 0) {
+    // Retried already: the request keeps reaching the device damaged.
+    last_comm_error_ = record.reply_frame->response_code;
+    why = "the device reports a " + hart::communication_error_text(last_comm_error_);
+    kind = hart::LinkError::Kind::Malformed;
+  } else if (answered && record.reply_frame->response_code != 0) {
     why = "the device answered command " + std::to_string(id.command) + " with response code " +
           std::to_string(record.reply_frame->response_code);
   } else if (answered) {

@@ -54,6 +54,7 @@ DownloadHooks keep_recovery(const RecoveryPlan& plan) {
     write_recovery(plan.path, r);
   };
   hooks.device_restored = [path = plan.path] { ::unlink(path.c_str()); };
+  hooks.record = plan.path;
   return hooks;
 }
 

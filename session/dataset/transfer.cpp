@@ -214,6 +214,7 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
 }
 
 DataSet upload(Session& s, Online& online, Progress& progress, const std::string& from) {
+  refhost::HartMaster::Procedure procedure(online.master());  // a link that dies stays dead until the end
   // Nothing reads a trace of the upload: its calls are counted (a failure injected still hits
   // the same call) but not formatted into lines.
   struct Untraced {
@@ -323,6 +324,8 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
 
 DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress, const DownloadHooks& hooks) {
   DownloadReport report;
+  // One procedure: a link that dies within it stays dead, and what follows fails at once.
+  refhost::HartMaster::Procedure procedure(online.master());
   auto list = upload_list(s);
   const auto device = read_identity(online, s);
   check_identity(described_device(s), device, "the device");
@@ -338,6 +341,18 @@ DownloadReport download(Session& s, Online& online, const DataSet& set, Progress
   const auto held = device_holds(s, online);
   if (hooks.before_first_write) hooks.before_first_write(held);
   auto stopped = [&](const std::string& why) {
+    if (online.master().dead()) {
+      // Nothing more goes over a dead link: the user is told what the device may hold and how
+      // to give it back what it held once the link is back.
+      std::string text = why + "; the link is dead, so the device was not given back what it held: it may still be open "
+                               "with the download's access code, linearisation and mode. Before the download it held: " +
+                         std::string(refhost::profile::kUnlockVariable) + " " + held.access_code + ", parLinearisation " +
+                         held.linearisation + ", parLevelUllageMode " + held.level_ullage_mode;
+      if (!hooks.record.empty())
+        text += ". The recovery record " + hooks.record + " keeps this; when the device can be reached again: ddhost recover " +
+                hooks.record;
+      return text;
+    }
     auto problems = give_back(s, online, held);
     if (problems.empty() && hooks.device_restored) hooks.device_restored();
     return why + (problems.empty() ? "; the device was given back its access code (" +
@@ -375,7 +390,12 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
   // component's conditions and bounds for what it does not write.
   progress.begin("reading the device", static_cast<int>(list.size()));
   std::map<std::string, Variant> before;
+  auto check_interrupted = [&] {
+    if (!hooks.interrupted) return;
+    if (auto why = hooks.interrupted(); !why.empty()) throw ProcedureAborted("the download was interrupted (" + why + ")");
+  };
   for (const auto& e : list) {
+    check_interrupted();
     if (online.readable(e.name)) online.read(e.name);
     before[e.name] = s.host.value(e.name);
     progress.step(e.name);
@@ -412,6 +432,7 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
   std::map<std::string, std::string> closed;  // not written: why
   progress.begin("download", static_cast<int>(order.size()));
   for (const auto& name : order) {
+    check_interrupted();
     const auto& value = *set.find(name);
     s.host.set_value(name, value);
     auto var = s.host.compute_variable(name);
@@ -443,6 +464,7 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
   }
   progress.finish();
 
+  check_interrupted();
   // The table goes with the hook, from the host's values.
   for (const auto& name : table) s.host.set_value(name, *set.find(name));
   run_method(s, std::string(refhost::profile::kPostDownload));

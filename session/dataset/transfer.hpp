@@ -87,6 +87,11 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before);
 struct DownloadHooks {
   std::function<void(const DeviceHolds&)> before_first_write;
   std::function<void()> device_restored;
+  // Where the recovery record is kept (empty: none), for the message of a download whose link died.
+  std::string record = {};
+  // Asked between exchanges: a reason to stop ("SIGINT") ends the download as an abort, the
+  // device given back what it held; empty: go on.
+  std::function<std::string()> interrupted = {};
 };
 
 // Writes the file's values that differ from the device and that the component opens for

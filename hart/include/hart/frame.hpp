@@ -92,5 +92,8 @@ FrameView decode_expected(std::span<const std::uint8_t> bytes, FrameType type, c
 // "82 91 12 00 00 2A ..." for logs.
 std::string hex(std::span<const std::uint8_t> bytes);
 std::string_view type_name(FrameType type);
+// A reply's first status byte with bit 7 set, the device's report that the request reached it
+// damaged, in words: "communication error 0x88: check byte (longitudinal parity)".
+std::string communication_error_text(std::uint8_t first_status);
 
 }  // namespace hart

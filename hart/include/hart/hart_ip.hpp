@@ -79,7 +79,9 @@ class MessageError : public std::runtime_error {
 Header read_header(std::span<const std::uint8_t> bytes);
 // What is wrong with a header, in the order a server checks it: the byte count (a stream cannot
 // be framed without it), the version, the message type, the message id. Nothing when it is sound.
-std::optional<MessageError> header_fault(const Header& header);
+// The version a header must carry: 1, or 2 within (and for the initiate of) a secured session.
+inline constexpr std::uint8_t kSecuredVersion = 2;
+std::optional<MessageError> header_fault(const Header& header, std::uint8_t version = kVersion);
 void write_header(const Header& header, std::span<std::uint8_t> out);  // 8 bytes
 
 // A whole message: the header (its byte count set from the body) and the body.

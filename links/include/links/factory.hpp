@@ -5,15 +5,22 @@
 //   sim:FILE                      the same, its state kept in FILE (read at the start, written on every
 //                                 change; no file is made until the state first changes)
 //   sim:[FILE]?address=N          the same, polled at polling address N (0 to 63); FILE is all before "?"
-//   hart-ip://HOST[:PORT][?udp]   a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default
-//   serial:PATH[?rts][&address=N] a HART modem on a serial port; ?rts keys the modem's transmitter with
-//                                 RTS; address=N polls the device at polling address N (0 to 63)
+//   hart-ip://HOST[:PORT][?udp][?psk=IDENTITY]
+//                                 a HART-IP device or gateway, TCP (UDP with ?udp), port 5094 by default;
+//                                 psk=IDENTITY: a secured session (HART-IP version 2, TLS with the
+//                                 identity's pre-shared key from a key file)
+//   serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]
+//                                 a HART modem on a serial port; ?rts keys the modem's transmitter with
+//                                 RTS (high; rts=low for a modem keyed by RTS low), rts_on and rts_off
+//                                 the turnaround delays in milliseconds (5 and 2 unless given);
+//                                 address=N polls the device at polling address N (0 to 63)
 //
 // The link owns what it talks to. It comes back closed: the HART master opens it on its first
 // transfer (or the caller does, to fail early).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +51,10 @@ struct LinkUrl {
   std::string host = {};      // hart-ip: a name or an address (an IPv6 address without its brackets)
   std::uint16_t port = kHartIpPort;
   bool udp = false;           // hart-ip over UDP
+  std::string psk_identity = {};  // hart-ip ?psk=IDENTITY: a secured session (version 2) with this identity
   bool rts = false;           // serial: key the modem's transmitter with RTS
+  bool rts_active_low = false;  // serial: ?rts=low, the transmitter keyed by RTS low
+  std::optional<unsigned> rts_on_ms = {}, rts_off_ms = {};  // serial: the turnaround delays (rts_on=MS, rts_off=MS)
   std::uint8_t polling_address = 0;  // the device's polling address (sim: and serial: address=N)
 };
 
@@ -63,6 +73,10 @@ struct LinkOptions {
   std::function<void(const std::string&)> notice = {};
   // Changes the simulated transmitter's state before it answers (kept in its file, if any).
   std::function<void(simdevice::State&)> prepare_sim_state = {};
+  // The key file of a secured link (?psk=); empty: the default one (links/secure.hpp).
+  std::string psk_file = {};
+  // Told each line of a secured session's secrets in the key-log format (--keylog).
+  std::function<void(const std::string&)> keylog = {};
 };
 
 // The link a URL names, not yet open. Raises UrlError for a URL that names nothing,
@@ -72,6 +86,6 @@ std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions
 std::unique_ptr<hart::FrameLink> make_link(std::string_view url, const LinkOptions& options = {});
 
 // The accepted forms, for help texts and errors.
-inline constexpr std::string_view kUrlForms = "sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp], serial:PATH[?rts][&address=N]";
+inline constexpr std::string_view kUrlForms = "sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp][&psk=IDENTITY], serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N]";
 
 }  // namespace links

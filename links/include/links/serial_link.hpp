@@ -16,6 +16,7 @@ namespace links {
 struct SerialSettings {
   std::string path = {};
   bool rts = false;  // key the transmitter with RTS (half-duplex modems that need it)
+  bool rts_active_low = false;  // the modem's transmitter is keyed by RTS low (released high)
   // A frame that stops for longer than this has broken off. A character takes 9.2 ms; USB serial
   // adapters deliver what they received in chunks, some every 16 ms.
   std::chrono::milliseconds gap_timeout{60};

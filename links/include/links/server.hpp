@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "links/secure.hpp"
+
 namespace links {
 
 // A device: the reply to a request frame (with or without preambles; nothing when it is silent).
@@ -79,6 +81,17 @@ struct HartIpServerSettings {
   // How long a TCP connection may stay without a session before it is closed.
   std::chrono::milliseconds initiate_timeout{10000};
   ServerLog log = {};
+  // Secured sessions: with keys, the server takes only version-2 sessions over TCP (the
+  // initiate answered in the clear, then a TLS handshake with one of these identities' keys);
+  // an unsecured initiate, and UDP, are answered with status 14.
+  std::shared_ptr<const secure::Keys> keys = {};
+  int tls_max_version = 13;
+  std::function<void(const std::string&)> keylog = {};
+  // One line for the audit log at the end of each secured session: the client's address, its
+  // identity, start and end (UTC), and whether the configuration changed meanwhile (as the
+  // count `configuration_changes` gives changed).
+  ServerLog audit = {};
+  std::function<std::uint64_t()> configuration_changes = {};
 };
 
 class HartIpServer {

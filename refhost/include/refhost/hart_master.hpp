@@ -100,6 +100,9 @@ class HartMaster {
   const hart::Identity& identify();
   const hart::UniqueId& device() { return identify().unique; }
   void forget_device() { identity_.reset(); }
+  // The first status byte of the device's report of a communication error (bit 7 set) that the
+  // last search for the device got instead of its identity; 0 when it got none.
+  std::uint8_t last_communication_error() const { return last_comm_error_; }
   // One exchange of a command by its bytes, without the description (the device found first).
   RawReply exchange(std::uint8_t command, const std::vector<std::uint8_t>& data = {});
 
@@ -108,10 +111,43 @@ class HartMaster {
   int retries = 2;
   // How long a transfer waits for its reply; zero: as long as the link says.
   std::chrono::milliseconds reply_timeout{0};
+  // A gateway (or an I/O system) that answers busy (32) or with a delayed response (33, 34) is
+  // asked the same request again, first after `delayed_interval` and then at doubling intervals
+  // of at most eight times that, until its answer is another; past `delayed_deadline` from the
+  // first such answer (or when the gateway says the delayed response is dead, 35) the transfer
+  // fails as a link's failure: the device never refused the request.
+  std::chrono::milliseconds delayed_deadline{30000};
+  std::chrono::milliseconds delayed_interval{100};
+  // Told of each busy or delayed answer before the request goes again (ddhost shows it).
+  std::function<void(const std::string&)> progress;
   // When not empty, the device is found by its tag (command 11, to the broadcast address)
   // instead of by command 0 at the polling address.
   std::string tag;
   hart::FrameLink& link() { return *link_; }
+
+  // While a procedure runs (a download, an upload: many exchanges that belong together) a link on
+  // which every attempt of a transfer failed, a new connection included, stays dead for the rest
+  // of it: the transfers after that (abort methods, the device given back what it held) fail at
+  // once with that failure instead of being tried again and again. Procedures nest; when the last
+  // ends the link is tried again.
+  class Procedure {
+   public:
+    explicit Procedure(HartMaster& master) : master_(master) { ++master_.procedures_; }
+    ~Procedure() {
+      if (--master_.procedures_ == 0) master_.dead_.reset();
+    }
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
+
+   private:
+    HartMaster& master_;
+  };
+  // The failure that left the link dead within the running procedure; empty while it lives.
+  struct Dead {
+    hart::LinkError::Kind kind;
+    std::string why;
+  };
+  const std::optional<Dead>& dead() const { return dead_; }
 
   // Observers of the exchanges (a log of frames, a capture): each is told of every FrameRecord,
   // in the order they were added. They may be added and removed from any thread and from within
@@ -161,7 +197,7 @@ class HartMaster {
   // Sends a request and takes its reply frame, trying again as `retries` allows; false (with
   // t.failed) when there is none. Every attempt but the last is reported to the observers here.
   bool send(Transfer& t, const hart::Address& address, const std::vector<std::uint8_t>& data, FrameRecord& record);
-  enum class Outcome : std::uint8_t { Reply, CommError, Retry, Fail };
+  enum class Outcome : std::uint8_t { Reply, CommError, Pending, Retry, Fail };
   Outcome attempt(Transfer& t, const hart::Address& address, FrameRecord& record);
   // Command 0 at the polling address, or command 11 with the tag; false (with why) when no
   // device identifies itself.
@@ -189,6 +225,9 @@ class HartMaster {
   std::shared_ptr<const Observers> observers_;  // replaced, never changed in place
   ObserverId last_observer_ = 0;
   std::atomic<int> muted_{0};
+  int procedures_ = 0;
+  std::uint8_t last_comm_error_ = 0;
+  std::optional<Dead> dead_;
   // What the masters of one host learnt of the component (hart_master.cpp): the layouts with
   // the values their descriptions read. It lives as long as the host (a session), so that a
   // second upload asks the component only what may have changed. The command numbers are the
