@@ -261,9 +261,17 @@ TEST(SerialLink, EveryFrameOfOneReadIsKept) {
     }
     line.write(all);
   });
-  EXPECT_EQ(link->transfer(request(0), hart::deadline_in(500ms)), request(0)) << "the echo first";
-  EXPECT_EQ(link->receive(hart::deadline_in(500ms)), burst_bytes);
-  EXPECT_EQ(link->receive(hart::deadline_in(500ms)), reply_to_command_0());
+  auto next = [&](bool first) -> Bytes {
+    try {
+      return first ? link->transfer(request(0), hart::deadline_in(500ms)) : link->receive(hart::deadline_in(500ms));
+    } catch (const LinkError& e) {
+      ADD_FAILURE() << e.what();
+      return {};
+    }
+  };
+  EXPECT_EQ(next(true), request(0)) << "the echo first";
+  EXPECT_EQ(next(false), burst_bytes);
+  EXPECT_EQ(next(false), reply_to_command_0());
   peer.join();
   try {
     link->receive(hart::deadline_in(100ms));
