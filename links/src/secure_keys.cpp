@@ -99,8 +99,11 @@ std::string module_path() {
   std::error_code ec;
   const auto program = std::filesystem::canonical("/proc/self/exe", ec);
   if (!ec) {
-    const auto installed = (program.parent_path() / DDHOST_SECURE_MODULE_INSTALLED).lexically_normal();
-    if (std::filesystem::exists(installed, ec)) return installed.string();
+    // ddhost in bin/, or the page's server in libexec/ddkernel/.
+    for (const char* relative : {DDHOST_SECURE_MODULE_INSTALLED, DDHOST_SECURE_MODULE_INSTALLED_FOR_SERVE}) {
+      const auto installed = (program.parent_path() / relative).lexically_normal();
+      if (std::filesystem::exists(installed, ec)) return installed.string();
+    }
   }
 #endif
 #if defined(DDHOST_SECURE_MODULE_BUILT)
