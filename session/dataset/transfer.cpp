@@ -492,10 +492,12 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
   }
   // A value read outside its bounds is not sent even where the device holds it: said once.
   // The table goes whole through the hook: its rows are not listed.
-  for (const auto& [name, outside] : set.outside_bounds)
+  for (const auto& [marked, outside] : set.outside_bounds) {
+    const auto& name = marked;
     if (!table.count(name) && std::none_of(report.not_written.begin(), report.not_written.end(), [&](const auto& n) { return n.first == name; }) &&
         std::find(report.written.begin(), report.written.end(), name) == report.written.end())
       report.not_written.emplace_back(name, "not sent: the device it was read from held it " + outside);
+  }
   return report;
 }
 
