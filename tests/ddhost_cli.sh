@@ -469,6 +469,28 @@ else
   echo "FAIL refused files leave the device's state file as it was"; failed=$((failed + 1))
 fi
 
+# A device holding values outside the bounds its other values give them (a shorter maximum
+# distance than its calibration): the upload says which and records them, and the file reads
+# again everywhere; download does not send them and says why, an edit is still checked.
+"$ddhost" run Restart_Device --device "$ds/short.state" --device-set parAbsMaxMessDist=5 --yes >/dev/null 2>&1
+"$ddhost" run Restart_Device --device "$ds/other.state" --device-set parAbsMaxMessDist=5 --device-set parEmptyCalibration=4 \
+  --yes >/dev/null 2>&1
+bound='above the upper bound 5 m \(from parAbsMaxMessDist "max\. meas\. dist\."\)'
+while IFS='|' read -r name status pattern args; do
+  # shellcheck disable=SC2086
+  expect "device outside its bounds: $name" "$status" "$pattern" -- $args
+done <<EOF2
+upload names the value and its bound|0|the device holds parEmptyCalibration = 6, $bound: recorded as outside its bounds on the device|upload $ds/short.json --device $ds/short.state
+sheet reads the file and marks the value|0|^ +empty calibr\. +6\.000 m \(outside its bounds on the device: $bound\)|sheet $ds/short.json
+diff reads the file: it equals the device|0||diff $ds/short.json device --device $ds/short.state
+download does not send it and says why|0|^  parEmptyCalibration: not sent: the device it was read from held it $bound\$|download $ds/short.json --device $ds/short.state
+nor to a device holding another value|0|^  parEmptyCalibration: not sent: the device it was read from held it $bound\$|download $ds/short.json --device $ds/other.state
+the other device keeps its value|0|^  value: +4\.000 |read parEmptyCalibration --device $ds/other.state
+an edit is checked strictly|1|parEmptyCalibration=7 is above its upper bound 5; the file is unchanged|set $ds/short.json parEmptyCalibration=7
+an edit within the bound clears the mark|0|^parEmptyCalibration: 6 -> 4\$|set $ds/short.json parEmptyCalibration=4
+diff marks the device's value against the edit|1|^  device: +6\.000 m \(outside its bounds on the device\)\$|diff $ds/short.json device --device $ds/short.state
+EOF2
+
 # === part ux
 # What a technician and a script see: exit statuses, JSON, addressing, status, questions, labels.
 u="$tmp/ux.state"

@@ -132,6 +132,10 @@ int upload_command(const std::string& library, const std::string& file, const De
                                        << set.values.size() << " values of \"" << printable_text(set.device.tag)
                                        << "\" (device id " << set.device.device_id << ", device type "
                                        << set.device.device_type << ")\n";
+  // What the device holds outside its bounds is kept in the file as such: download does not send it.
+  for (const auto& [n, why] : set.outside_bounds)
+    std::cerr << "ddhost: the device holds " << n << " = " << printable_text(set.find(n)->to_text()) << ", " << why
+              << ": recorded as outside its bounds on the device; download does not send it\n";
   return kExitOk;
 }
 
@@ -193,7 +197,10 @@ std::vector<Difference> compare(Session& s, const DataSet& left, const DataSet& 
   auto texts = [&](const DataSet& set) {
     hold(s, set);
     std::map<std::string, std::string> out;
-    for (const auto& n : differ) out[n] = set.find(n) == nullptr ? "(not in it)" : value_text(s, n, language);
+    for (const auto& n : differ)
+      out[n] = set.find(n) == nullptr            ? "(not in it)"
+               : set.outside_why(n) != nullptr ? value_text(s, n, language) + " (outside its bounds on the device)"
+                                               : value_text(s, n, language);
     return out;
   };
   const auto lt = texts(left), rt = texts(right);
@@ -386,6 +393,9 @@ constexpr Word kSheetWords[] = {
     {"row", {"Zeile", "ligne", "fila", "riga", "rij"}},
     {"level", {"Füllstand", "niveau", "nivel", "livello", "niveau"}},
     {"volume", {"Volumen", "volume", "volumen", "volume", "volume"}},
+    {"outside its bounds on the device", {"auf dem Gerät außerhalb seiner Grenzen", "hors de ses limites dans l'appareil",
+                                          "fuera de sus límites en el equipo", "fuori dai suoi limiti nel dispositivo",
+                                          "buiten zijn grenzen in het apparaat"}},
     {"parameter sheet", {"Parameterblatt", "fiche de paramètres", "hoja de parámetros", "scheda parametri", "parameterblad"}},
     {"parameter", {"Parameter", "paramètre", "parámetro", "parametro", "parameter"}},
     {"value", {"Wert", "valeur", "valor", "valore", "waarde"}},
@@ -462,7 +472,10 @@ struct SheetWriter {
       rows.push_back({.depth = depth,
                       .name = ref,
                       .label = label(var->label_, ref),
-                      .text = value != nullptr ? value_text(s, ref, language) : word("(not in the data set)"),
+                      .text = value == nullptr ? word("(not in the data set)")
+                              : set.outside_why(ref) != nullptr
+                                  ? value_text(s, ref, language) + " (" + word("outside its bounds on the device") + ": " + *set.outside_why(ref) + ")"
+                                  : value_text(s, ref, language),
                       .access = access(ref, ro),
                       .value = value});
     }

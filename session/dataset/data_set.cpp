@@ -146,6 +146,12 @@ const Variant* DataSet::find(std::string_view name) const {
   return nullptr;
 }
 
+const std::string* DataSet::outside_why(std::string_view name) const {
+  for (const auto& [n, why] : outside_bounds)
+    if (n == name) return &why;
+  return nullptr;
+}
+
 Variant* DataSet::find(std::string_view name) {
   for (auto& [n, v] : values)
     if (n == name) return &v;
@@ -175,6 +181,11 @@ std::string to_json(const DataSet& set) {
   for (const auto& [name, v] : set.values)
     values.push_back({{"name", name}, {"type", std::string(platform::type_name(v.type()))}, {"value", value_json(v)}});
   j["values"] = std::move(values);
+  if (!set.outside_bounds.empty()) {
+    Json outside = Json::array();
+    for (const auto& [name, why] : set.outside_bounds) outside.push_back({{"name", name}, {"why", why}});
+    j["outsideBoundsOnDevice"] = std::move(outside);
+  }
   // Texts the device holds may be Latin-1: bytes that are not UTF-8 are replaced, not refused.
   return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -240,6 +251,22 @@ DataSet parse_data_set(std::string_view text, const std::string& origin) {
     if (!names.insert(name).second) r.fail(shown_name(name) + " is given twice");
     auto v = r.value(entry, name);
     set.values.emplace_back(std::move(name), std::move(v));
+  }
+  // Written by an upload from a device holding values outside their bounds; older files lack it.
+  if (j.contains("outsideBoundsOnDevice")) {
+    const auto& outside = j["outsideBoundsOnDevice"];
+    if (!outside.is_array()) r.fail("\"outsideBoundsOnDevice\" must be an array");
+    std::set<std::string> marked;
+    position = 0;
+    for (const auto& entry : outside) {
+      ++position;
+      const auto where = "entry " + std::to_string(position) + " of \"outsideBoundsOnDevice\"";
+      if (!entry.is_object()) r.fail(where + " must be an object");
+      auto name = r.text(entry, "name", where);
+      if (!names.count(name)) r.fail(where + " names " + shown_name(name) + ", which the file holds no value of");
+      if (!marked.insert(name).second) r.fail(shown_name(name) + " is marked twice in \"outsideBoundsOnDevice\"");
+      set.outside_bounds.emplace_back(std::move(name), r.text(entry, "why", where));
+    }
   }
   return set;
 }

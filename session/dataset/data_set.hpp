@@ -43,6 +43,13 @@ struct DataSet {
   std::string taken_by;    // ddhost and component versions
   // In the order of the upload list.
   std::vector<std::pair<std::string, platform::Variant>> values;
+  // Values the device held outside the bounds the component gives them when they were read,
+  // with why ("above the upper bound 10 m (from parAbsMaxMessDist ...)"). A download does not
+  // send them; an edit that brings one within its bounds clears its mark.
+  std::vector<std::pair<std::string, std::string>> outside_bounds;
+
+  // Why the device held `name` outside its bounds, or nullptr when it did not.
+  const std::string* outside_why(std::string_view name) const;
 
   const platform::Variant* find(std::string_view name) const;
   platform::Variant* find(std::string_view name);

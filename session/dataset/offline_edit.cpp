@@ -103,6 +103,10 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
   std::stable_partition(changes.begin(), changes.end(), [&](const Change& c) {
     return std::any_of(assignments.begin(), assignments.end(), [&](const auto& a) { return a.first == c.name; });
   });
+  // A value edited here passed the bounds: its mark of the device's own value goes.
+  std::erase_if(edited.outside_bounds, [&](const auto& o) {
+    return std::any_of(changes.begin(), changes.end(), [&](const Change& c) { return c.name == o.first; });
+  });
   set = std::move(edited);
   return changes;
 }

@@ -208,6 +208,8 @@ void check_against_component(Session& s, const DataSet& set, const std::string& 
   // Bounds and enumerations under the file's own values, for what a download may write.
   for (const auto& [name, value] : set.values) {
     if (listed[name] || is_measured(s, name) || !value.is_numeric()) continue;
+    // What the device itself held outside its bounds reads as it is; a download does not send it.
+    if (set.outside_why(name) != nullptr) continue;
     if (auto why = outside_type(*type_of(s, name), value); !why.empty())
       throw DataSetError(origin + ": " + name + " = " + shown(value) + " is " + why);
   }
@@ -267,6 +269,11 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
     }
     set.values.emplace_back(e.name, v);
   }
+  // The device may hold a value outside the bounds its other values give it: recorded as such,
+  // so that the file reads again and a download does not send it back.
+  for (const auto& [name, value] : set.values)
+    if (!is_measured(s, name))
+      if (auto b = outside_bounds(s, name, value)) set.outside_bounds.emplace_back(name, b->text());
   if (!missing.empty()) {
     std::string names;
     for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
@@ -435,6 +442,11 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
     check_interrupted();
     const auto& value = *set.find(name);
     s.host.set_value(name, value);
+    if (set.outside_why(name) != nullptr && outside_bounds(s, name, value)) {
+      s.host.set_value(name, before[name]);
+      progress.step(name);
+      continue;
+    }
     auto var = s.host.compute_variable(name);
     if (!var->write_.value_or(false)) {
       s.host.set_value(name, before[name]);
@@ -484,6 +496,8 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
     std::string why;
     if (auto c = closed.find(name); c != closed.end())
       why = c->second;
+    else if (const auto* outside = set.outside_why(name))
+      why = "not sent: the device it was read from held it " + *outside;
     else if (is_dynamic_setting(s, name))
       why = not_downloaded_because(s, name);
     else if (read_only[name])
@@ -497,6 +511,14 @@ DownloadReport download_opened(Session& s, Online& online, const DataSet& set, P
     else
       why = "the device changed it after the download wrote other values";
     report.not_written.emplace_back(name, why);
+  }
+  // A value read outside its bounds is not sent even where the device holds it: said once.
+  // The table goes whole through the hook: its rows are not listed.
+  for (const auto& [marked, outside] : set.outside_bounds) {
+    const auto& name = marked;
+    if (!table.count(name) && std::none_of(report.not_written.begin(), report.not_written.end(), [&](const auto& n) { return n.first == name; }) &&
+        std::find(report.written.begin(), report.written.end(), name) == report.written.end())
+      report.not_written.emplace_back(name, "not sent: the device it was read from held it " + outside);
   }
   return report;
 }
