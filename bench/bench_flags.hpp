@@ -3,6 +3,9 @@
 // nothing; --benchmark_min_time is given as Google Benchmark 1.8 and later write it, "0.2s",
 // or as a plain number of seconds, "0.2", and handed on in the form of the installed library
 // (DDBENCH_MIN_TIME_SUFFIX: 1.8 and later, which want the "s").
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,6 +45,21 @@ inline void translate_flags(int argc, char** argv) {
     words.push_back(min_time_flag(argv[i]));
     argv[i] = words.back().data();
   }
+}
+
+// The whole main of a benchmark program with nothing of its own to add: `--help` prints what it
+// measures (`what`, one or more lines), anything else runs the benchmarks asked for.
+inline int run_benchmarks(int argc, char** argv, const char* what) {
+  if (wants_help(argc, argv)) {
+    std::printf("usage: %s [BENCHMARK FLAGS]\n%s%s", argv[0], what, kFlagsHelp);
+    return 0;
+  }
+  translate_flags(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace ddbench

@@ -51,14 +51,6 @@ BENCHMARK(BM_SortedIndex)->DenseRange(0, 3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (ddbench::wants_help(argc, argv)) {
-    std::printf("usage: %s [BENCHMARK FLAGS]\nName dispatch: the sorted index against the comparison with every name of the kind's list,\nmeasured in this one run.\n%s", argv[0], ddbench::kFlagsHelp);
-    return 0;
-  }
-  ddbench::translate_flags(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ddbench::run_benchmarks(argc, argv,
+                                 "Name dispatch: the sorted index against the comparison with every name of the kind's list,\nmeasured in this one run.\n");
 }

@@ -84,14 +84,6 @@ BENCHMARK(BM_PlainCopy<sample3>)->Name("BM_Command3PlainCopy");
 BENCHMARK(BM_Command174T10EncodeDecode);
 BENCHMARK(BM_PlainCopy<sample174>)->Name("BM_Command174T10PlainCopy");
 int main(int argc, char** argv) {
-  if (ddbench::wants_help(argc, argv)) {
-    std::printf("usage: %s [BENCHMARK FLAGS]\nEncode plus decode of HART frames (command 3, command 174 transaction 10) against a plain copy,\neach pair measured in this one run.\n%s", argv[0], ddbench::kFlagsHelp);
-    return 0;
-  }
-  ddbench::translate_flags(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ddbench::run_benchmarks(argc, argv,
+                                 "Encode plus decode of HART frames (command 3, command 174 transaction 10) against a plain copy,\neach pair measured in this one run.\n");
 }
