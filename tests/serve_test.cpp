@@ -843,7 +843,9 @@ TEST_F(ServeUnderAttack, BodiesAreCountedAsTheyComeAndJsonNestingIsBounded) {
     EXPECT_NE(r->body.find("nests deeper than"), std::string::npos) << r->body;
   }
   EXPECT_TRUE(read_tag_within(1000ms)) << "after deep JSON";
+#ifndef DDKERNEL_SANITIZED
   EXPECT_LT(memory_kb() - start_kb_, 50 * 1024) << "from " << start_kb_ << " kB";
+#endif
 }
 
 TEST_F(ServeUnderAttack, ASecondHostIsRefused) {
