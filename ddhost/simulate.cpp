@@ -195,8 +195,8 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
       for (std::size_t j = 0; j < i; ++j)
         if (transmitters[i].address == transmitters[j].address)
           throw UsageError("--multidrop: two transmitters at polling address " + std::to_string(transmitters[i].address));
-    for (const auto& spec : o.answer_first) {
-      auto [command, codes] = answer_first_codes(spec);
+    for (const auto& given : o.answer_first) {
+      auto [command, codes] = answer_first_codes(given);
       transmitters.front().device->answer_first(command, std::move(codes));
     }
     for (const auto& t : transmitters) {
