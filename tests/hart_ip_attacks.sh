@@ -63,6 +63,18 @@ sleep 600 <stuck &
 pids+=($!)
 start stuck
 for _ in $(seq 1 3000); do printf 'junk' >"/dev/udp/127.0.0.1/$port"; done
+# A server blocked in a log write never empties its receive queue; one that goes on serving does,
+# however busy the machine. Only then is the read timed: a request that meets a full queue is
+# dropped by the kernel, and the link's retry would be timed instead of the server.
+hexport=$(printf '%04X' "$port")
+drained=""
+for _ in $(seq 1 100); do
+  queue=$(awk -v p=":$hexport" '$2 ~ p"$" {split($5, q, ":"); print q[2]; exit}' /proc/net/udp)
+  [ "$queue" = 00000000 ] && { drained=yes; break; }
+  sleep 0.05
+done
+[ -n "$drained" ] && ok "the server empties its receive queue of junk" \
+  || bad "the server stopped reading: its receive queue still holds $queue bytes after 5 s"
 read_within "3000 junk datagrams, standard error a pipe nobody reads" "hart-ip://127.0.0.1:$port?udp"
 read_within "the same, over TCP" "hart-ip://127.0.0.1:$port"
 kill "$server" 2>/dev/null
