@@ -844,6 +844,8 @@ expect "the same over UDP without ?psk= is refused naming security" 4 'requires 
 cp keys open.keys; chmod 644 open.keys
 expect "a key file others may read is refused before anything is sent" 1 'open\.keys: the key file may be read or changed by group or others \(mode 0644\).*chmod 600' -- \
   read tag --link "hart-ip://$hip?psk=operator-7" --psk-file open.keys
+expect "serve takes --psk-file: a key file others may read is refused" 1 'open\.keys: the key file may be read or changed by group or others.*chmod 600' -- \
+  serve --listen 127.0.0.1:0 --link "hart-ip://$hip?psk=operator-7&udp" --psk-file open.keys
 printf 'operator-7 00112233445566778899aabbccddeefe\n' >wrong.keys; chmod 600 wrong.keys
 expect "a wrong key is named" 4 'the key for the identity "operator-7" is not the server'"'"'s' -- read tag --link "hart-ip://$hip?psk=operator-7" --psk-file wrong.keys
 expect "a wrong key is named over DTLS" 4 'the key for the identity "operator-7" is not the server'"'"'s' -- \

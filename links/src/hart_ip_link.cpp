@@ -1,7 +1,8 @@
-// hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] — the HART-IP client on Asio. One io_context, run by whichever
-// thread holds the link's lock: the master's thread for a transfer, the keep-alive thread while
-// the session is idle. Every operation is asynchronous and run until its deadline, so no wait
-// outlasts the deadline the caller gave.
+// hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] — the HART-IP client on Asio (secured: TLS over
+// TCP, DTLS over UDP). One io_context, run by whichever thread holds the link's lock: the
+// master's thread for a transfer, the keep-alive thread while the session is idle. Every
+// operation is asynchronous and run until its deadline, so no wait outlasts the deadline the
+// caller gave.
 #include "links/hart_ip_link.hpp"
 
 #include <asio.hpp>

@@ -580,7 +580,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
           u.engine->write(*outcome.reply);
           send_to(endpoint, u.engine->take_outgoing());
         }
-        if (outcome.close || !u.state.initiated) return end_udp(it, "closed");
+        if (outcome.close || !u.state.initiated) return end_udp(it, u.state.initiated ? "closed" : "");  // a close says so itself
         at += h.byte_count;
       }
     } catch (const secure::SecureError& e) {
