@@ -1,6 +1,7 @@
 // Round trips of command 3 over HART-IP on loopback, TCP and UDP, and over secured HART-IP (TLS
-// 1.3 and 1.2 with a pre-shared key) against plain HART-IP over TCP, with the time a secured
-// session takes to open (initiate and handshake) against a plain one; each against a plain echo of the
+// 1.3 and 1.2 with a pre-shared key against plain HART-IP over TCP, DTLS 1.2 against plain
+// HART-IP over UDP), with the time a secured session takes to open (initiate and handshake)
+// against a plain one on the same transport; each against a plain echo of the
 // same message bytes on the same kind of socket: what the HART-IP client and server (sessions,
 // framing, deadlines, the simulated transmitter's answer) cost beyond the socket itself. Prints
 // the ratios, measured in one run. And a full upload of the data set over HART-IP (TCP and UDP, a
@@ -84,14 +85,14 @@ void round_trips(benchmark::State& state, bool udp) {
 
 void BM_Command3_HartIp_Tcp(benchmark::State& state) { round_trips(state, false); }
 
-links::HartIpSettings secured_client(const Served& served, int tls) {
-  return {.host = "127.0.0.1", .port = served.server->tcp_port(), .psk_identity = tls != 0 ? "operator-7" : "",
+links::HartIpSettings secured_client(const Served& served, int tls, bool udp) {
+  return {.host = "127.0.0.1", .port = served.server->tcp_port(), .udp = udp, .psk_identity = tls != 0 ? "operator-7" : "",
           .psk_key = links::secure::Key(kKey), .tls_max_version = tls == 0 ? 13 : tls};
 }
 
-void secured_round_trips(benchmark::State& state, int tls) {
+void secured_round_trips(benchmark::State& state, int tls, bool udp = false) {
   Served served(tls);
-  auto link = links::make_hart_ip_link(secured_client(served, tls));
+  auto link = links::make_hart_ip_link(secured_client(served, tls, udp));
   link->open(hart::deadline_in(2s));
   const auto request = command_3();
   for (auto _ : state) benchmark::DoNotOptimize(link->transfer(request, hart::deadline_in(2s)));
@@ -99,12 +100,13 @@ void secured_round_trips(benchmark::State& state, int tls) {
 }
 void BM_Command3_HartIp_Tls13(benchmark::State& state) { secured_round_trips(state, 13); }
 void BM_Command3_HartIp_Tls12(benchmark::State& state) { secured_round_trips(state, 12); }
+void BM_Command3_HartIp_Dtls12(benchmark::State& state) { secured_round_trips(state, 12, true); }
 
-// A session opened and closed: the initiate (and for a secured one the TLS handshake).
-void sessions(benchmark::State& state, int tls) {
+// A session opened and closed: the initiate (and for a secured one the TLS or DTLS handshake).
+void sessions(benchmark::State& state, int tls, bool udp = false) {
   Served served(tls);
   for (auto _ : state) {
-    auto link = links::make_hart_ip_link(secured_client(served, tls));
+    auto link = links::make_hart_ip_link(secured_client(served, tls, udp));
     link->open(hart::deadline_in(2s));
     link->close();
   }
@@ -112,6 +114,8 @@ void sessions(benchmark::State& state, int tls) {
 void BM_Session_Plain(benchmark::State& state) { sessions(state, 0); }
 void BM_Session_Tls13(benchmark::State& state) { sessions(state, 13); }
 void BM_Session_Tls12(benchmark::State& state) { sessions(state, 12); }
+void BM_Session_PlainUdp(benchmark::State& state) { sessions(state, 0, true); }
+void BM_Session_Dtls12(benchmark::State& state) { sessions(state, 12, true); }
 void BM_Command3_HartIp_Udp(benchmark::State& state) { round_trips(state, true); }
 
 // A plain echo server on a loopback socket: it sends back what it gets, nothing more.
@@ -233,6 +237,9 @@ BENCHMARK(BM_Session_Tls13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Session_Tls12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Command3_HartIp_Udp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Echo_Udp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Command3_HartIp_Dtls12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Session_PlainUdp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Session_Dtls12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Upload_HartIp_Tcp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Upload_HartIp_Udp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Upload_InProcess)->Unit(benchmark::kMillisecond);
@@ -251,7 +258,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   if (ddbench::wants_help(argc, argv)) {
-    std::printf("usage: %s [BENCHMARK FLAGS]\nCommand 3 over HART-IP (TCP, UDP) against a plain echo; an upload over HART-IP against in-process.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    std::printf("usage: %s [BENCHMARK FLAGS]\nCommand 3 over HART-IP (TCP, UDP) against a plain echo; over TLS and DTLS against plain HART-IP; an upload over HART-IP against in-process.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
     return 0;
   }
   ddbench::translate_flags(argc, argv);
@@ -270,6 +277,8 @@ int main(int argc, char** argv) {
   ratio("command 3 over TLS 1.2 / over plain HART-IP, TCP", "BM_Command3_HartIp_Tls12", "BM_Command3_HartIp_Tcp");
   ratio("a session opened over TLS 1.3 / a plain one", "BM_Session_Tls13", "BM_Session_Plain");
   ratio("a session opened over TLS 1.2 / a plain one", "BM_Session_Tls12", "BM_Session_Plain");
+  ratio("command 3 over DTLS 1.2 / over plain HART-IP, UDP", "BM_Command3_HartIp_Dtls12", "BM_Command3_HartIp_Udp");
+  ratio("a session opened over DTLS 1.2 / a plain one, UDP", "BM_Session_Dtls12", "BM_Session_PlainUdp");
   const auto in_process = reporter.times.find("BM_Upload_InProcess");
   for (const char* kind : {"Tcp", "Udp"}) {
     const auto over_ip = reporter.times.find(std::string("BM_Upload_HartIp_") + kind);

@@ -282,7 +282,7 @@ int run_simulate(const std::string& library, const SimulateOptions& o) {
           });
       const bool v6 = host.find(':') != std::string::npos;
       std::cout << "HART-IP: " << (v6 ? "[" + host + "]" : host) << ":" << hart_ip->tcp_port()
-                << (secured.keys ? " (TCP, secured sessions only: TLS with " + std::to_string(secured.keys->entries.size()) +
+                << (secured.keys ? " (TCP and UDP, secured sessions only: TLS and DTLS with " + std::to_string(secured.keys->entries.size()) +
                                        (secured.keys->entries.size() == 1 ? " key)" : " keys)")
                                  : std::string(" (TCP and UDP)"))
                 << "\n";
@@ -364,7 +364,7 @@ Command add_simulate(CLI::App& ddhost) {
                   "them is carried out")
       ->type_name("COMMAND=CODE[,CODE...]");
   cmd->add_option("--psk-file", o->psk_file,
-                  "serves secured sessions only (HART-IP version 2, TLS over TCP) with the keys of FILE (\"IDENTITY KEYHEX\" "
+                  "serves secured sessions only (HART-IP version 2, TLS over TCP and DTLS 1.2 over UDP) with the keys of FILE (\"IDENTITY KEYHEX\" "
                   "lines, readable by its owner alone); an unsecured session is refused")
       ->type_name("FILE")
       ->check(path_value());

@@ -19,6 +19,7 @@
 #include "files/atomic_file.hpp"
 #include "links/capture.hpp"
 #include "links/factory.hpp"
+#include "links/secure.hpp"
 #include "platform/errors.hpp"
 #include "refhost/device_profile.hpp"
 #include "refhost/language.hpp"
@@ -146,6 +147,20 @@ void keep_keylog_line(const std::string& line) {
   }
 }
 
+namespace {
+
+// The link of a URL; a secured link's key file that cannot be used is ddhost's own refusal
+// (nothing was sent).
+std::unique_ptr<hart::FrameLink> make_secured_or_plain_link(const links::LinkUrl& url, const links::LinkOptions& options) {
+  try {
+    return links::make_link(url, options);
+  } catch (const links::secure::KeyFileError& e) {
+    throw OnlineError(e.what());
+  }
+}
+
+}  // namespace
+
 Online::Opened Online::open(Session& session, const links::LinkUrl& url, const OnlineOptions& options) {
   std::shared_ptr<hart::pcap::Capture> capture;
   if (!options.pcap.empty()) {
@@ -161,7 +176,7 @@ Online::Opened Online::open(Session& session, const links::LinkUrl& url, const O
                     ? open_simulated(session, url.path.empty() ? std::nullopt : std::optional<std::string>(url.path),
                                      options.prepare, options.offer_recovery, capture)
                     : Opened{{},
-                             links::make_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
+                             make_secured_or_plain_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
                                                                       .capture = capture,
                                                                       .psk_file = secure_link_files().psk_file,
                                                                       .keylog = secure_link_files().keylog.empty()

@@ -821,32 +821,50 @@ expect "identify --tag names the polling address it was found at" 0 '^device at 
   identify --link "hart-ip://$hip" --tag DROP12
 gateway_stop
 # === part secured
-# Secured HART-IP against "ddhost simulate --psk-file": an upload over TLS is the plain upload's
-# data set; an unsecured link is refused naming security; a key file others may read is refused;
-# the key never shows; UDP says DTLS is not built; a plain command never loads the TLS module, a
-# secured one without it fails naming it.
+# Secured HART-IP against "ddhost simulate --psk-file": uploads over TLS and over DTLS (UDP); an
+# unsecured link is refused naming security over either; a key file others may read is refused by
+# ddhost before anything is sent; a wrong key is named over either; DTLS traffic is captured and
+# its secrets kept with --pcap and --keylog; the key never shows; a plain command never loads the
+# TLS module, a secured one without it fails naming it.
 trap 'kill "${sim_pid:-}" 2>/dev/null; rm -rf "$tmp"' EXIT
 printf 'operator-7 00112233445566778899aabbccddeeff\n' >keys
-chmod 600 keys
+printf 'operator-9 00112233445566778899aabbccddeeff\n' >other.keys
+chmod 600 keys other.keys
 "$ddhost" simulate --hart-ip 127.0.0.1:0 --psk-file keys --audit-log audit.log >"$tmp/sim.out" 2>"$tmp/sim.err" &
 sim_pid=$!
 for _ in $(seq 100); do grep -q '^stop it with' "$tmp/sim.out" 2>/dev/null && break; sleep 0.1; done
-hip=$(sed -n 's/^HART-IP: \([^ ]*\) (TCP, secured sessions only.*/\1/p' "$tmp/sim.out")
+hip=$(sed -n 's/^HART-IP: \([^ ]*\) (TCP and UDP, secured sessions only.*/\1/p' "$tmp/sim.out")
 expect "upload over TLS" 0 '^wrote tls\.json: 211 values' -- upload tls.json --link "hart-ip://$hip?psk=operator-7" --psk-file keys
+expect "upload over DTLS" 0 '^wrote dtls\.json: 211 values' -- upload dtls.json --link "hart-ip://$hip?psk=operator-7&udp" --psk-file keys
+expect "the same over DTLS as over TLS" 0 '' -- diff tls.json dtls.json
 expect "the same without ?psk= is refused naming security" 4 'requires a secured session \(HART-IP version 2\): give the link \?psk=IDENTITY' -- \
   read tag --link "hart-ip://$hip"
-expect "over UDP: DTLS is not built" 4 'secured sessions over UDP \(DTLS\) are not built' -- read tag --link "hart-ip://$hip?psk=operator-7&udp" --psk-file keys
+expect "the same over UDP without ?psk= is refused naming security" 4 'requires a secured session \(HART-IP version 2\): give the link \?psk=IDENTITY' -- \
+  read tag --link "hart-ip://$hip?udp"
 cp keys open.keys; chmod 644 open.keys
-expect "a key file others may read is refused" 4 'open\.keys: the key file may be read or changed by group or others \(mode 0644\)' -- \
+expect "a key file others may read is refused before anything is sent" 1 'open\.keys: the key file may be read or changed by group or others \(mode 0644\).*chmod 600' -- \
   read tag --link "hart-ip://$hip?psk=operator-7" --psk-file open.keys
+expect "serve takes --psk-file: a key file others may read is refused" 1 'open\.keys: the key file may be read or changed by group or others.*chmod 600' -- \
+  serve --listen 127.0.0.1:0 --link "hart-ip://$hip?psk=operator-7&udp" --psk-file open.keys
 printf 'operator-7 00112233445566778899aabbccddeefe\n' >wrong.keys; chmod 600 wrong.keys
 expect "a wrong key is named" 4 'the key for the identity "operator-7" is not the server'"'"'s' -- read tag --link "hart-ip://$hip?psk=operator-7" --psk-file wrong.keys
-if grep -rq '00112233445566778899aabbccddee' "$tmp/out" "$tmp/err" "$tmp/sim.err" audit.log; then echo "FAIL a key was shown"; failed=$((failed + 1)); fi
+expect "a wrong key is named over DTLS" 4 'the key for the identity "operator-7" is not the server'"'"'s' -- \
+  read tag --link "hart-ip://$hip?psk=operator-7&udp" --psk-file wrong.keys
+expect "an unknown identity is named over DTLS" 4 'the server knows no key for the identity "operator-9"' -- \
+  read tag --link "hart-ip://$hip?psk=operator-9&udp" --psk-file other.keys
+expect "a DTLS session captured with its secrets" 0 '^  value: ' -- \
+  read tag --link "hart-ip://$hip?psk=operator-7&udp" --psk-file keys --pcap dtls.pcap --keylog dtls.keys
+if [ "$(stat -c %a dtls.keys)" = 600 ] && grep -q '^CLIENT_RANDOM ' dtls.keys && [ -s dtls.pcap ] &&
+   ! od -An -tx1 -v dtls.pcap | tr -d ' \n' | grep -q 00112233445566778899aabbccddeeff; then
+  echo "ok   the DTLS capture and key log are written, the key is not in the capture"; passed=$((passed + 1))
+else echo "FAIL the DTLS capture or key log: $(ls -l dtls.pcap dtls.keys 2>&1)"; failed=$((failed + 1)); fi
+if grep -rq '00112233445566778899aabbccddee' "$tmp/out" "$tmp/err" "$tmp/sim.err" audit.log dtls.keys; then echo "FAIL a key was shown"; failed=$((failed + 1)); fi
 if LD_DEBUG=files "$ddhost" read tag 2>&1 | grep -q 'ddsecure'; then echo "FAIL a plain read loads the TLS module"; failed=$((failed + 1))
 else echo "ok   a plain command does not load the TLS module"; passed=$((passed + 1)); fi
 DDHOST_SECURE_MODULE=/nonexistent/ddsecure.so expect "a secured link without the module names it" 4 'needs the TLS module /nonexistent/ddsecure\.so' -- \
   read tag --link "hart-ip://$hip?psk=operator-7" --psk-file keys
 kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null
-if grep -q 'identity "operator-7", from 20[0-9T:-]*Z to 20[0-9T:-]*Z, configuration not changed' audit.log &&
+if grep -q '^tcp 127.0.0.1:[0-9]*, identity "operator-7", from 20[0-9T:-]*Z to 20[0-9T:-]*Z, configuration not changed' audit.log &&
+   grep -q '^udp 127.0.0.1:[0-9]*, identity "operator-7", from 20[0-9T:-]*Z to 20[0-9T:-]*Z, configuration not changed' audit.log &&
    [ "$(stat -c %a audit.log)" = 600 ]; then echo "ok   the audit log is readable after the run"; passed=$((passed + 1))
 else echo "FAIL the audit log: $(cat audit.log 2>&1 | head -3)"; failed=$((failed + 1)); fi

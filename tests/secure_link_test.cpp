@@ -1,15 +1,22 @@
-// Secured HART-IP sessions (version 2, TLS with pre-shared keys) between the client link and the
-// simulated transmitter's server on loopback, for TLS 1.3 and TLS 1.2: a session, a wrong key and
+// Secured HART-IP sessions (version 2 with pre-shared keys) between the client link and the
+// simulated transmitter's server on loopback, for TLS 1.3 and TLS 1.2 over TCP and DTLS 1.2 over
+// UDP (its flights sent again when a datagram is lost): a session, a wrong key and
 // an unknown identity each named as such, an unsecured client refused by a server that takes
 // secured sessions only, a secured client that does not fall back against a server without keys,
 // nothing of a frame in the clear after the initiate, the audit log, and the key files.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -67,9 +74,11 @@ class Served {
     thread_.join();
     server_.reset();
   }
-  links::HartIpSettings client(const std::string& identity = "", Bytes key = kKey) const {
-    return {.host = "127.0.0.1", .port = server_->tcp_port(), .close_timeout = 500ms, .psk_identity = identity, .psk_key = secure::Key(std::move(key))};
+  links::HartIpSettings client(const std::string& identity = "", Bytes key = kKey, bool udp = false) const {
+    return {.host = "127.0.0.1", .port = server_->tcp_port(), .udp = udp, .close_timeout = 500ms, .psk_identity = identity,
+            .psk_key = secure::Key(std::move(key))};
   }
+  std::uint16_t port() const { return server_->tcp_port(); }
   std::vector<std::string> audit() {
     std::lock_guard lock(mutex_);
     return audit_;
@@ -107,13 +116,14 @@ std::string failure_of(hart::FrameLink& link) {
 struct Version {
   int max;
   const char* description;
+  bool udp = false;  // DTLS 1.2
 };
 
 class SecuredSession : public testing::TestWithParam<Version> {};
 
 TEST_P(SecuredSession, CarriesFramesInRecordsOnlyAndIsAudited) {
   Served served(true, GetParam().max);
-  auto s = served.client("operator-7");
+  auto s = served.client("operator-7", kKey, GetParam().udp);
   auto capture = std::make_shared<hart::pcap::Capture>();
   s.capture = capture;
   std::vector<std::string> notices;
@@ -131,10 +141,11 @@ TEST_P(SecuredSession, CarriesFramesInRecordsOnlyAndIsAudited) {
   for (std::uint8_t c : {0, 1, 13, 48}) EXPECT_FALSE(contains(wire, command_frame(c))) << "command " << int(c) << " in the clear";
   simdevice::Device device(settings::parse_access_codes("", "defaults"));
   EXPECT_FALSE(contains(wire, device.answer(command_frame(13)))) << "a reply in the clear";
+  EXPECT_FALSE(contains(wire, kKey)) << "the key on the wire";
   for (int i = 0; i < 100 && served.audit().empty(); ++i) std::this_thread::sleep_for(10ms);
   const auto audit = served.audit();
   ASSERT_EQ(audit.size(), 1u);
-  EXPECT_NE(audit[0].find("tcp 127.0.0.1:"), std::string::npos) << audit[0];
+  EXPECT_NE(audit[0].find(GetParam().udp ? "udp 127.0.0.1:" : "tcp 127.0.0.1:"), std::string::npos) << audit[0];
   EXPECT_NE(audit[0].find("identity \"operator-7\", from 20"), std::string::npos) << audit[0];
   EXPECT_NE(audit[0].find("configuration changed"), std::string::npos) << audit[0];
 }
@@ -143,35 +154,44 @@ TEST_P(SecuredSession, AWrongKeyAndAnUnknownIdentityAreNamedAsSuch) {
   Served served(true, GetParam().max);
   Bytes other = kKey;
   other.back() ^= 0x01;
-  auto wrong_key = links::make_hart_ip_link(served.client("operator-7", other));
+  auto wrong_key = links::make_hart_ip_link(served.client("operator-7", other, GetParam().udp));
   const auto key_failure = failure_of(*wrong_key);
   EXPECT_NE(key_failure.find("the key for the identity \"operator-7\" is not the server's"), std::string::npos) << key_failure;
-  auto unknown = links::make_hart_ip_link(served.client("operator-8"));
+  auto unknown = links::make_hart_ip_link(served.client("operator-8", kKey, GetParam().udp));
   const auto identity_failure = failure_of(*unknown);
   EXPECT_NE(identity_failure.find("the server knows no key for the identity \"operator-8\""), std::string::npos) << identity_failure;
   for (const auto& text : {key_failure, identity_failure}) {
     EXPECT_EQ(text.find("0011223344"), std::string::npos) << "no key in a message";
     EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no answer"), std::string::npos) << text;
   }
   EXPECT_TRUE(served.audit().empty()) << "no session was secured";
+  const auto log = served.log();
+  for (const auto& line : log) EXPECT_EQ(line.find("0011223344"), std::string::npos) << "no key in the server's log: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, SecuredSession,
-                         testing::Values(Version{13, "TLS 1.3, TLS_AES_128_GCM_SHA256"}, Version{12, "TLS 1.2, PSK-AES128-GCM-SHA256"}),
-                         [](const auto& info) { return info.param.max == 13 ? std::string("tls13") : std::string("tls12"); });
+                         testing::Values(Version{13, "TLS 1.3, TLS_AES_128_GCM_SHA256"}, Version{12, "TLS 1.2, PSK-AES128-GCM-SHA256"},
+                                         Version{13, "DTLS 1.2, PSK-AES128-GCM-SHA256", true}),
+                         [](const auto& info) {
+                           return info.param.udp ? std::string("dtls12") : info.param.max == 13 ? std::string("tls13") : std::string("tls12");
+                         });
 
-// Neither side drops to the other's version: an unsecured client is told to give ?psk=, a
-// secured client against a server without keys is refused and sends nothing more.
-TEST(SecuredSession, NoSilentDowngradeEitherWay) {
+// Neither side drops to the other's version, over TCP and UDP: an unsecured client is told to
+// give ?psk=, a secured client against a server without keys is refused and sends nothing more.
+class NoSilentDowngrade : public testing::TestWithParam<bool> {};
+
+TEST_P(NoSilentDowngrade, EitherWay) {
+  const bool udp = GetParam();
   {
     Served served(true, 13);
-    auto plain = links::make_hart_ip_link(served.client());
+    auto plain = links::make_hart_ip_link(served.client("", kKey, udp));
     const auto text = failure_of(*plain);
     EXPECT_NE(text.find("the server requires a secured session (HART-IP version 2): give the link ?psk=IDENTITY"), std::string::npos)
         << text;
   }
   Served served(false, 13);
-  auto s = served.client("operator-7");
+  auto s = served.client("operator-7", kKey, udp);
   auto capture = std::make_shared<hart::pcap::Capture>();
   s.capture = capture;
   auto link = links::make_hart_ip_link(s);
@@ -181,6 +201,92 @@ TEST(SecuredSession, NoSilentDowngradeEitherWay) {
   EXPECT_FALSE(link->is_open());
   const auto log = served.log();
   EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& l) { return l.find("session opened") != std::string::npos; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, NoSilentDowngrade, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("udp") : std::string("tcp"); });
+
+// A relay between a client and the server over UDP that loses the datagrams it is told to.
+class LossyRelay {
+ public:
+  // drop(from_client, datagram, how many came that way before it)
+  LossyRelay(std::uint16_t server_port, std::function<bool(bool, const Bytes&, int)> drop) : drop_(std::move(drop)) {
+    sockaddr_in at{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    facing_client_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::bind(facing_client_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    socklen_t length = sizeof at;
+    ::getsockname(facing_client_, reinterpret_cast<sockaddr*>(&at), &length);
+    port_ = ntohs(at.sin_port);
+    facing_server_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in server{.sin_family = AF_INET, .sin_port = htons(server_port), .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    ::connect(facing_server_, reinterpret_cast<sockaddr*>(&server), sizeof server);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~LossyRelay() {
+    stop_ = true;
+    thread_.join();
+    ::close(facing_client_);
+    ::close(facing_server_);
+  }
+  std::uint16_t port() const { return port_; }
+  int dropped() const { return dropped_; }
+
+ private:
+  void run() {
+    sockaddr_in client{};
+    int counts[2] = {0, 0};
+    while (!stop_) {
+      pollfd fds[2] = {{facing_client_, POLLIN, 0}, {facing_server_, POLLIN, 0}};
+      if (::poll(fds, 2, 20) <= 0) continue;
+      for (int from_client = 1; from_client >= 0; --from_client) {
+        if ((fds[from_client ? 0 : 1].revents & POLLIN) == 0) continue;
+        Bytes d(2048);
+        socklen_t length = sizeof client;
+        const auto n = from_client ? ::recvfrom(facing_client_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&client), &length)
+                                   : ::recv(facing_server_, d.data(), d.size(), 0);
+        if (n <= 0) continue;
+        d.resize(static_cast<std::size_t>(n));
+        if (drop_(from_client != 0, d, counts[from_client]++)) {
+          ++dropped_;
+          continue;
+        }
+        if (from_client) ::send(facing_server_, d.data(), d.size(), 0);
+        else ::sendto(facing_client_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&client), sizeof client);
+      }
+    }
+  }
+  std::function<bool(bool, const Bytes&, int)> drop_;
+  int facing_client_ = -1, facing_server_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> dropped_ = 0;
+  std::thread thread_;
+};
+
+// Lost flights of the DTLS handshake are sent again within the open's deadline: the client's
+// first hello, the server's cookie request, and the server's last flight (sent again by the server
+// when the client's last flight comes again).
+TEST(SecuredSession, DtlsSendsLostFlightsAgain) {
+  Served served(true, 13);
+  bool lost_cookie_request = false, lost_last_flight = false;
+  LossyRelay relay(served.port(), [&](bool from_client, const Bytes& d, int before) {
+    if (d.empty() || d[0] < 20) return false;  // the initiate in the clear goes through
+    if (from_client) return before == 1;     // the first hello (after the initiate)
+    if (!lost_cookie_request) return lost_cookie_request = true;
+    if (!lost_last_flight && d[0] == 20) return lost_last_flight = true;  // the ChangeCipherSpec and Finished
+    return false;
+  });
+  auto s = served.client("operator-7", kKey, true);
+  s.port = relay.port();
+  std::vector<std::string> notices;
+  s.notice = [&](const std::string& n) { notices.push_back(n); };
+  auto link = links::make_hart_ip_link(s);
+  link->open(hart::deadline_in(10s));
+  EXPECT_EQ(relay.dropped(), 3);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_NE(notices.back().find("flights sent again"), std::string::npos) << notices.back();
+  EXPECT_EQ(hart::decode(link->transfer(command_frame(13), hart::deadline_in(2s))).command, 13);
+  link->close();
 }
 
 // ---- key files ----

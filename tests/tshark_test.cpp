@@ -258,10 +258,16 @@ TEST_P(TsharkDecodes, EveryFieldItShowsIsWhatWasSent) {
 INSTANTIATE_TEST_SUITE_P(Transports, TsharkDecodes, testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("udp") : std::string("tcp"); });
 
-// A secured session, decrypted by tshark with the session's key log: its records hold exactly the
-// messages that went after the initiate (requests and replies, in order), and every field tshark
-// decodes of them is what they carry.
-class TsharkDecrypts : public testing::TestWithParam<int> {};
+// A secured session (TLS 1.3 and 1.2 over TCP, DTLS 1.2 over UDP), decrypted by tshark with the
+// session's key log: its records hold exactly the messages that went after the initiate (requests
+// and replies, in order), and every field tshark decodes of them is what they carry.
+struct Secured {
+  int tls_max;
+  bool udp;
+  const char* name;
+};
+
+class TsharkDecrypts : public testing::TestWithParam<Secured> {};
 
 TEST_P(TsharkDecrypts, ASecuredSessionWithItsKeyLog) {
   ASSERT_NE(run("command -v tshark"), "") << "tshark is not installed (scripts/setup.sh installs it)";
@@ -270,7 +276,8 @@ TEST_P(TsharkDecrypts, ASecuredSessionWithItsKeyLog) {
   keys->entries.emplace_back("operator-7", links::secure::Key(key));
   simdevice::Device device(settings::parse_access_codes("", "defaults"));
   links::ServerLoop loop;
-  links::HartIpServer server(loop, {.port = 0, .keys = keys, .tls_max_version = GetParam()},
+  const auto [tls_max, udp, name] = GetParam();
+  links::HartIpServer server(loop, {.port = 0, .keys = keys, .tls_max_version = tls_max},
                              [&](std::span<const std::uint8_t> r) { return device.answer(r); });
   std::jthread thread([&] { loop.run(); });
   auto capture = std::make_shared<hart::pcap::Capture>();
@@ -279,10 +286,11 @@ TEST_P(TsharkDecrypts, ASecuredSessionWithItsKeyLog) {
   {
     auto link = links::make_hart_ip_link({.host = "127.0.0.1",
                                           .port = server.tcp_port(),
+                                          .udp = udp,
                                           .capture = capture,
                                           .psk_identity = "operator-7",
                                           .psk_key = links::secure::Key(key),
-                                          .tls_max_version = GetParam(),
+                                          .tls_max_version = tls_max,
                                           .keylog = [&](const std::string& line) { keylog += line + "\n"; }});
     link->open(hart::deadline_in(2s));
     const hart::UniqueId id{simdevice::kIdentity.manufacturer, simdevice::kIdentity.device_type, simdevice::kIdentity.device_id};
@@ -296,12 +304,14 @@ TEST_P(TsharkDecrypts, ASecuredSessionWithItsKeyLog) {
   }
   loop.stop();
   ASSERT_FALSE(keylog.empty());
-  const std::string dir = testing::TempDir() + "tls" + std::to_string(GetParam()) + "_";
+  const std::string dir = testing::TempDir() + name + "_";
   links::write_capture(*capture, dir + "session.pcap");
   std::ofstream(dir + "keys.log") << keylog;
   const auto port = std::to_string(server.tcp_port());
-  const auto fields = run("tshark -r " + dir + "session.pcap -o tls.keylog_file:" + dir + "keys.log -d tcp.port==" + port +
-                          ",tls -d tls.port==" + port + ",data -Y data -T fields -E separator=/t -e tcp.srcport -e data.data 2>/dev/null");
+  const std::string transport = udp ? "udp" : "tcp", secured = udp ? "dtls" : "tls";
+  const auto fields = run("tshark -r " + dir + "session.pcap -o tls.keylog_file:" + dir + "keys.log -d " + transport + ".port==" + port +
+                          "," + secured + " -d " + secured + ".port==" + port + ",data -Y data -T fields -E separator=/t -e " + transport +
+                          ".srcport -e data.data 2>/dev/null");
   // The decrypted messages, with who sent them.
   std::vector<std::pair<bool, Bytes>> messages;
   std::istringstream lines(fields);
@@ -333,14 +343,19 @@ TEST_P(TsharkDecrypts, ASecuredSessionWithItsKeyLog) {
   // The same messages in the clear, for tshark's HART-IP decoder.
   hart::pcap::Capture plain;
   hart::pcap::Endpoint client{.address = {127, 0, 0, 1}, .port = 49152}, host{.address = {127, 0, 0, 1}, .port = server.tcp_port()};
-  plain.tcp_open(client, host);
-  for (const auto& [from_client, m] : messages) plain.tcp_data(from_client, m);
-  plain.tcp_close(true);
+  if (udp) {
+    for (const auto& [from_client, m] : messages) plain.udp(from_client ? client : host, from_client ? host : client, m);
+  } else {
+    plain.tcp_open(client, host);
+    for (const auto& [from_client, m] : messages) plain.tcp_data(from_client, m);
+    plain.tcp_close(true);
+  }
   links::write_capture(plain, dir + "decrypted.pcap");
-  check_decoded(dir + "decrypted.pcap", port, false, 16, 14);
+  check_decoded(dir + "decrypted.pcap", port, udp, 16, 14);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tls, TsharkDecrypts, testing::Values(13, 12),
-                         [](const auto& info) { return info.param == 13 ? std::string("tls13") : std::string("tls12"); });
+INSTANTIATE_TEST_SUITE_P(Tls, TsharkDecrypts,
+                         testing::Values(Secured{13, false, "tls13"}, Secured{12, false, "tls12"}, Secured{12, true, "dtls12"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,9 +39,14 @@ Command declare_serve(CLI::App& parent, ServeRunner run) {
       "token that every request must carry. One link is shared by all open pages; requests reach\n"
       "the device one at a time. Ctrl-C (or SIGTERM) stops it.\n");
   auto* device = add_device(*cmd, o->device, "the simulated device kept in FILE (every change replaces it atomically)");
-  cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] with the key in the default key file, serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N])")
+  cmd->add_option("--link", o->link, "the device at the end of a link URL (sim:[FILE][?address=N], hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] with the key in --psk-file or the default key file, serial:PATH[?rts[=low]][&rts_on=MS][&rts_off=MS][&address=N])")
       ->type_name("URL")
       ->excludes(device);
+  cmd->add_option("--psk-file", o->psk_file,
+                  "the key file of a secured link (hart-ip://...?psk=IDENTITY): one \"IDENTITY KEYHEX\" a line, readable by its "
+                  "owner alone (default: $XDG_CONFIG_HOME/ddhost/psk)")
+      ->type_name("FILE")
+      ->check(path_value());
   add_addressing(*cmd, o->addressing);
   cmd->add_option("--listen", o->listen, "the address and port to listen on (default 127.0.0.1:8080; port 0: any free port)")
       ->type_name("HOST:PORT");
@@ -66,6 +71,7 @@ std::vector<std::string> serve_arguments(const ServeOptions& o) {
   std::vector<std::string> words = {"serve", "--listen", o.listen, "--lang", o.language, "--poll", std::to_string(o.poll_ms)};
   if (!o.device.empty()) words.insert(words.end(), {"--device", o.device});
   if (!o.link.empty()) words.insert(words.end(), {"--link", o.link});
+  if (!o.psk_file.empty()) words.insert(words.end(), {"--psk-file", o.psk_file});
   if (!o.addressing.tag.empty())
     words.insert(words.end(), {"--tag", o.addressing.tag});
   else

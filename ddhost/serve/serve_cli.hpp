@@ -15,6 +15,7 @@ namespace ddhost {
 struct ServeOptions {
   std::string device;
   std::string link;
+  std::string psk_file;  // the key file of a secured link (hart-ip://...?psk=IDENTITY)
   std::string listen = "127.0.0.1:8080";
   std::string language = "en";
   Addressing addressing;

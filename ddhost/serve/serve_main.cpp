@@ -10,6 +10,7 @@
 
 #include "documents.hpp"
 #include "loader.hpp"
+#include "online.hpp"
 #include "serve/serve_cli.hpp"
 #include "serve/server.hpp"
 #include "serve/service.hpp"
@@ -30,6 +31,7 @@ int run_server(const std::string& library, const ServeOptions& o) {
   service_options.library = library;
   if (!o.device.empty()) service_options.device_file = o.device;
   if (!o.link.empty()) service_options.link = o.link;
+  secure_link_files().psk_file = o.psk_file;
   service_options.poll = std::chrono::milliseconds(o.poll_ms);
   service_options.addressing = o.addressing;
   serve::Service service(service_options);

@@ -1,12 +1,21 @@
 // The TLS engine of secured HART-IP sessions on OpenSSL: pre-shared keys only, TLS 1.3 with
 // TLS_AES_128_GCM_SHA256 and TLS 1.2 with PSK-AES128-GCM-SHA256, PSK-AES128-CCM and
-// PSK-AES128-CBC-SHA256, nothing older; records go through memory BIOs, the link does the I/O.
+// PSK-AES128-CBC-SHA256, nothing older; over UDP DTLS 1.2 with the same 1.2 suites, the server
+// asking each client's hello for a cookie bound to its address. Records go through memory BIOs,
+// the link does the I/O (and for DTLS the waits: retransmit_in() and retransmit()).
+#include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/opensslv.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
+#include <sys/time.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
 
 #include "links/secure.hpp"
 
@@ -18,6 +27,20 @@ using K = SecureError::Kind;
 
 constexpr const char* kTls13Suites = "TLS_AES_128_GCM_SHA256";
 constexpr const char* kTls12Suites = "PSK-AES128-GCM-SHA256:PSK-AES128-CCM:PSK-AES128-CBC-SHA256";
+
+// The secret the server's cookies are made with: random, one per process.
+const std::array<unsigned char, 32>& cookie_secret() {
+  static std::array<unsigned char, 32> secret{};
+  static std::once_flag made;
+  std::call_once(made, [] {
+    if (RAND_bytes(secret.data(), static_cast<int>(secret.size())) != 1) throw SecureError(K::Refused, "no random bytes for DTLS cookies");
+  });
+  return secret;
+}
+
+// The first wait for a DTLS flight's answer, doubled at each retransmission up to the last.
+constexpr unsigned int kFirstRetransmitUs = 250000, kLastRetransmitUs = 2000000;
+constexpr long kDatagramMtu = 1400;
 
 std::string openssl_errors() {
   std::string out;
@@ -32,11 +55,21 @@ std::string openssl_errors() {
 class TlsEngine final : public Engine {
  public:
   explicit TlsEngine(const EngineOptions& o) : o_(o) {
-    if (o.datagram) throw SecureError(K::Refused, "DTLS (secured HART-IP over UDP) is not built: use TCP");
-    ctx_ = SSL_CTX_new(TLS_method());
+    ctx_ = SSL_CTX_new(o.datagram ? DTLS_method() : TLS_method());
     if (ctx_ == nullptr) throw SecureError(K::Refused, "no TLS context: " + openssl_errors());
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_max_proto_version(ctx_, o.max_version == 12 ? TLS1_2_VERSION : TLS1_3_VERSION);
+    if (o.datagram) {
+      SSL_CTX_set_min_proto_version(ctx_, DTLS1_2_VERSION);
+      SSL_CTX_set_max_proto_version(ctx_, DTLS1_2_VERSION);
+      if (o.server) {
+        (void)cookie_secret();
+        SSL_CTX_set_options(ctx_, SSL_OP_COOKIE_EXCHANGE);
+        SSL_CTX_set_cookie_generate_cb(ctx_, &TlsEngine::make_cookie);
+        SSL_CTX_set_cookie_verify_cb(ctx_, &TlsEngine::check_cookie);
+      }
+    } else {
+      SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+      SSL_CTX_set_max_proto_version(ctx_, o.max_version == 12 ? TLS1_2_VERSION : TLS1_3_VERSION);
+    }
     SSL_CTX_set_options(ctx_, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_num_tickets(ctx_, 0);  // no resumption: every session proves its key
     if (SSL_CTX_set_ciphersuites(ctx_, kTls13Suites) != 1 || SSL_CTX_set_cipher_list(ctx_, kTls12Suites) != 1)
@@ -46,6 +79,12 @@ class TlsEngine final : public Engine {
     if (ssl_ == nullptr) throw SecureError(K::Refused, "no TLS session: " + openssl_errors());
     SSL_set_app_data(ssl_, this);
     SSL_set_info_callback(ssl_, &TlsEngine::on_info);
+    if (o.datagram) {
+      // The link says what a datagram holds: no path MTU from the memory BIOs.
+      SSL_set_options(ssl_, SSL_OP_NO_QUERY_MTU);
+      DTLS_set_link_mtu(ssl_, kDatagramMtu);
+      DTLS_set_timer_cb(ssl_, &TlsEngine::next_timer);
+    }
     in_ = BIO_new(BIO_s_mem());
     out_ = BIO_new(BIO_s_mem());
     SSL_set_bio(ssl_, in_, out_);
@@ -63,7 +102,9 @@ class TlsEngine final : public Engine {
   }
 
   void put_incoming(std::span<const std::uint8_t> records) override {
-    if (!records.empty()) BIO_write(in_, records.data(), static_cast<int>(records.size()));
+    if (records.empty()) return;
+    if (o_.datagram && o_.server && !handshake_done_) finished_came_ = holds_encrypted_handshake(records);
+    BIO_write(in_, records.data(), static_cast<int>(records.size()));
   }
   std::vector<std::uint8_t> take_outgoing() override {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(BIO_ctrl_pending(out_)));
@@ -75,8 +116,28 @@ class TlsEngine final : public Engine {
     const int r = SSL_do_handshake(ssl_);
     if (r == 1) return handshake_done_ = true;
     const int e = SSL_get_error(ssl_, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) return false;
-    fail("the TLS handshake failed");
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      // DTLS drops a record that does not decrypt without a word. The client's Finished, the first
+      // record under the new keys, came after its ChangeCipherSpec and was dropped: the keys differ.
+      // Said to the client with the alert TLS would send, in the clear as every alert before it.
+      if (finished_came_ && SSL_get_state(ssl_) == TLS_ST_SR_CHANGE) {
+        sent_alert_ = SSL_AD_DECRYPT_ERROR;
+        put_plain_alert(SSL_AD_DECRYPT_ERROR);
+        fail("the DTLS handshake failed: the client's Finished does not decrypt with the identity's key");
+      }
+      return false;
+    }
+    fail(o_.datagram ? "the DTLS handshake failed" : "the TLS handshake failed");
+  }
+  std::chrono::milliseconds retransmit_in() const override {
+    timeval left{};
+    if (!o_.datagram || handshake_done_ || DTLSv1_get_timeout(ssl_, &left) != 1) return std::chrono::hours(1);
+    return std::chrono::milliseconds(left.tv_sec * 1000 + left.tv_usec / 1000);
+  }
+  void retransmit() override {
+    if (!o_.datagram || handshake_done_) return;
+    ERR_clear_error();
+    if (DTLSv1_handle_timeout(ssl_) < 0) fail("the DTLS handshake gave up");
   }
   void write(std::span<const std::uint8_t> message) override {
     ERR_clear_error();
@@ -108,8 +169,9 @@ class TlsEngine final : public Engine {
     SSL_shutdown(ssl_);
   }
   std::string description() const override {
-    std::string version = SSL_get_version(ssl_);  // "TLSv1.3"
+    std::string version = SSL_get_version(ssl_);  // "TLSv1.3", "DTLSv1.2"
     if (version.starts_with("TLSv")) version = "TLS " + version.substr(4);
+    if (version.starts_with("DTLSv")) version = "DTLS " + version.substr(5);
     return version + ", " + SSL_get_cipher_name(ssl_);
   }
   std::string identity() const override { return identity_; }
@@ -152,6 +214,43 @@ class TlsEngine final : public Engine {
     else self->sent_alert_ = description;
   }
 
+  // Whether a datagram holds a handshake record of epoch 1 (under the keys the handshake made).
+  static bool holds_encrypted_handshake(std::span<const std::uint8_t> datagram) {
+    constexpr std::size_t kHeader = 13;  // type, version (2), epoch (2), sequence (6), length (2)
+    for (std::size_t at = 0; at + kHeader <= datagram.size();) {
+      const auto* r = datagram.data() + at;
+      if (r[0] == SSL3_RT_HANDSHAKE && ((r[3] << 8) | r[4]) == 1) return true;
+      at += kHeader + static_cast<std::size_t>((r[11] << 8) | r[12]);
+    }
+    return false;
+  }
+
+  // A fatal alert in a record of epoch 0, after those sent so far (far past them: the peer's
+  // replay window takes it).
+  void put_plain_alert(int description) {
+    const unsigned char record[] = {SSL3_RT_ALERT, DTLS1_2_VERSION >> 8, DTLS1_2_VERSION & 0xFF, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 2,
+                                    SSL3_AL_FATAL, static_cast<unsigned char>(description)};
+    BIO_write(out_, record, sizeof record);
+  }
+
+  static unsigned int next_timer(SSL*, unsigned int timer_us) {
+    return timer_us == 0 ? kFirstRetransmitUs : std::min(timer_us * 2, kLastRetransmitUs);
+  }
+
+  // The cookie of a client's hello: an HMAC of its address and port with the process's secret.
+  static bool cookie_of(const SSL* ssl, unsigned char* cookie, unsigned int* length) {
+    const auto& peer = of(ssl)->o_.peer;
+    const auto& secret = cookie_secret();
+    return HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(peer.data()),
+                peer.size(), cookie, length) != nullptr;
+  }
+  static int make_cookie(SSL* ssl, unsigned char* cookie, unsigned int* length) { return cookie_of(ssl, cookie, length) ? 1 : 0; }
+  static int check_cookie(SSL* ssl, const unsigned char* cookie, unsigned int length) {
+    unsigned char want[EVP_MAX_MD_SIZE];
+    unsigned int want_length = 0;
+    return cookie_of(ssl, want, &want_length) && want_length == length && CRYPTO_memcmp(want, cookie, length) == 0 ? 1 : 0;
+  }
+
   static void on_keylog(const SSL* ssl, const char* line) {
     if (auto* self = of(ssl); self != nullptr && self->o_.keylog) self->o_.keylog(line);
   }
@@ -186,6 +285,7 @@ class TlsEngine final : public Engine {
   int received_alert_ = -1, sent_alert_ = -1;
   bool handshake_done_ = false;
   bool unknown_identity_ = false;
+  bool finished_came_ = false;  // DTLS server: the last datagram held a record under the new keys
   std::string identity_;  // the client's, as the server took it
 };
 

@@ -1,7 +1,8 @@
-// hart-ip://HOST[:PORT][?udp] — the HART-IP client on Asio. One io_context, run by whichever
-// thread holds the link's lock: the master's thread for a transfer, the keep-alive thread while
-// the session is idle. Every operation is asynchronous and run until its deadline, so no wait
-// outlasts the deadline the caller gave.
+// hart-ip://HOST[:PORT][?udp][&psk=IDENTITY] — the HART-IP client on Asio (secured: TLS over
+// TCP, DTLS over UDP). One io_context, run by whichever thread holds the link's lock: the
+// master's thread for a transfer, the keep-alive thread while the session is idle. Every
+// operation is asynchronous and run until its deadline, so no wait outlasts the deadline the
+// caller gave.
 #include "links/hart_ip_link.hpp"
 
 #include <asio.hpp>
@@ -84,8 +85,6 @@ class HartIpLink final : public hart::FrameLink {
     for (auto until = deadline;; until = Clock::now() + budget) {
       opening_ = true;
       try {
-        if (secured() && s_.udp)
-          throw LinkError(K::Refused, where_ + ": secured sessions over UDP (DTLS) are not built in this ddhost; leave out udp to use TLS over TCP");
         connect(until);
         initiate(until);
         if (secured()) handshake(until);
@@ -283,7 +282,9 @@ class HartIpLink final : public hart::FrameLink {
   bool secured() const { return !s_.psk_identity.empty(); }
   std::uint8_t version() const { return secured() ? ip::kSecuredVersion : ip::kVersion; }
 
-  // The TLS handshake on the connection the version-2 initiate went over; the client speaks first.
+  // The TLS handshake on the connection the version-2 initiate went over, or the DTLS handshake
+  // with the port it went to; the client speaks first. A DTLS flight not answered in time is sent
+  // again (at doubling intervals) until the deadline.
   void handshake(hart::Deadline deadline) {
     const auto started = Clock::now();
     const auto& m = [&]() -> const secure::Module& {
@@ -293,14 +294,42 @@ class HartIpLink final : public hart::FrameLink {
         throw LinkError(K::Refused, where_ + ": " + e.what());
       }
     }();
-    secure::EngineOptions o{.identity = s_.psk_identity, .key = s_.psk_key, .max_version = s_.tls_max_version, .keylog = s_.keylog};
+    secure::EngineOptions o{.datagram = s_.udp, .identity = s_.psk_identity, .key = s_.psk_key, .max_version = s_.tls_max_version,
+                            .keylog = s_.keylog};
+    const std::string what = s_.udp ? "the DTLS handshake" : "the TLS handshake";
+    int sent_again = 0;
     try {
       engine_ = m.make_engine(o);
       for (;;) {
         const bool done = engine_->handshake();
-        send_raw(engine_->take_outgoing(), deadline, "the TLS handshake", started);
+        send_wire(engine_->take_outgoing(), deadline, what, started);
         if (done) break;
-        engine_->put_incoming(read_raw(deadline, "the TLS handshake", started));
+        if (!s_.udp) {
+          engine_->put_incoming(read_raw(deadline, what, started));
+          continue;
+        }
+        for (;;) {
+          const auto due = Clock::now() + engine_->retransmit_in();
+          Bytes datagram;
+          if (const auto r = receive_datagram(datagram, std::min<Clock::time_point>(deadline, due))) {
+            if (*r) {
+              const bool refused = *r == asio::error::connection_refused;
+              drop(false);
+              throw LinkError(refused ? K::Refused : K::Closed, where_ + ": " + (refused ? "nothing answers there (" : "") + r->message() +
+                                                                   (refused ? ")" : "") + " in " + what);
+            }
+            engine_->put_incoming(datagram);
+            break;
+          }
+          if (Clock::now() >= deadline) {
+            drop(false);
+            throw LinkError(K::Timeout, where_ + ": no answer in " + what + " within " + millis(deadline - started) + " (its flights sent " +
+                                            std::to_string(sent_again + 1) + " times)");
+          }
+          engine_->retransmit();
+          send_wire(engine_->take_outgoing(), deadline, what, started);
+          ++sent_again;
+        }
       }
     } catch (const secure::SecureError& e) {
       engine_.reset();
@@ -315,8 +344,44 @@ class HartIpLink final : public hart::FrameLink {
         default: throw LinkError(K::Refused, where_ + ": no secured session: " + e.what());
       }
     }
-    notify("secured: " + engine_->description() + ", handshake " + millis(Clock::now() - started));
+    notify("secured: " + engine_->description() + ", handshake " + millis(Clock::now() - started) +
+           (sent_again > 0 ? " (" + std::to_string(sent_again) + " flights sent again)" : ""));
     description_ = engine_->description();
+  }
+
+  // Records as they go on the wire: on the connection, or as one datagram.
+  void send_wire(const Bytes& bytes, hart::Deadline deadline, const std::string& what, Clock::time_point started) {
+    if (s_.udp) send_datagram(bytes, deadline, what, started);
+    else send_raw(bytes, deadline, what, started);
+  }
+
+  void send_datagram(const Bytes& bytes, hart::Deadline deadline, const std::string& what, Clock::time_point started) {
+    if (bytes.empty()) return;
+    auto r = run_until(deadline, [&](auto& result) {
+      udp_.async_send(asio::buffer(bytes), [&](const std::error_code& e, std::size_t) { result = e; });
+    });
+    if (!r) {
+      drop(false);
+      throw LinkError(K::Timeout, where_ + ": " + what + " could not be sent within " + millis(deadline - started));
+    }
+    if (*r) {
+      const bool refused = *r == asio::error::connection_refused;
+      drop(false);
+      throw LinkError(opening_ && refused ? K::Refused : K::Closed, where_ + ": " + what + " could not be sent (" + r->message() + ")");
+    }
+    if (s_.capture) s_.capture->udp(local_, remote_, bytes);
+  }
+
+  // The next datagram (recorded as it came); nothing when none came by `until`.
+  std::optional<std::error_code> receive_datagram(Bytes& datagram, Clock::time_point until) {
+    datagram.resize(ip::kMaxMessage + 512);
+    std::size_t n = 0;
+    auto r = run_until(until, [&](auto& result) {
+      udp_.async_receive(asio::buffer(datagram), [&](const std::error_code& e, std::size_t len) { result = e; n = len; });
+    });
+    datagram.resize(r && !*r ? n : 0);
+    if (r && !*r && s_.capture) s_.capture->udp(remote_, local_, datagram);
+    return r;
   }
 
   // Bytes as they go on the wire (TLS records, or a plain message).
@@ -402,7 +467,7 @@ class HartIpLink final : public hart::FrameLink {
         drop(true);
         throw LinkError(K::Closed, where_ + ": " + request_text + " could not be sent: " + e.what());
       }
-      return send_raw(engine_->take_outgoing(), deadline, request_text, started);
+      return send_wire(engine_->take_outgoing(), deadline, request_text, started);
     }
     std::size_t written = 0;
     auto r = run_until(deadline, [&](auto& result) {
@@ -448,31 +513,39 @@ class HartIpLink final : public hart::FrameLink {
       return LinkError(K::Closed, where_ + ": " + (eof ? std::string("the server closed the connection") : e.message()) +
                                       " while waiting for the answer to " + request_text);
     };
-    if (s_.udp) {
-      Bytes datagram(ip::kMaxMessage + 512);
-      std::size_t n = 0;
-      auto r = run_until(deadline, [&](auto& result) {
-        udp_.async_receive(asio::buffer(datagram), [&](const std::error_code& e, std::size_t len) { result = e; n = len; });
-      });
+    if (s_.udp && !engine_) {
+      Bytes datagram;
+      auto r = receive_datagram(datagram, deadline);
       if (!r) throw timeout();
       if (*r) throw broken(*r);
-      datagram.resize(n);
-      if (s_.capture) s_.capture->udp(remote_, local_, datagram);
       try {
+        // A secured link takes either version here (the answer to its initiate, in the clear);
+        // exchange() then checks the version of what it takes.
+        const bool secured_answer = secured() && !datagram.empty() && datagram[0] == ip::kSecuredVersion;
+        if (secured_answer) datagram[0] = ip::kVersion;
         auto m = ip::decode(datagram);
+        if (secured_answer) m.header.version = ip::kSecuredVersion;
         return {m.header, Bytes(m.body.begin(), m.body.end())};
       } catch (const ip::MessageError& e) {
         throw LinkError(K::Malformed, where_ + ": the answer to " + request_text + " is no sound HART-IP message: " + e.what());
       }
     }
-    // TCP: the header's byte count frames the message on the stream.
+    // TCP, and the plaintext of DTLS records: the header's byte count frames the message.
     auto fill = [&](std::size_t needed) {
       while (engine_ && rx_.size() < needed) {
-        auto records = read_raw(deadline, request_text, started);
+        Bytes records;
+        if (s_.udp) {
+          auto r = receive_datagram(records, deadline);
+          if (!r) throw timeout();
+          if (*r) throw broken(*r);
+        } else {
+          records = read_raw(deadline, request_text, started);
+        }
         try {
           engine_->put_incoming(records);
-          auto plain = engine_->read();
+          auto plain = engine_->read();  // DTLS: nothing from a record that does not decrypt
           rx_.insert(rx_.end(), plain.begin(), plain.end());
+          if (s_.udp) send_datagram(engine_->take_outgoing(), deadline, request_text, started);  // a handshake's last flight again
         } catch (const secure::SecureError& e) {
           drop(true);
           throw LinkError(e.kind() == secure::SecureError::Kind::Closed ? K::Closed : K::Malformed,
@@ -509,7 +582,15 @@ class HartIpLink final : public hart::FrameLink {
 
   // A session close sent over UDP without waiting for its answer.
   void send_close_unanswered() {
-    const auto bytes = ip::encode({.type = ip::MessageType::Request, .id = ip::MessageId::SessionClose, .sequence = sequence_++}, {});
+    auto bytes = ip::encode({.version = version(), .type = ip::MessageType::Request, .id = ip::MessageId::SessionClose, .sequence = sequence_++}, {});
+    if (engine_) {
+      try {
+        engine_->write(bytes);
+      } catch (const secure::SecureError&) {
+        return;
+      }
+      bytes = engine_->take_outgoing();
+    }
     std::error_code e;
     udp_.send(asio::buffer(bytes), 0, e);
     if (!e && s_.capture) s_.capture->udp(local_, remote_, bytes);
@@ -523,6 +604,13 @@ class HartIpLink final : public hart::FrameLink {
       const auto notify_bytes = engine_->take_outgoing();
       asio::write(tcp_, asio::buffer(notify_bytes), ignored);
       if (!ignored && s_.capture) s_.capture->tcp_data(true, notify_bytes);
+      ignored.clear();
+    }
+    if (engine_ && by_client && udp_.is_open()) {  // the DTLS close_notify
+      engine_->shutdown();
+      const auto notify_bytes = engine_->take_outgoing();
+      if (!notify_bytes.empty()) udp_.send(asio::buffer(notify_bytes), 0, ignored);
+      if (!ignored && !notify_bytes.empty() && s_.capture) s_.capture->udp(local_, remote_, notify_bytes);
       ignored.clear();
     }
     engine_.reset();
@@ -595,15 +683,11 @@ std::unique_ptr<hart::FrameLink> detail::make_hart_ip_link(const LinkUrl& url, c
   if (!url.psk_identity.empty()) {
     // The key comes from a key file, never from the command line.
     const auto file = options.psk_file.empty() ? secure::default_key_file() : options.psk_file;
-    secure::Keys keys;
-    try {
-      keys = secure::read_key_file(file);
-    } catch (const secure::KeyFileError& e) {
-      throw LinkError(K::Refused, e.what());
-    }
+    // A key file that cannot be used is refused before anything is sent (secure::KeyFileError).
+    const auto keys = secure::read_key_file(file);
     const auto* key = keys.find(url.psk_identity);
     if (key == nullptr)
-      throw LinkError(K::Refused, file + ": the key file holds no key for the identity \"" + url.psk_identity + "\" (the link's ?psk=)");
+      throw secure::KeyFileError(file + ": the key file holds no key for the identity \"" + url.psk_identity + "\" (the link's ?psk=)");
     s.psk_identity = url.psk_identity;
     s.psk_key = *key;
     s.keylog = options.keylog;

@@ -1,5 +1,6 @@
 // The HART-IP server on Asio: TCP sessions (one per connection) and UDP sessions (one per peer
-// endpoint), all on the loop's one thread. See server.hpp for what it answers to what.
+// endpoint), all on the loop's one thread; with keys, secured with TLS and DTLS. See server.hpp
+// for what it answers to what.
 #include <asio.hpp>
 
 #include <atomic>
@@ -69,6 +70,14 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
   struct UdpSession {
     SessionState state;
     std::unique_ptr<asio::steady_timer> timer;
+    // A secured session: the DTLS engine once the version-2 initiate is answered, the wait for
+    // its handshake flight's answer, and what the audit log keeps.
+    std::unique_ptr<secure::Engine> engine;
+    std::unique_ptr<asio::steady_timer> retransmit;
+    bool handshaken = false;
+    std::string identity;
+    std::chrono::system_clock::time_point started{};
+    std::uint64_t changes_at_start = 0;
   };
   std::map<asio::ip::udp::endpoint, UdpSession> udp_sessions;
   asio::ip::udp::endpoint udp_peer;
@@ -78,6 +87,15 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
 
   void log(const std::string& text) const {
     if (settings.log) settings.log(text);
+  }
+
+  // The audit log's line for a secured session that ends.
+  void audit_session(const std::string& peer, const std::string& identity, std::chrono::system_clock::time_point started,
+                     std::uint64_t changes_at_start) const {
+    if (identity.empty() || !settings.audit) return;
+    const bool changed = settings.configuration_changes && settings.configuration_changes() != changes_at_start;
+    settings.audit(peer + ", identity \"" + identity + "\", from " + utc_text(started) + " to " + utc_text(std::chrono::system_clock::now()) +
+                   ", configuration " + (changed ? "changed" : "not changed"));
   }
 
   static Bytes message(ip::MessageType type, ip::MessageId id, std::uint8_t status, std::uint16_t sequence,
@@ -213,9 +231,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
       return true;
     }
     if (udp_oldest) {
-      auto it = udp_sessions.find(*udp_oldest);
-      end_session(it->second.state, "udp " + endpoint_text(*udp_oldest), why);
-      udp_sessions.erase(it);
+      end_udp(udp_sessions.find(*udp_oldest), why);
       return true;
     }
     return false;
@@ -387,11 +403,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     void close(const std::string& why) {
       if (closed) return;
       closed = true;
-      if (!identity.empty() && server->settings.audit) {
-        const bool changed = server->settings.configuration_changes && server->settings.configuration_changes() != changes_at_start;
-        server->settings.audit(peer + ", identity \"" + identity + "\", from " + utc_text(started) + " to " +
-                               utc_text(std::chrono::system_clock::now()) + ", configuration " + (changed ? "changed" : "not changed"));
-      }
+      server->audit_session(peer, identity, started, changes_at_start);
       if (state.initiated) server->end_session(state, peer, why);
       else server->log(peer + ": " + why);
       std::error_code ec;
@@ -447,18 +459,20 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
 
   void serve_datagram(std::size_t n) {
     const auto peer = "udp " + endpoint_text(udp_peer);
+    const auto bytes = std::span<const std::uint8_t>(datagram.data(), n);
+    if (settings.keys) {
+      if (auto found = udp_sessions.find(udp_peer); found != udp_sessions.end() && found->second.engine)
+        return serve_secured(found, bytes);
+      if (n > 0 && bytes[0] >= 20) {  // a DTLS record: a HART-IP header begins with its version
+        if (bytes[0] != 21) log(peer + ": DTLS records without a version-2 session initiate before them are ignored");
+        return;
+      }
+    }
     if (n < ip::kHeaderSize) {
       log(peer + ": a datagram of " + std::to_string(n) + " bytes, shorter than a header, is ignored");
       return;
     }
-    const auto bytes = std::span<const std::uint8_t>(datagram.data(), n);
     const auto h = ip::read_header(bytes);
-    if (settings.keys) {  // secured sessions over UDP (DTLS) are not served
-      log(peer + ": refused: this server takes secured sessions over TCP only");
-      std::error_code ec;
-      udp.send_to(asio::buffer(error(h, ip::status::kVersionNotSupported)), udp_peer, 0, ec);
-      return;
-    }
     auto found = udp_sessions.find(udp_peer);
     SessionState none;
     none.address = udp_peer.address().to_string();
@@ -473,8 +487,8 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
       found = udp_sessions.find(udp_peer);  // a take-over may have ended another session of this address
     }
     if (outcome.reply) {
-      std::error_code ec;
-      udp.send_to(asio::buffer(*outcome.reply), udp_peer, 0, ec);
+      if (settings.keys && h.version == ip::kSecuredVersion) (*outcome.reply)[0] = ip::kSecuredVersion;
+      send_to(udp_peer, *outcome.reply);
     }
     if (found == udp_sessions.end() && none.initiated) {
       auto& session = udp_sessions[udp_peer];
@@ -487,15 +501,110 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
       udp_sessions.erase(found);
       return;
     }
-    // Every message from the peer restarts its session's timer.
-    auto endpoint = udp_peer;
-    found->second.timer->expires_after(found->second.state.timer);
-    found->second.timer->async_wait([self = shared_from_this(), endpoint](const std::error_code& e) {
+    // With keys the version-2 initiate was answered in the clear: the client's DTLS handshake
+    // follows, and nothing more is taken in the clear from this peer.
+    if (settings.keys && !found->second.engine) {
+      try {
+        found->second.engine = secure::module().make_engine(
+            {.server = true, .datagram = true, .peer = endpoint_text(udp_peer), .keys = settings.keys, .keylog = settings.keylog});
+      } catch (const std::exception& e) {
+        return end_udp(found, std::string("closed: no secured session: ") + e.what());
+      }
+      found->second.retransmit = std::make_unique<asio::steady_timer>(io);
+    }
+    arm_udp_timer(udp_peer);
+  }
+
+  void send_to(const asio::ip::udp::endpoint& to, const Bytes& bytes) {
+    if (bytes.empty()) return;
+    std::error_code ec;
+    udp.send_to(asio::buffer(bytes), to, 0, ec);
+  }
+
+  // Every message from the peer restarts its session's timer.
+  void arm_udp_timer(const asio::ip::udp::endpoint& endpoint) {
+    auto& session = udp_sessions.at(endpoint);
+    session.timer->expires_after(session.state.timer);
+    session.timer->async_wait([self = shared_from_this(), endpoint](const std::error_code& e) {
+      if (e || self->stopped) return;
+      if (auto it = self->udp_sessions.find(endpoint); it != self->udp_sessions.end()) self->end_udp(it, "ended by its inactivity timer");
+    });
+  }
+
+  // A UDP session ends: the audit log told (a secured one), its place freed.
+  void end_udp(std::map<asio::ip::udp::endpoint, UdpSession>::iterator it, const std::string& why) {
+    const auto peer = "udp " + endpoint_text(it->first);
+    auto& u = it->second;
+    if (u.handshaken) audit_session(peer, u.identity, u.started, u.changes_at_start);
+    if (u.state.initiated) end_session(u.state, peer, why);
+    else if (!why.empty()) log(peer + ": " + why);
+    udp_sessions.erase(it);
+  }
+
+  // A datagram of a secured session: records of the handshake, or messages, each answered in a
+  // record of its own.
+  void serve_secured(std::map<asio::ip::udp::endpoint, UdpSession>::iterator it, std::span<const std::uint8_t> bytes) {
+    const auto endpoint = it->first;
+    const auto peer = "udp " + endpoint_text(endpoint);
+    auto& u = it->second;
+    u.state.last = std::chrono::steady_clock::now();
+    try {
+      u.engine->put_incoming(bytes);
+      if (!u.handshaken) {
+        u.handshaken = u.engine->handshake();
+        send_to(endpoint, u.engine->take_outgoing());
+        if (!u.handshaken) {
+          arm_retransmit(endpoint);
+          return arm_udp_timer(endpoint);
+        }
+        u.retransmit->cancel();
+        u.identity = u.engine->identity();
+        u.started = std::chrono::system_clock::now();
+        u.changes_at_start = settings.configuration_changes ? settings.configuration_changes() : 0;
+        log(peer + ": secured (" + u.engine->description() + "), identity \"" + u.identity + "\"");
+      }
+      const auto plain = u.engine->read();
+      send_to(endpoint, u.engine->take_outgoing());  // the handshake's last flight again, when the client asked for it
+      for (std::size_t at = 0; at < plain.size();) {
+        const auto rest = std::span(plain).subspan(at);
+        const auto h = ip::read_header(rest);
+        if (rest.size() < ip::kHeaderSize || h.byte_count < ip::kHeaderSize || h.byte_count > rest.size()) {
+          log(peer + ": a record of " + std::to_string(rest.size()) + " bytes holds no whole HART-IP message");
+          break;
+        }
+        if (h.version != ip::kSecuredVersion)
+          return end_udp(it, "closed: a version-" + std::to_string(h.version) + " message inside a secured session");
+        auto outcome = handle(u.state, h, rest.subspan(ip::kHeaderSize, h.byte_count - ip::kHeaderSize), peer);
+        if (outcome.reply) {
+          (*outcome.reply)[0] = ip::kSecuredVersion;
+          u.engine->write(*outcome.reply);
+          send_to(endpoint, u.engine->take_outgoing());
+        }
+        if (outcome.close || !u.state.initiated) return end_udp(it, u.state.initiated ? "closed" : "");  // a close says so itself
+        at += h.byte_count;
+      }
+    } catch (const secure::SecureError& e) {
+      send_to(endpoint, u.engine->take_outgoing());  // the alert that tells the client why
+      return end_udp(it, std::string("closed: ") + e.what());
+    }
+    arm_udp_timer(endpoint);
+  }
+
+  // A handshake flight of the server not answered in time is sent again.
+  void arm_retransmit(const asio::ip::udp::endpoint& endpoint) {
+    auto& u = udp_sessions.at(endpoint);
+    u.retransmit->expires_after(u.engine->retransmit_in());
+    u.retransmit->async_wait([self = shared_from_this(), endpoint](const std::error_code& e) {
       if (e || self->stopped) return;
       auto it = self->udp_sessions.find(endpoint);
-      if (it == self->udp_sessions.end()) return;
-      self->end_session(it->second.state, "udp " + endpoint_text(endpoint), "ended by its inactivity timer");
-      self->udp_sessions.erase(it);
+      if (it == self->udp_sessions.end() || !it->second.engine || it->second.handshaken) return;
+      try {
+        it->second.engine->retransmit();
+        self->send_to(endpoint, it->second.engine->take_outgoing());
+      } catch (const secure::SecureError& e2) {
+        return self->end_udp(it, std::string("closed: ") + e2.what());
+      }
+      self->arm_retransmit(endpoint);
     });
   }
 
@@ -529,7 +638,7 @@ struct HartIpServer::Impl : std::enable_shared_from_this<HartIpServer::Impl> {
     accept_pause.cancel();
     acceptor.close(ec);
     udp.close(ec);
-    udp_sessions.clear();
+    while (!udp_sessions.empty()) end_udp(udp_sessions.begin(), "closed: the server stops");
     for (auto& c : connections)
       if (auto session = c.lock()) session->close("closed: the server stops");
     connections.clear();

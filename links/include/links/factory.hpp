@@ -80,8 +80,9 @@ struct LinkOptions {
 };
 
 // The link a URL names, not yet open. Raises UrlError for a URL that names nothing,
-// hart::LinkError (Refused) for a transport this build does not have, and
-// simdevice::StateFileError for a sim: state file that cannot be read.
+// hart::LinkError (Refused) for a transport this build does not have,
+// simdevice::StateFileError for a sim: state file that cannot be read, and secure::KeyFileError
+// for a secured link's key file that cannot be used or holds no key for its identity.
 std::unique_ptr<hart::FrameLink> make_link(const LinkUrl& url, const LinkOptions& options = {});
 std::unique_ptr<hart::FrameLink> make_link(std::string_view url, const LinkOptions& options = {});
 

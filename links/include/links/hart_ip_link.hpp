@@ -1,8 +1,8 @@
 #pragma once
-// The HART-IP client link (version 1, plain, over TCP or UDP; version 2 secured with TLS and a
-// pre-shared key over TCP): a session initiated as primary
-// master with an inactivity close timer, kept alive while it is idle, token-passing PDUs that carry
-// one frame each (no preambles), and a session close at the end. Every wait ends at a deadline.
+// The HART-IP client link (version 1, plain, over TCP or UDP; version 2 secured with a pre-shared
+// key, TLS over TCP or DTLS 1.2 over UDP): a session initiated as primary master with an
+// inactivity close timer, kept alive while it is idle, token-passing PDUs that carry one frame
+// each (no preambles), and a session close at the end. Every wait ends at a deadline.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,11 +32,11 @@ struct HartIpSettings {
   std::shared_ptr<hart::pcap::Capture> capture = {};
   // What the server changed or warned about, and the keep-alives that failed (shown with -v).
   std::function<void(const std::string&)> notice = {};
-  // A secured session (HART-IP version 2, TLS over TCP) with this identity and key; an empty
+  // A secured session (HART-IP version 2, TLS over TCP, DTLS over UDP) with this identity and key; an empty
   // identity: an unsecured one (version 1). A secured link never falls back to version 1.
   std::string psk_identity = {};
   secure::Key psk_key = {};
-  int tls_max_version = 13;  // 12: TLS 1.2 at most
+  int tls_max_version = 13;  // 12: TLS 1.2 at most (over UDP always DTLS 1.2)
   // Told each line of the session secrets in the key-log format (only when given).
   std::function<void(const std::string&)> keylog = {};
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Secured HART-IP sessions (version 2): TLS with pre-shared keys. What uses OpenSSL lives in its
+// Secured HART-IP sessions (version 2): TLS (over TCP) and DTLS 1.2 (over UDP) with pre-shared keys. What uses OpenSSL lives in its
 // own module (links/secure/, ddsecure.so), loaded with dlopen only when a secured link is opened
 // or a server with keys is started, so that a command on a plain link never maps the TLS
 // libraries. The module's engine works on bytes in memory: the link reads and writes the socket
@@ -7,6 +7,7 @@
 // gives back the records to send and the plaintext it decrypted.
 #include <string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,14 +81,20 @@ class Engine {
   virtual ~Engine() = default;
   // Records that came from the peer.
   virtual void put_incoming(std::span<const std::uint8_t> records) = 0;
-  // Records to send to the peer, taken (cleared here).
+  // Records to send to the peer, taken (cleared here). DTLS: what one call made, sent as one
+  // datagram (a flight, or one message's record).
   virtual std::vector<std::uint8_t> take_outgoing() = 0;
   // Drives the handshake with what has come; true once it is done (more records are needed
   // while false).
   virtual bool handshake() = 0;
+  // DTLS: how long until the flight sent last is due again (while the handshake goes on), and
+  // retransmit() puts it in take_outgoing() again. TLS: never due.
+  virtual std::chrono::milliseconds retransmit_in() const = 0;
+  virtual void retransmit() = 0;
   // One message as one record (then in take_outgoing()).
   virtual void write(std::span<const std::uint8_t> message) = 0;
-  // The plaintext decrypted from what has come so far (empty: more is needed).
+  // The plaintext decrypted from what has come so far (empty: more is needed). DTLS: the
+  // records of one datagram at a time (a record that does not decrypt is dropped, as DTLS does).
   virtual std::vector<std::uint8_t> read() = 0;
   // A close_notify, then in take_outgoing().
   virtual void shutdown() noexcept = 0;
@@ -99,7 +106,9 @@ class Engine {
 
 struct EngineOptions {
   bool server = false;
-  bool datagram = false;  // DTLS (not built yet: refused)
+  bool datagram = false;  // DTLS 1.2 (max_version is then not looked at)
+  // A DTLS server's peer (address and port): the cookie of its hello is bound to it.
+  std::string peer = {};
   // The client's identity and key; a server takes every identity of `keys`.
   std::string identity = {};
   Key key = {};
@@ -116,7 +125,7 @@ struct Module {
   std::unique_ptr<Engine> (*make_engine)(const EngineOptions& options);
   const char* (*library_version)();  // OpenSSL's version text
 };
-inline constexpr int kModuleVersion = 1;
+inline constexpr int kModuleVersion = 2;
 inline constexpr const char* kModuleSymbol = "ddhost_secure_module";
 
 // The module, loaded on first use; throws std::runtime_error saying which file is missing or

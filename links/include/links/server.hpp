@@ -81,9 +81,11 @@ struct HartIpServerSettings {
   // How long a TCP connection may stay without a session before it is closed.
   std::chrono::milliseconds initiate_timeout{10000};
   ServerLog log = {};
-  // Secured sessions: with keys, the server takes only version-2 sessions over TCP (the
-  // initiate answered in the clear, then a TLS handshake with one of these identities' keys);
-  // an unsecured initiate, and UDP, are answered with status 14.
+  // Secured sessions: with keys, the server takes only version-2 sessions (the initiate answered
+  // in the clear, then a TLS handshake over TCP, or a DTLS 1.2 handshake over UDP with a cookie
+  // bound to the peer's address, with one of these identities' keys); an unsecured initiate is
+  // answered with status 14. Over UDP nothing more is taken in the clear from a peer whose
+  // initiate was answered.
   std::shared_ptr<const secure::Keys> keys = {};
   int tls_max_version = 13;
   std::function<void(const std::string&)> keylog = {};
