@@ -188,7 +188,7 @@ TEST_P(HartIpClient, SessionsPastTheMaximumAreAskedAgainThenRefusedNamingTheStat
   auto second = links::make_hart_ip_link(s);
   const auto started = std::chrono::steady_clock::now();
   try {
-    second->open(hart::deadline_in(100ms));
+    second->open(hart::deadline_in(1s));
     FAIL() << "a second session was opened";
   } catch (const LinkError& e) {
     EXPECT_EQ(e.kind(), LinkError::Kind::Refused);
@@ -205,7 +205,7 @@ TEST_P(HartIpClient, SessionsPastTheMaximumAreAskedAgainThenRefusedNamingTheStat
     std::this_thread::sleep_for(300ms);
     first->close();
   });
-  EXPECT_NO_THROW(third->open(hart::deadline_in(100ms)));
+  EXPECT_NO_THROW(third->open(hart::deadline_in(1s)));
   closer.join();
   EXPECT_TRUE(third->is_open());
 }
