@@ -543,17 +543,25 @@ expect "help has the exit table" 0 '^  5  a procedure was aborted$' -- --help
 expect "sheet words in German" 0 'mit dem Servicecode' -- sheet --lang de
 expect "sheet as CSV" 0 '^group,name,parameter,value,access' -- sheet --format csv
 expect "sheet has the table" 0 '^linearisation table$' -- sheet
-"$ddhost" sheet --format html >"$tmp/sheet.html" 2>/dev/null
 if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --print-to-pdf="$tmp/sheet.pdf" \
-    "file://$tmp/sheet.html" >/dev/null 2>&1
+  today=$(date +%Y-%m-%d)
+  "$ddhost" sheet --format pdf -o "$tmp/sheet.pdf" >/dev/null 2>&1
   pages=$(pdfinfo "$tmp/sheet.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
   pdftotext "$tmp/sheet.pdf" "$tmp/sheet.txt" 2>/dev/null
-  if [ "${pages:-0}" -ge 2 ] && grep -q "LT-101" "$tmp/sheet.txt" && grep -q "linearisation table" "$tmp/sheet.txt"; then
-    echo "ok   sheet as PDF ($pages pages)"; passed=$((passed + 1))
+  if [ "${pages:-0}" -ge 2 ] && grep -q "LT-101" "$tmp/sheet.txt" && grep -q "$today" "$tmp/sheet.txt" &&
+     grep -q "linearisation table" "$tmp/sheet.txt" && grep -q "signature" "$tmp/sheet.txt"; then
+    echo "ok   sheet as PDF ($pages pages, with the tag and the date $today)"; passed=$((passed + 1))
   else
-    echo "FAIL sheet as PDF: ${pages:-no} pages"; failed=$((failed + 1))
+    echo "FAIL sheet as PDF: ${pages:-no} pages"; head -5 "$tmp/sheet.txt" 2>/dev/null; failed=$((failed + 1))
   fi
+fi
+CHROMIUM="$tmp/no-chromium" expect "a PDF without Chromium says so" 1 'CHROMIUM names .*no-chromium' -- sheet --format pdf -o "$tmp/none.pdf"
+if [ -e "$tmp/none.pdf" ]; then echo "FAIL a PDF without Chromium wrote a file"; failed=$((failed + 1)); fi
+expect "the printable sheet written whole to a file" 0 '' -- sheet --format html -o "$tmp/sheet.html"
+if grep -q "$(date +%Y-%m-%d)" "$tmp/sheet.html" && grep -q 'class="sign"' "$tmp/sheet.html"; then
+  echo "ok   the printable sheet has the date and lines to sign"; passed=$((passed + 1))
+else
+  echo "FAIL the printable sheet lacks its header"; failed=$((failed + 1))
 fi
 # "-" as a file name: standard output for upload, standard input where a data set is read.
 c="$tmp/conv.state"
