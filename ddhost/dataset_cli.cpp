@@ -13,6 +13,7 @@ struct DataSetOptions {
   LinkChoice link;
   bool frames = false, all = false, json = false;
   std::string format = "text";
+  std::string output;
   std::string language = "en";
   Addressing addressing;
 
@@ -133,18 +134,25 @@ Command add_sheet(CLI::App& ddhost) {
   cmd->footer(
       "Prints the device's identity and then every group of the menu tree (root_menu) with its\n"
       "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
-      "or, without it, are uploaded from the device first.\n");
+      "or, without it, are uploaded from the device first. The printable page (html, pdf) begins\n"
+      "with a header: device, tag, date, the user who printed it, and lines for the signatures.\n"
+      "A PDF is printed by headless Chromium (CHROMIUM names it, else chromium on the PATH).\n");
   cmd->add_option("FILE", o->file, "a data-set file, or - for standard input (default: upload from the device)")->type_name("FILE")->check(path_value());
   add_link(*cmd, o->link, "the simulated device kept in FILE, when no data-set file is given");
   add_addressing(*cmd, o->addressing);
   add_language(*cmd, o->language);
-  auto* format = cmd->add_option("--format", o->format, "text (default), html (a printable page), csv or json")
+  auto* format = cmd->add_option("--format", o->format,
+                                 "text (default), html (a printable page), pdf (that page printed by headless Chromium), csv or json")
                      ->type_name("FORMAT")
-                     ->check(one_of({"text", "html", "csv", "json"}, "format"));
+                     ->check(one_of({"text", "html", "pdf", "csv", "json"}, "format"));
   cmd->add_flag("--json", o->json, "the same as --format json")->excludes(format);
+  cmd->add_option("-o,--output", o->output, "the file the sheet is written to, whole (default: standard output)")
+      ->type_name("FILE")
+      ->check(path_value());
   return {cmd, [o](const std::string& library) {
             return dataset::sheet_command(library, o->file.empty() ? std::nullopt : std::optional<std::string>(o->file),
-                                          o->device_options(), o->language, o->json ? std::string("json") : o->format);
+                                          o->device_options(), o->language, o->json ? std::string("json") : o->format,
+                                          o->output.empty() ? std::nullopt : std::optional<std::string>(o->output));
           }};
 }
 

@@ -180,7 +180,7 @@ int run_status(const std::string& library, const StatusOptions& o) {
     std::cout << doc.dump() << "\n";
     return kExitOk;
   }
-  std::cout << status_text(s, o.language);
+  std::cout << status_text(s, o.language, device.status_earlier());
   return kExitOk;
 }
 

@@ -66,4 +66,40 @@ std::string who_may_write(Session& session, const std::string& variable) {
   return "read-only";
 }
 
+namespace {
+// Who may change a value, in the six languages of the description (en, de, fr, es, it, nl).
+struct AccessWord {
+  std::string_view en;
+  std::string_view other[5];
+};
+constexpr AccessWord kAccessWords[] = {
+    {"read-only", {"nur lesbar", "lecture seule", "solo lectura", "sola lettura", "alleen lezen"}},
+    {"read-write", {"les- und schreibbar", "lecture-écriture", "lectura-escritura", "lettura-scrittura", "lezen-schrijven"}},
+    {"with the user code", {"mit dem Benutzercode", "avec le code utilisateur", "con el código de usuario", "con il codice utente", "met de gebruikerscode"}},
+    {"with the service code", {"mit dem Servicecode", "avec le code de service", "con el código de servicio", "con il codice di servizio", "met de servicecode"}},
+    {"with the diagnostic code", {"mit dem Diagnosecode", "avec le code de diagnostic", "con el código de diagnóstico", "con il codice di diagnostica", "met de diagnosecode"}},
+    {"with the service-menu code", {"mit dem Servicemenücode", "avec le code du menu service", "con el código del menú de servicio", "con il codice del menu service", "met de servicemenucode"}},
+    {"with the factory code", {"mit dem Werkscode", "avec le code usine", "con el código de fábrica", "con il codice di fabbrica", "met de fabriekscode"}},
+    {"with the device's service code", {"mit dem Servicecode des Geräts", "avec le code de service de l'appareil", "con el código de servicio del equipo", "con il codice di servizio del dispositivo", "met de servicecode van het apparaat"}},
+};
+}  // namespace
+
+std::string access_word(const std::string& english, const std::string& language) {
+  static constexpr std::string_view kOthers[] = {"de", "fr", "es", "it", "nl"};
+  for (const auto& w : kAccessWords) {
+    if (english != w.en) continue;
+    for (std::size_t i = 0; i < std::size(kOthers); ++i)
+      if (language == kOthers[i]) return std::string(w.other[i]);
+    return std::string(w.en);
+  }
+  return english;
+}
+
+std::string access_words(Session& session, const std::string& variable, const std::string& language, bool listed_read_only) {
+  if (listed_read_only) return access_word("read-only", language);
+  if (session.host.compute_variable(variable)->write_.value_or(false)) return access_word("read-write", language);
+  if (const auto level = opening_level(session, variable)) return access_word("with the " + name(*level), language);
+  return access_word("read-only", language);
+}
+
 }  // namespace ddhost::access

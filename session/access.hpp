@@ -59,5 +59,13 @@ std::optional<Level> opening_level(Session& session, const std::string& variable
 // service code", "read-only".
 std::string who_may_write(Session& session, const std::string& variable);
 
+// The same for a person, in one of the description's languages (en, de, fr, es, it, nl):
+// "read-write" while it may be written, "with the user code" (the least code that opens it),
+// or "read-only". `listed_read_only`: the menu shows the variable read-only.
+std::string access_words(Session& session, const std::string& variable, const std::string& language,
+                         bool listed_read_only = false);
+// One of those words ("read-write", "with the service code" ...) in a language.
+std::string access_word(const std::string& english, const std::string& language);
+
 }  // namespace access
 }  // namespace ddhost

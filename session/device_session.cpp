@@ -1,7 +1,9 @@
 #include "device_session.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "access.hpp"
@@ -184,6 +186,125 @@ Json written_entry(Session& s, Online& online, const std::string& name, const st
 }
 
 }  // namespace
+
+Json DeviceSession::check_changes(const std::vector<Assignment>& changes, const std::string& language) {
+  auto& s = session_;
+  Json list = Json::array();
+  std::vector<Assignment> passed;
+  for (const auto& c : changes) {
+    s.require(c.name, host::kind::kVariable);
+    if (online_->readable(c.name)) online_->read(c.name);
+    Json e = Json::object().set("name", c.name);
+    const auto f = variable_facts(s, c.name, language);
+    if (!f.label.empty()) e.set("label", f.label);
+    const auto from = written_entry(s, *online_, c.name, language);
+    if (const auto* text = from.get("text")) e.set("from", *text);
+    // A code typed is never shown back, not even in a refusal.
+    const bool code = access::holds_code(c.name);
+    auto trial = passed;
+    trial.push_back(c);
+    try {
+      const auto p = plan(trial);
+      const auto& step = p.steps.back();
+      auto& host = s.host;
+      const auto before = host.value(c.name);
+      host.set_value(c.name, step.value);
+      const auto to = written_entry(s, *online_, c.name, language);
+      if (const auto* text = to.get("text")) e.set("to", *text);
+      host.set_value(c.name, before);
+      e.set("ok", true);
+      if (!step.warning.empty()) e.set("warning", step.warning);
+      passed.push_back(c);
+    } catch (const std::exception& x) {
+      std::string reason = x.what();
+      if (code && !c.text.empty())
+        for (auto at = reason.find(c.text); at != std::string::npos; at = reason.find(c.text, at + 11))
+          reason.replace(at, c.text.size(), "(not shown)");  // 11 characters
+      e.set("to", code ? std::string("(not shown)") : c.text).set("ok", false).set("reason", reason);
+    }
+    list.push(std::move(e));
+  }
+  return json_document("changes").set("changes", std::move(list)).set("access", access_json(s));
+}
+
+namespace {
+// The table's level and volume of row n.
+std::string level_name(std::size_t row) { return "LEInputLevelManual_1_" + std::to_string(row); }
+std::string volume_name(std::size_t row) { return "LE_InputVolume_1_" + std::to_string(row); }
+constexpr std::size_t kTableRows = 32;
+}  // namespace
+
+Json DeviceSession::table(const std::string& language) {
+  auto& s = session_;
+  // The table's unit follows the customer unit, which its post-read actions copy to the
+  // table's unit variable, as a host does after reading it.
+  const std::string unit_source = "parCustomerUnit";
+  if (online_->readable(unit_source)) {
+    online_->read(unit_source);
+    for (const auto& m : dataset::action_names(s.host.compute_variable(unit_source)->post_read_)) dataset::run_method(s, m);
+  }
+  Json rows = Json::array(), levels = Json::array(), volumes = Json::array();
+  for (std::size_t i = 0; i < kTableRows; ++i) {
+    const auto x = s.host.value(level_name(i)), y = s.host.value(volume_name(i));
+    rows.push(Json::object()
+                  .set("row", static_cast<std::int64_t>(i))
+                  .set("level", x.is_numeric() ? Json(x.to_double()) : Json())
+                  .set("volume", y.is_numeric() ? Json(y.to_double()) : Json()));
+    levels.push(level_name(i));
+    volumes.push(volume_name(i));
+  }
+  return json_document("table")
+      .set("rows", std::move(rows))
+      .set("names", Json::object().set("levels", std::move(levels)).set("volumes", std::move(volumes)))
+      .set("procedures", Json::object()
+                             .set("read", std::string(refhost::profile::kReadTable))
+                             .set("write", std::string(refhost::profile::kWriteTable)))
+      .set("units", Json::object()
+                        .set("level", value_parts(s, level_name(0), language).unit)
+                        .set("volume", value_parts(s, volume_name(0), language).unit));
+}
+
+Json DeviceSession::check_table(const std::vector<std::pair<std::string, std::string>>& rows,
+                                std::vector<std::pair<std::string, Variant>>* values) {
+  auto& s = session_;
+  Json problems = Json::array();
+  bool ok = true;
+  auto problem = [&](std::size_t row, const std::string& why) {
+    ok = false;
+    problems.push(Json::object().set("row", static_cast<std::int64_t>(row)).set("reason", why));
+  };
+  if (rows.size() != kTableRows)
+    problem(0, "the table has " + std::to_string(kTableRows) + " rows, not " + std::to_string(rows.size()));
+  // The bounds of the rows follow values the device holds (its largest distance): read afresh.
+  if (!rows.empty()) online_->refresh_operands(level_name(0));
+  std::vector<std::pair<std::string, Variant>> typed;
+  std::optional<double> before;
+  for (std::size_t i = 0; i < std::min(rows.size(), kTableRows); ++i) {
+    const std::pair<std::string, const std::string*> cells[] = {{level_name(i), &rows[i].first}, {volume_name(i), &rows[i].second}};
+    bool sound = true;
+    for (const auto& [name, text] : cells) {
+      // The host keeps the table's values for the device's write procedure, which the device
+      // checks for access: here each value's type and range as the component gives them.
+      try {
+        auto v = online_->parse_value(name, *text);
+        if (auto why = s.unsendable_text(name, v); !why.empty()) throw OnlineError(name + " " + why);
+        if (!std::isfinite(v.to_double())) throw OnlineError(name + " takes a finite number, not " + *text);
+        if (auto breach = outside_bounds(s, name, v)) throw OnlineError(breach->text());
+        typed.emplace_back(name, v);
+      } catch (const std::exception& e) {
+        problem(i, e.what());
+        sound = false;
+      }
+    }
+    if (!sound) continue;
+    const double level = typed[typed.size() - 2].second.to_double();
+    if (before && !(level > *before))
+      problem(i, "the level " + rows[i].first + " is not above the level of the row before it (" + rows[i - 1].first + ")");
+    before = level;
+  }
+  if (ok && values != nullptr) *values = std::move(typed);
+  return json_document("tableCheck").set("ok", ok).set("problems", std::move(problems));
+}
 
 Json DeviceSession::dry_run(const WritePlan& plan, const std::string& language) {
   auto& host = session_.host;
@@ -421,7 +542,8 @@ Json DeviceSession::menu(const std::string& root, const std::string& language) {
 Json DeviceSession::status(const std::string& language) {
   online_->read("xmtr_specific_status_0");  // command 48: the device status and the additional status
   if (online_->readable(std::string(kUnlock))) online_->read(std::string(kUnlock));
-  return status_json(session_, language);
+  status_earlier_ = online_->take_reported_once() & ~static_cast<std::uint8_t>(online_->last_status.value_or(0));
+  return status_json(session_, language, status_earlier_);
 }
 
 }  // namespace ddhost

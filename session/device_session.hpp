@@ -71,6 +71,22 @@ class DeviceSession {
   // Checks every value (type, enumeration, range with its unit and source, write access), each
   // under the values written before it; throws saying why and sends nothing when one is refused.
   WritePlan plan(const std::vector<Assignment>& writes, bool code_hidden = false);
+  // Checks a set of changes as one plan, each under those before it that pass, without sending:
+  // {"document": "changes", "changes": [{"name", "label", "from", "to", "ok", "reason",
+  // "warning"}], "access"}: "from" what the device holds now (read afresh), "to" the value as
+  // the device would hold it, "reason" why a change is refused. The changes that pass form the
+  // plan that `plan` makes of them.
+  refhost::Json check_changes(const std::vector<Assignment>& changes, const std::string& language);
+  // The linearisation table as the host holds it (after the device's read procedure, say):
+  // {"document": "table", "rows": [{"row", "level", "volume"}], "names": {"levels", "volumes"},
+  // "units": {"level", "volume"}}.
+  refhost::Json table(const std::string& language);
+  // Checks a table before anything is sent: each row's level and volume as typed, within the
+  // range the component gives them, and the levels rising from row to row. {"document":
+  // "tableCheck", "ok", "problems": [{"row", "reason"}]}. With every row sound, `values` gets
+  // the host values a write of the table takes.
+  refhost::Json check_table(const std::vector<std::pair<std::string, std::string>>& rows,
+                            std::vector<std::pair<std::string, platform::Variant>>* values = nullptr);
   // Shows what the plan would write, without sending: a "write" document with "dryRun": true.
   refhost::Json dry_run(const WritePlan& plan, const std::string& language);
   // Writes the plan in its order. Each value goes with the variable's edit actions as a host
@@ -86,8 +102,12 @@ class DeviceSession {
   // holds now: a "menu" document with the access level.
   refhost::Json menu(const std::string& root, const std::string& language);
 
-  // The device status and the additional status (command 48) in words: a "status" document.
+  // The device status and the additional status (command 48) in words: a "status" document. The
+  // cold start, which a device reports in one reply only, is shown once when a reply since the
+  // last status carried it (command 0's that found the device, say).
   refhost::Json status(const std::string& language);
+  // The device status bits the last status document took from earlier replies.
+  std::uint8_t status_earlier() const { return status_earlier_; }
 
   // The measured values a trend follows, read now, with their units: level, distance and the
   // loop current (a value that cannot be read is missing from that sample).
@@ -114,7 +134,8 @@ class DeviceSession {
   Session& session_;
   std::unique_ptr<Online> online_;
   std::string link_;
-  bool online_ready_ = false;  // the post-read actions that tell the component it is online have run
+  bool online_ready_ = false;
+  std::uint8_t status_earlier_ = 0;  // the post-read actions that tell the component it is online have run
 };
 
 }  // namespace ddhost

@@ -14,6 +14,7 @@
 #include "online.hpp"
 #include "refhost/device_profile.hpp"
 #include "status_view.hpp"
+#include "procedure_words.hpp"
 
 namespace ddhost {
 
@@ -72,6 +73,7 @@ Json variable_json(Session& s, const std::string& name, const std::string& langu
   o.set("valid", f.valid);
   o.set("access", f.writable ? "read-write" : "read-only");
   o.set("accessText", access::who_may_write(s, name));
+  o.set("accessWords", access::access_words(s, name, language));
   if (f.has_range) {
     Json range = Json::object();
     range.set("min", f.min ? Json(*f.min) : Json());
@@ -130,6 +132,33 @@ std::vector<std::string> offered_methods(Session& s) {
   return names;
 }
 
+namespace {
+const ProcedureWords* procedure_words(const std::string& method) {
+  for (const auto& w : kProcedureWords)
+    if (w.method == method) return &w;
+  return nullptr;
+}
+}  // namespace
+
+std::string procedure_label(Session& s, const std::string& method, const std::string& language) {
+  auto m = s.host.compute_method(method);
+  auto own = m->label_ ? refhost::pick_language(*m->label_, language) : std::string();
+  // A label that is the programme's name (no word apart) is told in words where we have them.
+  if (own.find(' ') == std::string::npos)
+    if (const auto* w = procedure_words(method); w && !w->label[0].empty()) {
+      static constexpr std::string_view kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
+      for (std::size_t i = 0; i < std::size(kLanguages); ++i)
+        if (language == kLanguages[i]) return std::string(w->label[i]);
+      return std::string(w->label[0]);
+    }
+  return own.empty() ? method : own;
+}
+
+bool procedure_changes_device(const std::string& method) {
+  const auto* w = procedure_words(method);
+  return w == nullptr || w->changes_device;  // one we know nothing of is asked about first
+}
+
 Json methods_document(Session& s, const std::string& language) {
   Json list = Json::array();
   auto pick = [&](const std::optional<std::string>& t) { return t ? refhost::pick_language(*t, language) : std::string(); };
@@ -137,8 +166,9 @@ Json methods_document(Session& s, const std::string& language) {
     auto m = s.host.compute_method(n);
     list.push(Json::object()
                   .set("name", n)
-                  .set("label", pick(m->label_))
+                  .set("label", procedure_label(s, n, language))
                   .set("help", pick(m->help_))
+                  .set("changesDevice", procedure_changes_device(n))
                   .set("valid", s.host.method_validity(n) != 0));
   }
   return json_document("methods").set("language", language).set("methods", std::move(list));

@@ -46,6 +46,10 @@ refhost::Json access_json(Session& session);
 // The procedures the menus offer, every menu of the description, each once in the order first
 // met: {"name", "label", "help", "valid"}; a "methods" document.
 refhost::Json methods_document(Session& session, const std::string& language);
+// A procedure's label for a person in a language (words where the description names it by its
+// programme name), and whether running it changes the device.
+std::string procedure_label(Session& session, const std::string& method, const std::string& language);
+bool procedure_changes_device(const std::string& method);
 // The same names, in that order.
 std::vector<std::string> offered_methods(Session& session);
 

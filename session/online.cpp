@@ -34,6 +34,10 @@
 namespace ddhost {
 
 namespace {
+constexpr std::uint8_t kReportedOnce = 0x20;  // the device status's cold start
+}  // namespace
+
+namespace {
 
 using refhost::RefCommand;
 using refhost::RefDataItem;
@@ -217,6 +221,12 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
   // A gateway's busy and delayed answers: the user sees that the request is being asked again.
   link_->master().progress = [](const std::string& text) { std::cerr << "ddhost: " << text << "\n"; };
   if (frames) link_->master().add_observer(print_frames);
+  // The cold start comes in one reply (often command 0's, which finds the device): kept until
+  // the status is shown.
+  link_->master().add_observer([once = reported_once_](const refhost::FrameRecord& r) {
+    if (r.reply_frame && (r.reply_frame->response_code & 0x80) == 0)
+      once->fetch_or(static_cast<std::uint8_t>(r.reply_frame->device_status & kReportedOnce));
+  });
   session.host.set_link(std::move(master));
   if (!require_described) return;
   const auto& id = link_->master().identify();

@@ -2,6 +2,8 @@
 // ddhost online: the session's HART master on a link to a device (the simulated transmitter by
 // default, kept in a state file with --device FILE; any link with --link URL), reads and writes
 // of variables through the commands that carry them, and a log of the frames (--frames).
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <map>
@@ -113,6 +115,9 @@ class Online {
   void check(const std::string& name, const platform::Variant& value, const std::string& shown, bool bounds = true);
   // Device status bytes: of the first reply and of the latest.
   std::optional<std::uint8_t> first_status, last_status;
+  // The bits a device reports in one reply only (the cold start), from any reply since the last
+  // call (command 0's that found the device included); taken, they are no longer held.
+  std::uint8_t take_reported_once() { return reported_once_->exchange(0); }
   // Whether a command of the description reads the variable.
   bool readable(const std::string& name);
   // The variables whose values replies have brought since this was last cleared.
@@ -122,6 +127,7 @@ class Online {
   void refresh_operands(const std::string& name);
 
  private:
+  std::shared_ptr<std::atomic<std::uint8_t>> reported_once_ = std::make_shared<std::atomic<std::uint8_t>>(0);
   using Route = OnlineRoutes::Route;
   // --pcap FILE: the capture the link records into, written to FILE when this ends (the link
   // closed first, so that a TCP connection's close is in it), however the session went.

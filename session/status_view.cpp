@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #include "documents.hpp"
 #include "variable_view.hpp"
@@ -36,6 +37,7 @@ struct SetBit {
   std::vector<std::string> classes;
   std::vector<std::string> outputs;
   std::string severity;
+  bool earlier = false;  // carried by an earlier reply, not the latest
 };
 
 // The bits `value` sets, in words: the variable's bits as the one walk of them gives them.
@@ -66,6 +68,16 @@ std::int64_t held(Session& s, const std::string& name) {
   return v.empty() || !v.is_numeric() ? 0 : static_cast<std::int64_t>(v.to_double());
 }
 
+// The bits of one status variable: those the host holds, and for the device status those an
+// earlier reply carried.
+std::vector<SetBit> group_bits(Session& s, const std::string& variable, std::int64_t value, std::uint8_t earlier,
+                               const std::string& language) {
+  const std::int64_t before = variable == "device_status" ? earlier & ~value : 0;
+  auto bits = set_bits(s, variable, value | before, language);
+  for (auto& b : bits) b.earlier = (b.mask & before) != 0;
+  return bits;
+}
+
 }  // namespace
 
 std::string status_severity(const std::string& variable, std::int64_t mask, const std::vector<std::int32_t>& classes) {
@@ -94,11 +106,11 @@ std::string output_kind_words(std::int32_t kind) {
   return kind == 0 ? "the process value" : kind == 2 ? "the analog output" : "output kind " + std::to_string(kind);
 }
 
-std::string bits_text(Session& s, const std::string& variable, std::int64_t value, const std::string& language,
-                      const std::string& indent) {
+namespace {
+std::string bits_lines(const std::vector<SetBit>& bits, const std::string& indent) {
   std::ostringstream out;
-  for (const auto& b : set_bits(s, variable, value, language)) {
-    out << indent << b.text << "\n";
+  for (const auto& b : bits) {
+    out << indent << b.text << (b.earlier ? "  (in an earlier reply)" : "") << "\n";
     if (!b.classes.empty()) {
       std::string list;
       for (const auto& c : b.classes) list += (list.empty() ? "" : ", ") + c;
@@ -108,30 +120,36 @@ std::string bits_text(Session& s, const std::string& variable, std::int64_t valu
   }
   return out.str();
 }
+}  // namespace
 
-std::string status_text(Session& s, const std::string& language) {
+std::string bits_text(Session& s, const std::string& variable, std::int64_t value, const std::string& language,
+                      const std::string& indent) {
+  return bits_lines(set_bits(s, variable, value, language), indent);
+}
+
+std::string status_text(Session& s, const std::string& language, std::uint8_t earlier) {
   std::ostringstream out;
   bool any = false;
   for (const auto* v : kStatusVariables) {
-    const auto value = held(s, v);
+    const auto value = held(s, v) | (std::string_view(v) == "device_status" ? earlier : 0);
     auto var = s.host.compute_variable(v);
     const auto label = var->label_ ? refhost::pick_language(*var->label_, language) : std::string(v);
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(value & 0xFF));
     out << label << " (" << v << "): " << hex << (value == 0 ? "  nothing set" : "") << "\n";
-    out << bits_text(s, v, value, language, "  ");
+    out << bits_lines(group_bits(s, v, held(s, v), earlier, language), "  ");
     any = any || value != 0;
   }
   if (!any) out << "The device reports nothing.\n";
   return out.str();
 }
 
-Json status_json(Session& s, const std::string& language) {
+Json status_json(Session& s, const std::string& language, std::uint8_t earlier) {
   Json groups = Json::array();
   for (const auto* v : kStatusVariables) {
     const auto value = held(s, v);
     Json bits = Json::array();
-    for (const auto& b : set_bits(s, v, value, language)) {
+    for (const auto& b : group_bits(s, v, value, earlier, language)) {
       Json classes = Json::array(), outputs = Json::array();
       for (const auto& c : b.classes) classes.push(c);
       for (const auto& o : b.outputs) outputs.push(o);
@@ -140,7 +158,8 @@ Json status_json(Session& s, const std::string& language) {
                     .set("text", b.text)
                     .set("statusClasses", std::move(classes))
                     .set("severity", b.severity)
-                    .set("outputs", std::move(outputs)));
+                    .set("outputs", std::move(outputs))
+                    .set("earlier", b.earlier));
     }
     auto var = s.host.compute_variable(v);
     Json g = Json::object().set("name", v);

@@ -25,9 +25,11 @@ std::string output_kind_words(std::int32_t kind);
 std::string bits_text(Session& session, const std::string& variable, std::int64_t value, const std::string& language,
                       const std::string& indent);
 
-// The device status and additional status the host holds (after command 48), in words.
-std::string status_text(Session& session, const std::string& language);
-refhost::Json status_json(Session& session, const std::string& language);
+// The device status and additional status the host holds (after command 48), in words. `earlier`:
+// device status bits an earlier reply carried (the cold start, which a device reports once),
+// shown with those of the latest reply and marked as earlier.
+std::string status_text(Session& session, const std::string& language, std::uint8_t earlier = 0);
+refhost::Json status_json(Session& session, const std::string& language, std::uint8_t earlier = 0);
 
 // One line: the device-status bits that came and went between two status bytes, as
 // "device status: configuration changed set; cold start cleared".

@@ -27,6 +27,20 @@ double metres_in(int unit) {
 }
 
 bool is_length(int unit) { return unit == kFeet || unit == kMetre || unit == kInch || unit == kMillimetre; }
+bool is_imperial(int unit) { return unit == kFeet || unit == kInch; }
+// The small unit's (mm or in) count in one metre.
+double small_units_in_a_metre(int unit) { return is_imperial(unit) ? 1 / 0.0254 : 1000; }
+
+// The place of a unit in a bound's per-unit numbers: m, ft, mm, in, any other.
+std::size_t unit_place(int unit) {
+  switch (unit) {
+    case kMetre: return 0;
+    case kFeet: return 1;
+    case kMillimetre: return 2;
+    case kInch: return 3;
+    default: return 4;
+  }
+}
 
 void put_u(std::vector<std::uint8_t>& out, std::uint32_t v, std::size_t width) {
   for (std::size_t i = width; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -146,15 +160,20 @@ bool Device::current_fixed() const {
 }
 
 // A new distance unit: every length the device keeps in it is converted, as the device does,
-// so that the calibrations, limits, the largest measuring distance and the table's levels keep
-// their meaning.
+// so that the calibrations, the probe, the blocking distances, the range of mapping and the
+// largest distances (and the bounds that follow them) keep their meaning; the lengths it keeps
+// in mm or in follow a change between metric and imperial. The linearisation table is in the
+// customer unit, which does not change with it.
 void Device::convert_lengths(int from, int to) {
   if (from == to || !is_length(from) || !is_length(to)) return;
-  const double factor = metres_in(to) / metres_in(from);
-  for (auto n : kLengthParameters)
-    if (auto it = state_.parameters.find(n); it != state_.parameters.end() && std::holds_alternative<double>(it->second))
-      it->second = static_cast<double>(static_cast<float>(std::get<double>(it->second) * factor));
-  for (auto& row : state_.table) row.x = static_cast<float>(row.x * factor);
+  auto convert = [&](std::span<const std::uint16_t> numbers, double factor) {
+    if (factor == 1) return;
+    for (auto n : numbers)
+      if (auto it = state_.parameters.find(n); it != state_.parameters.end() && std::holds_alternative<double>(it->second))
+        it->second = static_cast<double>(static_cast<float>(std::get<double>(it->second) * factor));
+  };
+  convert(kLengthParameters, metres_in(to) / metres_in(from));
+  convert(kSmallLengthParameters, small_units_in_a_metre(to) / small_units_in_a_metre(from));
 }
 
 Value Device::value(std::uint16_t n) const {
@@ -175,6 +194,8 @@ Value Device::value(std::uint16_t n) const {
         if (cu == kPercent) return single(100 * fraction);
         return single(fraction * number(number::kMaxVolume));
       }
+      case number::kUnfilteredDistance:
+      case number::kUnfilteredDistanceRaw: return single((empty - level) * small_units_in_a_metre(unit));
       default: return single((empty - level) * metres_in(unit));  // distances
     }
   }
@@ -207,6 +228,8 @@ double Device::bound(const Bound& b) const {
     case Bound::Of::Number: return b.number;
     case Bound::Of::Parameter: return number(b.parameter);
     case Bound::Of::NegatedParameter: return -number(b.parameter);
+    case Bound::Of::ByUnit: return b.per_unit[unit_place(static_cast<int>(number(b.unit)))];
+    case Bound::Of::ParameterByUnit: return number(b.parameter) * b.per_unit[unit_place(static_cast<int>(number(b.unit)))];
     case Bound::Of::None: break;
   }
   return 0;
@@ -367,13 +390,15 @@ Device::Reply Device::handle(std::uint8_t command, std::span<const std::uint8_t>
       r.data.insert(r.data.end(), date, date + 3);
       return r;
     }
-    case 14:
+    case 14: {
+      const double in_unit = metres_in(static_cast<int>(number(number::kDistanceUnit)));
       put_u(r.data, id.sensor_serial_number, 3);
       r.data.push_back(static_cast<std::uint8_t>(number(number::kDistanceUnit)));
-      put_float(r.data, id.sensor_upper_limit);
-      put_float(r.data, id.sensor_lower_limit);
-      put_float(r.data, id.sensor_minimum_span);
+      put_float(r.data, id.sensor_upper_limit * in_unit);
+      put_float(r.data, id.sensor_lower_limit * in_unit);
+      put_float(r.data, id.sensor_minimum_span * in_unit);
       return r;
+    }
     case 15:
       r.data.push_back(static_cast<std::uint8_t>(number(number::kOutputOnAlarm)));
       r.data.push_back(id.output_transfer_function);

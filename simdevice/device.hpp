@@ -113,6 +113,8 @@ class Device {
 
   // The level as a fraction of the calibrated span (0 to 1) at time t.
   static double level_fraction(double t);
+  // A bound of a parameter's range as the device holds it now.
+  double bound(const Bound& b) const;
 
  private:
   struct Reply {
@@ -127,7 +129,6 @@ class Device {
   bool protected_mode() const;
   std::uint8_t check_write(Level needed) const;  // 0 when the write may go ahead
   double number(std::uint16_t n) const;
-  double bound(const Bound& b) const;
   void put(std::vector<std::uint8_t>& out, const Parameter& p, const Value& v) const;
   void put_float(std::vector<std::uint8_t>& out, double v) const;
   void changed(bool configuration);

@@ -36,17 +36,20 @@ enum class Level : std::uint8_t { Anyone, User, Service, Diagnostic, ReadOnly };
 // measured anew at every read.
 enum class Kind : std::uint8_t { Stored, Volatile, Live };
 
-// A bound of a range: a number, or the current value of another parameter (negated or not).
+// A bound of a range: a number; the current value of another parameter (negated or not); a
+// number chosen by the unit a unit parameter holds (m, ft, mm, in, any other unit); or another
+// parameter's value times a factor chosen by that unit.
 struct Bound {
-  enum class Of : std::uint8_t { None, Number, Parameter, NegatedParameter };
+  enum class Of : std::uint8_t { None, Number, Parameter, NegatedParameter, ByUnit, ParameterByUnit };
   Of of = Of::None;
   double number = 0;
   std::uint16_t parameter = 0;
+  std::uint16_t unit = 0;                   // the unit parameter that chooses, for ByUnit and ParameterByUnit
+  std::array<double, 5> per_unit = {};      // by m, ft, mm, in and any other unit
 };
 constexpr Bound at(double v) { return {.of = Bound::Of::Number, .number = v}; }
 constexpr Bound parameter(std::uint16_t n) { return {.of = Bound::Of::Parameter, .parameter = n}; }
 constexpr Bound minus_parameter(std::uint16_t n) { return {.of = Bound::Of::NegatedParameter, .parameter = n}; }
-
 struct Parameter {
   std::uint16_t number;
   std::string_view name;
@@ -71,6 +74,8 @@ inline constexpr std::uint16_t kOutputOnAlarm = 34;
 inline constexpr std::uint16_t kSimulationCurrent = 37;
 inline constexpr std::uint16_t kOutputDamping = 42;
 inline constexpr std::uint16_t kMeasuredDistance = 44;
+inline constexpr std::uint16_t kUnfilteredDistance = 134;
+inline constexpr std::uint16_t kUnfilteredDistanceRaw = 155;
 inline constexpr std::uint16_t kEmptyCalibration = 45;
 inline constexpr std::uint16_t kOperationMode = 46;
 inline constexpr std::uint16_t kMeasuredLevel = 48;
@@ -89,8 +94,32 @@ inline constexpr std::uint16_t kFixedCurrentValue = 207;
 }  // namespace number
 // Output modes of the loop current (parameter 450).
 inline constexpr int kTurnDownMode = 1, kFixedCurrentMode = 2;
-// The parameters held in the distance unit: converted when it changes.
-inline constexpr std::uint16_t kLengthParameters[] = {45, 62, 58, 121, 109, 98, 66, 85};
+
+// Unit codes of lengths.
+inline constexpr int kUnitFeet = 44, kUnitMetre = 45, kUnitInch = 47, kUnitMillimetre = 49;
+// A length in metres as the distance unit shows it.
+constexpr Bound metres(double v) {
+  return {.of = Bound::Of::ByUnit, .unit = number::kDistanceUnit, .per_unit = {v, v / 0.3048, v * 1000, v / 0.0254, v}};
+}
+// A bound the device keeps per distance unit (m, ft, mm, in).
+constexpr Bound by_distance_unit(double m, double ft, double mm, double in) {
+  return {.of = Bound::Of::ByUnit, .unit = number::kDistanceUnit, .per_unit = {m, ft, mm, in, m}};
+}
+// A length in millimetres as the small unit shows it: millimetres in a metric distance unit,
+// inches in an imperial one.
+constexpr Bound millimetres(double v) {
+  return {.of = Bound::Of::ByUnit, .unit = number::kDistanceUnit, .per_unit = {v, v / 25.4, v, v / 25.4, v}};
+}
+// The largest sample distance (in the distance unit) in the small unit: mm or in.
+inline constexpr Bound kSampleRangeInSmallUnit = {.of = Bound::Of::ParameterByUnit, .parameter = 459,
+                                                  .unit = number::kDistanceUnit, .per_unit = {1000, 12, 1, 1, 1000}};
+// The parameters held in the distance unit: converted when it changes (the measured ones are
+// measured in it).
+inline constexpr std::uint16_t kLengthParameters[] = {85, 459, 45, 62, 57, 58, 121, 82, 245, 98, 401, 66, 109, 389};
+// The parameters held in the small unit (mm in a metric distance unit, in in an imperial one):
+// converted when the distance unit changes between metric and imperial.
+inline constexpr std::uint16_t kSmallLengthParameters[] = {440, 441, 413, 153, 154, 409, 425, 424, 95, 96, 166, 177,
+                                                           432, 422, 158, 412, 420, 436, 411, 415, 134, 155, 160};
 
 inline constexpr std::int32_t kTankPropertiesChoices[] = {0, 1, 2, 3, 4, 5};
 inline constexpr std::int32_t kDielectricConstantChoices[] = {0, 1, 2, 3, 4, 5, 6};
@@ -153,7 +182,7 @@ inline constexpr auto kParameters = std::to_array<Parameter>({
     {.number = 383, .name = "EndOfProbe", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kEndOfProbeChoices},
     {.number = 385, .name = "ProbeShortend", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kProbeShortendChoices},
     {.number = 387, .name = "ProbeFree", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kProbeFreeChoices},
-    {.number = 389, .name = "ProbeLength", .wire = Wire::F32, .write = Level::User, .value = 6, .min = at(0), .max = at(20)},
+    {.number = 389, .name = "ProbeLength", .wire = Wire::F32, .write = Level::User, .value = 6, .min = at(0), .max = parameter(459)},
     {.number = 391, .name = "ProbeLengthSetup", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kProbeLengthSetupChoices},
     {.number = 126, .name = "LevelUllageMode", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kLevelUllageModeChoices},
     {.number = 55, .name = "Linearisation", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kLinearisationChoices},
@@ -165,14 +194,14 @@ inline constexpr auto kParameters = std::to_array<Parameter>({
     {.number = 56, .name = "MaxVolume", .wire = Wire::F32, .write = Level::User, .value = 10, .min = at(-99.999), .max = at(99.999)},
     {.number = 121, .name = "CylinderVessel", .wire = Wire::F32, .write = Level::User, .value = 0, .min = at(0), .max = parameter(85)},
     {.number = 244, .name = "CheckDistance", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kCheckDistanceChoices},
-    {.number = 82, .name = "SuppressionDistance", .wire = Wire::F32, .write = Level::User, .value = 1, .min = at(0.3), .max = at(20)},
+    {.number = 82, .name = "SuppressionDistance", .wire = Wire::F32, .write = Level::User, .value = 1, .min = by_distance_unit(0.3, 0.984, 300, 11.811), .max = parameter(459)},
     {.number = 110, .name = "StartMappingRecord", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kStartMappingRecordChoices, .kind = Kind::Volatile},
     {.number = 245, .name = "PresMapRange", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 400, .name = "DeleteMapping", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kDeleteMappingChoices, .kind = Kind::Volatile},
     {.number = 405, .name = "EchoQuality", .wire = Wire::I16, .write = Level::ReadOnly, .value = 78},
     {.number = 98, .name = "OffsetOfMeasuredDistance", .wire = Wire::F32, .write = Level::User, .value = 0, .min = minus_parameter(85), .max = parameter(85)},
     {.number = 42, .name = "OutputDamping", .wire = Wire::F32, .write = Level::User, .value = 1, .min = at(0), .max = at(255)},
-    {.number = 401, .name = "HighBlockingDistance", .wire = Wire::F32, .write = Level::User, .value = 0.2, .min = at(0), .max = at(20)},
+    {.number = 401, .name = "HighBlockingDistance", .wire = Wire::F32, .write = Level::User, .value = 0.2, .min = at(0), .max = parameter(459)},
     {.number = 13, .name = "CommAddress", .wire = Wire::I8, .write = Level::User, .value = 0, .min = at(0), .max = at(15)},
     {.number = 14, .name = "Preambles", .wire = Wire::I8, .write = Level::User, .value = 5, .min = at(4), .max = at(20)},
     {.number = 123, .name = "ThresholdMainValue", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kThresholdMainValueChoices},
@@ -180,7 +209,7 @@ inline constexpr auto kParameters = std::to_array<Parameter>({
     {.number = 207, .name = "FixedCurrentValue", .wire = Wire::F32, .write = Level::User, .value = 4, .min = at(3.8), .max = at(20.5)},
     {.number = 33, .name = "Simulation", .wire = Wire::E8, .write = Level::User, .value = 0, .choices = kSimulationChoices},
     {.number = 37, .name = "SimulationValueCurrent", .wire = Wire::F32, .write = Level::User, .value = 4, .min = at(3.6), .max = at(22)},
-    {.number = 66, .name = "SimulationValueLevel", .wire = Wire::F32, .write = Level::User, .value = 0, .min = at(-2), .max = parameter(85)},
+    {.number = 66, .name = "SimulationValueLevel", .wire = Wire::F32, .write = Level::User, .value = 0, .min = metres(-2), .max = parameter(85)},
     {.number = 67, .name = "SimulationValueVolume", .wire = Wire::F32, .write = Level::User, .value = 0, .min = at(-99999), .max = at(99999)},
     {.number = 54, .name = "CurrentOutput", .wire = Wire::F32, .write = Level::ReadOnly, .value = 4, .kind = Kind::Live},
     {.number = 451, .name = "4mAValue", .wire = Wire::F32, .write = Level::User, .value = 0, .min = at(-99999), .max = at(99999)},
@@ -214,18 +243,18 @@ inline constexpr auto kParameters = std::to_array<Parameter>({
     {.number = 91, .name = "MamFilterLength", .wire = Wire::U8, .write = Level::Service, .value = 8, .min = at(1), .max = at(32)},
     {.number = 92, .name = "MamFilterBorder", .wire = Wire::U8, .write = Level::Service, .value = 2, .min = at(0), .max = at(15)},
     {.number = 146, .name = "LowPassFilter", .wire = Wire::F32, .write = Level::Service, .value = 10, .min = at(0), .max = at(255)},
-    {.number = 95, .name = "HystereseWidth", .wire = Wire::F32, .write = Level::Service, .value = 30, .min = at(0), .max = at(1000)},
-    {.number = 153, .name = "EchoLostRampUp", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = at(0), .max = at(20000)},
-    {.number = 154, .name = "EchoLostRampDown", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = at(0), .max = at(20000)},
+    {.number = 95, .name = "HystereseWidth", .wire = Wire::F32, .write = Level::Service, .value = 30, .min = at(0), .max = millimetres(1000)},
+    {.number = 153, .name = "EchoLostRampUp", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = at(0), .max = kSampleRangeInSmallUnit},
+    {.number = 154, .name = "EchoLostRampDown", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = at(0), .max = kSampleRangeInSmallUnit},
     {.number = 155, .name = "UnfilteredDistanceRaw", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0, .kind = Kind::Live},
-    {.number = 409, .name = "EOPPosition", .wire = Wire::F32, .write = Level::ReadOnly, .value = 6},
+    {.number = 409, .name = "EOPPosition", .wire = Wire::F32, .write = Level::ReadOnly, .value = 6000},
     {.number = 177, .name = "LevelSpeed", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 94, .name = "HKStatistik", .wire = Wire::U8, .write = Level::Service, .value = 4, .min = at(0), .max = at(16)},
-    {.number = 96, .name = "FilterBreite", .wire = Wire::F32, .write = Level::Service, .value = 300, .min = at(0), .max = at(5000)},
+    {.number = 96, .name = "FilterBreite", .wire = Wire::F32, .write = Level::Service, .value = 300, .min = at(0), .max = millimetres(5000)},
     {.number = 410, .name = "StaticMapAverage", .wire = Wire::U8, .write = Level::Service, .value = 4, .min = at(0), .max = at(16)},
     {.number = 411, .name = "StaticMapSmooth", .wire = Wire::F32, .write = Level::Service, .value = 100, .min = at(0), .max = at(9999)},
     {.number = 412, .name = "RangeStaticMap", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
-    {.number = 413, .name = "DynamicMapSmooth", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = at(500), .max = at(2500)},
+    {.number = 413, .name = "DynamicMapSmooth", .wire = Wire::F32, .write = Level::Service, .value = 1000, .min = millimetres(500), .max = millimetres(2500)},
     {.number = 414, .name = "ThresholdNear", .wire = Wire::F32, .write = Level::Service, .value = 400, .min = at(0), .max = at(2500)},
     {.number = 415, .name = "ThresholdAttenuationConst", .wire = Wire::F32, .write = Level::Service, .value = 2000, .min = at(10), .max = at(99999)},
     {.number = 416, .name = "ThresholdFar", .wire = Wire::F32, .write = Level::Service, .value = 200, .min = at(0), .max = at(2500)},
@@ -235,28 +264,28 @@ inline constexpr auto kParameters = std::to_array<Parameter>({
     {.number = 417, .name = "AmplitudeBelowMax", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 418, .name = "EOPEvaluation", .wire = Wire::E8, .write = Level::Service, .value = 0, .choices = kEOPEvaluationChoices},
     {.number = 419, .name = "EOPInUpperArea", .wire = Wire::E8, .write = Level::Service, .value = 0, .choices = kEOPInUpperAreaChoices},
-    {.number = 420, .name = "RangeUpperArea", .wire = Wire::F32, .write = Level::Service, .value = 500, .min = at(0), .max = at(20000)},
+    {.number = 420, .name = "RangeUpperArea", .wire = Wire::F32, .write = Level::Service, .value = 500, .min = at(0), .max = kSampleRangeInSmallUnit},
     {.number = 421, .name = "ReflectionFactorNear", .wire = Wire::F32, .write = Level::Service, .value = 1, .min = at(0), .max = at(2)},
-    {.number = 422, .name = "MaterialAttenuationConst", .wire = Wire::F32, .write = Level::Service, .value = 2000, .min = at(10), .max = at(99999)},
+    {.number = 422, .name = "MaterialAttenuationConst", .wire = Wire::F32, .write = Level::Service, .value = 2000, .min = millimetres(10), .max = millimetres(99999)},
     {.number = 423, .name = "EOPReflectionFactorFar", .wire = Wire::F32, .write = Level::Service, .value = 1, .min = at(0), .max = at(2)},
     {.number = 424, .name = "EOPShiftRaw", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 425, .name = "EOPShiftFiltered", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 426, .name = "EOPSlope", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 40, .name = "HfModul", .wire = Wire::E8, .write = Level::Service, .value = 0, .choices = kHfModulChoices},
-    {.number = 160, .name = "ZeroDistance", .wire = Wire::F32, .write = Level::Service, .value = 150, .min = at(0), .max = at(20000)},
+    {.number = 160, .name = "ZeroDistance", .wire = Wire::F32, .write = Level::Service, .value = 150, .min = at(0), .max = millimetres(20000)},
     {.number = 428, .name = "VoltageOffset", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0},
     {.number = 158, .name = "PositionOfReferencePulse", .wire = Wire::F32, .write = Level::ReadOnly, .value = 0.05},
     {.number = 159, .name = "AmplOfReferencePulse", .wire = Wire::I16, .write = Level::ReadOnly, .value = 2048},
     {.number = 430, .name = "Microfactor", .wire = Wire::F32, .write = Level::Service, .value = 0.6, .min = at(0.3), .max = at(1)},
-    {.number = 166, .name = "InactiveLength", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(-5000), .max = at(5000)},
-    {.number = 432, .name = "LowBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = at(20000)},
+    {.number = 166, .name = "InactiveLength", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = millimetres(-5000), .max = millimetres(5000)},
+    {.number = 432, .name = "LowBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = kSampleRangeInSmallUnit},
     {.number = 85, .name = "AbsMaxMessDist", .wire = Wire::F32, .write = Level::ReadOnly, .value = 10},
     {.number = 434, .name = "SignalNear", .wire = Wire::U16, .write = Level::Service, .value = 400, .min = at(0), .max = at(2500)},
-    {.number = 436, .name = "SignalAttenuationConst", .wire = Wire::F32, .write = Level::Service, .value = 2000, .min = at(-10), .max = at(99999)},
+    {.number = 436, .name = "SignalAttenuationConst", .wire = Wire::F32, .write = Level::Service, .value = 2000, .min = millimetres(-10), .max = millimetres(99999)},
     {.number = 437, .name = "SignalFar", .wire = Wire::U16, .write = Level::Service, .value = 200, .min = at(0), .max = at(2500)},
     {.number = 459, .name = "EditRangeMaxSampleDist", .wire = Wire::F32, .write = Level::ReadOnly, .value = 20},
-    {.number = 440, .name = "BPHighBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = at(20000)},
-    {.number = 441, .name = "BPLowBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = at(20000)},
+    {.number = 440, .name = "BPHighBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = kSampleRangeInSmallUnit},
+    {.number = 441, .name = "BPLowBlockingDistance", .wire = Wire::F32, .write = Level::Service, .value = 0, .min = at(0), .max = kSampleRangeInSmallUnit},
     {.number = 442, .name = "BPReflectionFactor", .wire = Wire::F32, .write = Level::Service, .value = 1, .min = at(0), .max = at(2)},
     {.number = 443, .name = "GlandFailure", .wire = Wire::E8, .write = Level::Service, .value = 0, .choices = kGlandFailureChoices},
     {.number = 444, .name = "LostContact", .wire = Wire::E8, .write = Level::Service, .value = 0, .choices = kLostContactChoices},
@@ -297,7 +326,7 @@ struct Identity {
   std::uint8_t device_flags = 0;
   std::uint32_t device_id = 0xA1B2;  // 24 bits; parameter 461 holds the same number
   std::uint32_t sensor_serial_number = 240713;
-  float sensor_upper_limit = 10.0f;  // in the distance unit
+  float sensor_upper_limit = 10.0f;  // in metres, sent in the distance unit
   float sensor_lower_limit = 0.0f;
   float sensor_minimum_span = 0.3f;
   std::uint8_t private_label_distributor = 17;

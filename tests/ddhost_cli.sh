@@ -446,7 +446,7 @@ if [ -s "$tmp/differ" ] && diff -u "$tmp/not_written" "$tmp/differ" >"$tmp/diff"
 else
   echo "FAIL diff after a download shows what the download did not write"; cat "$tmp/diff"; failed=$((failed + 1))
 fi
-expect "diff exits 1 on a difference" 1 'parameters differ' -- diff "$ds/a.json" device --device "$ds/tank.state"
+expect "diff exits 1 on a difference" 1 '[0-9]+ parameters? differs? ' -- diff "$ds/a.json" device --device "$ds/tank.state"
 expect "diff exits 2 on trouble" 2 'cannot be read' -- diff "$ds/none.json" device
 expect "sheet in German" 0 '^    Grundabgleich  \(CALIBRATION\)$' -- sheet "$ds/a.json" --lang de
 cp "$ds/tank.state" "$ds/tank.before"
@@ -512,6 +512,14 @@ json_ok "info alone" -- info --json
 expect "enumeration label" 0 '^wrote parDistanceUnit = 44$' -- write parOperationCode=958 parDistanceUnit=feet --device "$u"
 expect "a change to feet converts the largest distance" 0 '^  value:    19\.685  \(format 9\.3f\)  ft' -- read parEmptyCalibration --device "$u"
 expect "a 6 m tank fits in feet" 0 '^wrote parEmptyCalibration = 19\.7$' -- write parOperationCode=958 parEmptyCalibration=19.7 --device "$u"
+# Every length the sheet shows after the change is in feet (or in inches for the small ones).
+"$ddhost" sheet --device "$u" >"$tmp/sheet_ft.txt" 2>/dev/null
+metres=$(grep -E ' m +.*par(AbsMaxMessDist|EditRangeMaxSampleDist|EmptyCalibration|FullCalibration|InputLevelHalfAutomatic|InputLevelManual|CylinderVessel|SuppressionDistance|PresMapRange|OffsetOfMeasuredDistance|HighBlockingDistance|SimulationValueLevel|MeasuredDistance|MeasuredLevel|LevelWithinSafetyDistance|ProbeLength)$' "$tmp/sheet_ft.txt")
+if grep -qE '19\.685 ft .*parProbeLength$' "$tmp/sheet_ft.txt" && grep -qE '0\.656 ft .*parHighBlockingDistance$' "$tmp/sheet_ft.txt" && grep -qE '3\.281 ft .*parSuppressionDistance$' "$tmp/sheet_ft.txt" && [ -z "$metres" ]; then
+  echo "ok   after the change to feet the sheet shows every distance in feet"; passed=$((passed + 1))
+else
+  echo "FAIL the sheet after the change to feet:"; grep -E 'ProbeLength|HighBlocking|SuppressionDistance' "$tmp/sheet_ft.txt"; echo "$metres" | head -5; failed=$((failed + 1))
+fi
 expect "the bound names its unit and source" 1 'above the upper bound 32\.8[0-9]* ft \(from parAbsMaxMessDist' -- write parOperationCode=958 parEmptyCalibration=40 --device "$u"
 expect "refused before anything is sent" 0 '^  value:    19\.700' -- read parEmptyCalibration --device "$u"
 expect "a label not among the values lists them" 1 'not one of its values, which are 45 \(m\), 44 \(ft\), 49 \(mm\), 47 \(in\)' -- write parDistanceUnit=yard --device "$u"
@@ -535,17 +543,25 @@ expect "help has the exit table" 0 '^  5  a procedure was aborted$' -- --help
 expect "sheet words in German" 0 'mit dem Servicecode' -- sheet --lang de
 expect "sheet as CSV" 0 '^group,name,parameter,value,access' -- sheet --format csv
 expect "sheet has the table" 0 '^linearisation table$' -- sheet
-"$ddhost" sheet --format html >"$tmp/sheet.html" 2>/dev/null
 if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --print-to-pdf="$tmp/sheet.pdf" \
-    "file://$tmp/sheet.html" >/dev/null 2>&1
+  today=$(date +%Y-%m-%d)
+  "$ddhost" sheet --format pdf -o "$tmp/sheet.pdf" >/dev/null 2>&1
   pages=$(pdfinfo "$tmp/sheet.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
   pdftotext "$tmp/sheet.pdf" "$tmp/sheet.txt" 2>/dev/null
-  if [ "${pages:-0}" -ge 2 ] && grep -q "LT-101" "$tmp/sheet.txt" && grep -q "linearisation table" "$tmp/sheet.txt"; then
-    echo "ok   sheet as PDF ($pages pages)"; passed=$((passed + 1))
+  if [ "${pages:-0}" -ge 2 ] && grep -q "LT-101" "$tmp/sheet.txt" && grep -q "$today" "$tmp/sheet.txt" &&
+     grep -q "linearisation table" "$tmp/sheet.txt" && grep -q "signature" "$tmp/sheet.txt"; then
+    echo "ok   sheet as PDF ($pages pages, with the tag and the date $today)"; passed=$((passed + 1))
   else
-    echo "FAIL sheet as PDF: ${pages:-no} pages"; failed=$((failed + 1))
+    echo "FAIL sheet as PDF: ${pages:-no} pages"; head -5 "$tmp/sheet.txt" 2>/dev/null; failed=$((failed + 1))
   fi
+fi
+CHROMIUM="$tmp/no-chromium" expect "a PDF without Chromium says so" 1 'CHROMIUM names .*no-chromium' -- sheet --format pdf -o "$tmp/none.pdf"
+if [ -e "$tmp/none.pdf" ]; then echo "FAIL a PDF without Chromium wrote a file"; failed=$((failed + 1)); fi
+expect "the printable sheet written whole to a file" 0 '' -- sheet --format html -o "$tmp/sheet.html"
+if grep -q "$(date +%Y-%m-%d)" "$tmp/sheet.html" && grep -q 'class="sign"' "$tmp/sheet.html"; then
+  echo "ok   the printable sheet has the date and lines to sign"; passed=$((passed + 1))
+else
+  echo "FAIL the printable sheet lacks its header"; failed=$((failed + 1))
 fi
 # "-" as a file name: standard output for upload, standard input where a data set is read.
 c="$tmp/conv.state"

@@ -167,7 +167,8 @@ TEST_F(Serve, EveryApiRouteRefusesAMissingOrWrongTokenAForeignOriginAndAForeignH
                           {"POST", "/api/write"},   {"GET", "/api/trend"},    {"GET", "/api/upload"},
                           {"POST", "/api/download"}, {"POST", "/api/diff"},   {"GET", "/api/run"},
                           {"POST", "/api/run"},     {"POST", "/api/run/answer"}, {"POST", "/api/run/abort"},
-                          {"GET", "/api/events"}};
+                          {"GET", "/api/events"},   {"POST", "/api/changes/check"}, {"POST", "/api/changes/apply"},
+                          {"GET", "/api/table"},    {"POST", "/api/table/check"}, {"POST", "/api/table/write"}};
   const std::string host = "127.0.0.1:" + std::to_string(port_);
   struct Case {
     const char* what;
@@ -341,6 +342,78 @@ TEST_F(Serve, WriteIsCheckedByTheComponentRefusedWithoutTheCodeAndReadBack) {
   // An enumeration value outside its values is refused here.
   auto e = post("/api/write", {{"name", "parOutputOnAlarm"}, {"value", "77"}});
   EXPECT_EQ(e->status, 422) << e->body;
+}
+
+TEST_F(Serve, PendingChangesAreCheckedAsOneSetAndAppliedTogether) {
+  const json changes = {{{"name", "parOperationCode"}, {"value", "958"}},
+                        {{"name", "parOutputDamping"}, {"value", "4"}},
+                        {{"name", "parEmptyCalibration"}, {"value", "40"}},  // above the largest distance
+                        {{"name", "parDelayTimeOnLostEcho"}, {"value", "90"}}};
+  auto checked = post("/api/changes/check", {{"changes", changes}});
+  ASSERT_EQ(checked->status, 200) << checked->body;
+  const auto list = body(checked)["changes"];
+  ASSERT_EQ(list.size(), 4u);
+  // Each under those before it: the code opens the others; the one out of range says why.
+  EXPECT_EQ(list[0]["to"], "the user code") << "a code is never shown";
+  EXPECT_EQ(list[1]["ok"], true) << list[1];
+  const auto damping = read_one("parOutputDamping");
+  EXPECT_EQ(list[1]["from"], damping["text"].get<std::string>() + " " + damping["unit"].get<std::string>());
+  EXPECT_EQ(list[1]["to"].get<std::string>().rfind("4.0", 0), 0u) << list[1];
+  EXPECT_EQ(list[2]["ok"], false);
+  EXPECT_NE(list[2]["reason"].get<std::string>().find("above the upper bound"), std::string::npos) << list[2];
+  EXPECT_EQ(list[3]["ok"], true) << list[3];
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"], 1) << "a check sends nothing";
+  // The passing ones together.
+  json passing = json::array({changes[0], changes[1], changes[3]});
+  auto applied = post("/api/changes/apply", {{"changes", passing}});
+  ASSERT_EQ(applied->status, 200) << applied->body;
+  EXPECT_EQ(body(applied)["written"].size(), 3u);
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"], 4);
+  EXPECT_EQ(read_one("parDelayTimeOnLostEcho")["value"]["value"], 90);
+  // A set with a refused value is refused whole: nothing of it is sent.
+  auto refused = post("/api/changes/apply", {{"changes", json::array({changes[0], {{"name", "parOutputDamping"}, {"value", "6"}}, changes[2]})}});
+  EXPECT_EQ(refused->status, 422) << refused->body;
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"], 4);
+  for (const auto& bad : {json{{"changes", json::array()}}, json{{"changes", "x"}}, json{{"changes", {{{"name", "tag"}}}}}})
+    EXPECT_EQ(post("/api/changes/check", bad)->status, 400) << bad;
+  EXPECT_EQ(post("/api/changes/check", {{"changes", {{{"name", "NoSuchVariable"}, {"value", "1"}}}}})->status, 404);
+  write("parOperationCode", "958");
+  write("parOutputDamping", "1");
+  write("parDelayTimeOnLostEcho", "60");
+}
+
+TEST_F(Serve, TheTankTableIsCheckedBeforeItIsSent) {
+  auto table = body(get("/api/table"));
+  ASSERT_EQ(table["rows"].size(), 32u);
+  EXPECT_EQ(table["procedures"]["write"], "WriteTableToDevice_StdLin");
+  json rows = json::array();
+  for (int i = 0; i < 32; ++i) rows.push_back({{"level", std::to_string(i * 0.1)}, {"volume", std::to_string(i)}});
+  EXPECT_EQ(body(post("/api/table/check", {{"rows", rows}}))["ok"], true);
+  struct Case {
+    const char* what;
+    int row;
+    const char* key;
+    const char* value;
+    const char* reason;
+  };
+  const Case cases[] = {{"a level that falls", 7, "level", "0.1", "not above the level of the row before"},
+                        {"a level past the largest distance", 31, "level", "11", "above the upper bound"},
+                        {"not a number", 3, "volume", "lots", "lots"}};
+  for (const auto& c : cases) {
+    auto bad = rows;
+    bad[c.row][c.key] = c.value;
+    auto r = body(post("/api/table/check", {{"rows", bad}}));
+    EXPECT_EQ(r["ok"], false) << c.what;
+    ASSERT_FALSE(r["problems"].empty()) << c.what;
+    EXPECT_EQ(r["problems"][0]["row"], c.row) << c.what;
+    EXPECT_NE(r["problems"][0]["reason"].get<std::string>().find(c.reason), std::string::npos) << c.what << ": " << r;
+    // Refused before anything is sent: no run starts.
+    EXPECT_EQ(post("/api/table/write", {{"rows", bad}})->status, 422) << c.what;
+    EXPECT_FALSE(body(get("/api/run"))["running"].get<bool>()) << c.what;
+  }
+  auto short_table = rows;
+  short_table.erase(short_table.end() - 1);
+  EXPECT_EQ(body(post("/api/table/check", {{"rows", short_table}}))["ok"], false);
 }
 
 TEST_F(Serve, TwoPagesWritingAtOnceAreServedOneAtATime) {
@@ -651,6 +724,15 @@ TEST_F(FrontEnds, TheTerminalAndThePageGiveTheSameDocuments) {
     // A write the device refused: the terminal's write document carries the error the page
     // answers with.
     if (c.status != 0 && terminal["document"] == "write") terminal = {{"schemaVersion", 1}, {"document", "error"}, {"error", terminal["error"]}};
+    // Each ddhost command powers the simulated device up from its file: the cold start its first
+    // reply carried is shown once, marked as from an earlier reply, by whichever side shows the
+    // status first.
+    for (auto* doc : {&terminal, &page})
+      if ((*doc)["document"] == "status")
+        for (auto& g : (*doc)["status"]) {
+          auto& bits = g["bits"];
+          for (auto it = bits.begin(); it != bits.end();) it = (*it)["earlier"] == true ? bits.erase(it) : it + 1;
+        }
     EXPECT_EQ(terminal, page) << "terminal: " << terminal.dump() << "\npage:     " << page.dump();
   }
   // Left as it was: the page's device is writable again.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "refhost/hart_master.hpp"
 #include "simdevice/device.hpp"
@@ -352,6 +353,89 @@ TEST(SimulatedDevice, LevelFollowsASlowCurve) {
   }
 }
 
+// ---- lengths follow the distance unit ----
+
+// A length the device keeps: in the distance unit, or in the small unit (mm or in) that follows
+// a change between metric and imperial; the linearisation table's level stays in the customer
+// unit.
+struct Length {
+  const char* name;
+  std::uint16_t number;  // a parameter, or a table row
+  double factory;        // in m, or in mm for the small unit
+  enum { Distance, Small, Table } kind;
+};
+
+const Length kLengths[] = {
+    {"probe_length", 389, 6, Length::Distance},           {"empty_calibration", 45, 6, Length::Distance},
+    {"full_calibration", 62, 5.6, Length::Distance},       {"largest_distance", 85, 10, Length::Distance},
+    {"sample_range", 459, 20, Length::Distance},           {"high_blocking_distance", 401, 0.2, Length::Distance},
+    {"suppression_distance", 82, 1, Length::Distance},     {"zero_distance", 160, 150, Length::Small},
+    {"end_of_probe", 409, 6000, Length::Small},            {"hysteresis", 95, 30, Length::Small},
+    {"echo_lost_ramp_up", 153, 1000, Length::Small},       {"range_upper_area", 420, 500, Length::Small},
+    {"table_row_6_level", 218, 1.2, Length::Table},
+};
+
+struct UnitChange {
+  const char* name;
+  std::int32_t unit;
+  double per_metre, small_per_mm;  // one metre in the unit; one millimetre in the small unit
+};
+
+class LengthsOnAUnitChange : public testing::TestWithParam<UnitChange> {};
+
+TEST_P(LengthsOnAUnitChange, EveryLengthKeepsItsMeaning) {
+  const auto& c = GetParam();
+  Bench b;
+  const auto distance_before = std::get<double>(b.device.value(simdevice::number::kMeasuredDistance));
+  const auto unfiltered_before = std::get<double>(b.device.value(simdevice::number::kUnfilteredDistance));
+  b.write(0, "parOperationCode", Variant::i32(958));
+  ASSERT_EQ(b.write(25, "parDistanceUnit", Variant::u8(static_cast<std::uint8_t>(c.unit))).response_code, 0);
+  for (const auto& l : kLengths) {
+    SCOPED_TRACE(l.name);
+    if (l.kind == Length::Table) {
+      EXPECT_FLOAT_EQ(b.device.state().table[l.number - simdevice::kFirstTableRow].x, static_cast<float>(l.factory));
+      continue;
+    }
+    const double want = l.factory * (l.kind == Length::Distance ? c.per_metre : c.small_per_mm);
+    EXPECT_NEAR(std::get<double>(b.device.value(l.number)), want, std::fabs(want) * 1e-6);
+  }
+  // The measured distances are measured in the new unit; the bounds that follow the lengths move.
+  EXPECT_NEAR(std::get<double>(b.device.value(simdevice::number::kMeasuredDistance)), distance_before * c.per_metre,
+              1e-5 * c.per_metre);
+  EXPECT_NEAR(std::get<double>(b.device.value(simdevice::number::kUnfilteredDistance)),
+              unfiltered_before * c.small_per_mm, 1e-3);
+  const auto& probe = *simdevice::find_parameter(389);
+  EXPECT_NEAR(b.device.bound(probe.max), 20 * c.per_metre, 1e-4 * c.per_metre);
+  EXPECT_NEAR(b.device.bound(simdevice::find_parameter(66)->min), -2 * c.per_metre, 1e-4 * c.per_metre);
+  EXPECT_NEAR(b.device.bound(simdevice::find_parameter(420)->max), 20000 * c.small_per_mm, 1e-2);
+  // A value within the new bounds is taken; one past them is refused.
+  EXPECT_EQ(b.write(389, "parProbeLength", Variant::f32(static_cast<float>(19 * c.per_metre))).response_code, 0);
+  EXPECT_EQ(b.write(389, "parProbeLength", Variant::f32(static_cast<float>(21 * c.per_metre))).response_code,
+            simdevice::rc::kTooLarge);
+  // Command 14 gives the sensor's limits in the unit.
+  auto limits = b.send(14);
+  ASSERT_FALSE(limits.failed) << limits.error;
+  EXPECT_EQ(limits.reply[3].value, Variant::u8(static_cast<std::uint8_t>(c.unit)));
+  EXPECT_NEAR(limits.reply[4].value.to_double(), 10 * c.per_metre, 1e-4 * c.per_metre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, LengthsOnAUnitChange,
+                         testing::Values(UnitChange{"metre", 45, 1, 1}, UnitChange{"feet", 44, 1 / 0.3048, 1 / 25.4},
+                                         UnitChange{"millimetre", 49, 1000, 1},
+                                         UnitChange{"inch", 47, 1 / 0.0254, 1 / 25.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimulatedDevice, LengthsComeBackAfterAWayThroughEveryUnit) {
+  Bench b;
+  b.write(0, "parOperationCode", Variant::i32(958));
+  for (std::uint8_t unit : {44, 49, 47, 45}) ASSERT_EQ(b.write(25, "parDistanceUnit", Variant::u8(unit)).response_code, 0);
+  for (const auto& l : kLengths) {
+    if (l.kind == Length::Table) continue;
+    SCOPED_TRACE(l.name);
+    EXPECT_NEAR(std::get<double>(b.device.value(l.number)), l.factory, std::fabs(l.factory) * 1e-5);
+  }
+}
+
 // ---- what the master refuses ----
 
 // A link that answers with given bytes.
@@ -547,13 +631,22 @@ TEST(SimulatedDeviceState, EveryChangeIsKept) {
 
 // ---- the device's table agrees with the component ----
 
-TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentDescribes) {
+class SimulatedDeviceAgreement : public testing::TestWithParam<UnitChange> {};
+
+TEST_P(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentDescribes) {
   testing_support::KernelHost k;
   auto& host = k.host;
-  // The host holds the device's factory values, as after an upload.
+  // The host holds the device's values in the distance unit, as after an upload.
   auto shared = std::make_shared<simdevice::Device>(default_codes());
   auto& device = *shared;
   refhost::HartMaster master(host, std::make_unique<simdevice::InProcessLink>(shared));
+  for (auto [number, name, value] : {std::tuple{0, "parOperationCode", Variant::i32(958)},
+                                     std::tuple{25, "parDistanceUnit", Variant::u8(static_cast<std::uint8_t>(GetParam().unit))},
+                                     std::tuple{0, "parOperationCode", Variant::i32(0)}}) {
+    host.set_value("variable_array_index", Variant::i16(static_cast<std::int16_t>(number)));
+    host.set_value(name, value);
+    ASSERT_EQ(master.transfer(175, 1).response_code, 0) << name;
+  }
   auto array = host.compute_array("variable_array_val");
   auto elements = std::dynamic_pointer_cast<refhost::RefArrayElementList>(array->elements_);
   ASSERT_TRUE(elements);
@@ -592,9 +685,8 @@ TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentD
         return;
       }
       ASSERT_TRUE(described) << which << " bound kept by the device but not described";
-      double own = b.of == simdevice::Bound::Of::Number ? b.number : std::get<double>(device.value(b.parameter));
-      if (b.of == simdevice::Bound::Of::NegatedParameter) own = -own;
-      EXPECT_NEAR(described->to_double(), own, 1e-4) << which;
+      const double own = device.bound(b);
+      EXPECT_NEAR(described->to_double(), own, 1e-4 * std::max(1.0, std::fabs(own))) << which;
     };
     same(type->min(), p.min, "lower");
     same(type->max(), p.max, "upper");
@@ -603,5 +695,11 @@ TEST(SimulatedDeviceAgreement, EveryParameterHasTheWireTypeAndRangeTheComponentD
     EXPECT_EQ(keys, std::vector<std::int32_t>(p.choices.begin(), p.choices.end()));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, SimulatedDeviceAgreement,
+                         testing::Values(UnitChange{"metre", 45, 1, 1}, UnitChange{"feet", 44, 1 / 0.3048, 1 / 25.4},
+                                         UnitChange{"millimetre", 49, 1000, 1},
+                                         UnitChange{"inch", 47, 1 / 0.0254, 1 / 25.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,16 +1,20 @@
 // ddhost upload, download, diff, set and sheet.
 #include "dataset/commands.hpp"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "files/atomic_file.hpp"
 #include "files/file_lock.hpp"
@@ -24,6 +28,7 @@
 #include "dataset/transfer.hpp"
 #include "online.hpp"
 #include "access.hpp"
+#include "print/pdf.hpp"
 #include "refhost/describe.hpp"
 #include "refhost/language.hpp"
 #include "simdevice/parameter_table.hpp"
@@ -383,11 +388,6 @@ constexpr Word kSheetWords[] = {
     {"hardware", {"Hardware", "matériel", "hardware", "hardware", "hardware"}},
     {"taken", {"aufgenommen", "relevé", "tomado", "rilevato", "opgenomen"}},
     {"from", {"von", "depuis", "desde", "da", "van"}},
-    {"read-only", {"nur lesbar", "lecture seule", "solo lectura", "sola lettura", "alleen lezen"}},
-    {"read-write", {"les- und schreibbar", "lecture-écriture", "lectura-escritura", "lettura-scrittura", "lezen-schrijven"}},
-    {"with the user code", {"mit dem Benutzercode", "avec le code utilisateur", "con el código de usuario", "con il codice utente", "met de gebruikerscode"}},
-    {"with the service code", {"mit dem Servicecode", "avec le code de service", "con el código de servicio", "con il codice di servizio", "met de servicecode"}},
-    {"with the diagnostic code", {"mit dem Diagnosecode", "avec le code de diagnostic", "con el código de diagnóstico", "con il codice di diagnostica", "met de diagnosecode"}},
     {"(not in the data set)", {"(nicht im Datensatz)", "(absent du jeu de données)", "(no está en el conjunto de datos)", "(non nel set di dati)", "(niet in de dataset)"}},
     {"linearisation table", {"Linearisierungstabelle", "table de linéarisation", "tabla de linealización", "tabella di linearizzazione", "linearisatietabel"}},
     {"row", {"Zeile", "ligne", "fila", "riga", "rij"}},
@@ -402,6 +402,10 @@ constexpr Word kSheetWords[] = {
     {"access", {"Zugriff", "accès", "acceso", "accesso", "toegang"}},
     {"name", {"Name", "nom", "nombre", "nome", "naam"}},
     {"group", {"Gruppe", "groupe", "grupo", "gruppo", "groep"}},
+    {"date", {"Datum", "date", "fecha", "data", "datum"}},
+    {"printed by", {"gedruckt von", "imprimé par", "impreso por", "stampato da", "afgedrukt door"}},
+    {"signature", {"Unterschrift", "signature", "firma", "firma", "handtekening"}},
+    {"checked by", {"geprüft von", "vérifié par", "revisado por", "verificato da", "gecontroleerd door"}},
 };
 
 }  // namespace
@@ -444,10 +448,7 @@ struct SheetWriter {
   // Who may change the value: writable as the data set stands, else the least access code that
   // opens it, else nobody.
   std::string access(const std::string& name, bool listed_read_only) {
-    if (listed_read_only) return word("read-only");
-    if (s.host.compute_variable(name)->write_.value_or(false)) return word("read-write");
-    if (const auto level = access::opening_level(s, name)) return word(("with the " + access::name(*level)).c_str());
-    return word("read-only");
+    return access::access_words(s, name, language, listed_read_only);
   }
 
   void menu(const std::string& name, int depth) {
@@ -521,8 +522,62 @@ std::string csv_field(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+int sheet_to_stdout(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
+                    const std::string& language, const std::string& format);
+
+// Today's date as the printed header shows it, and the user who printed.
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string user_name() {
+  if (const auto* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
+  if (const char* user = std::getenv("USER"); user != nullptr) return user;
+  return "uid " + std::to_string(::geteuid());
+}
+
+// Standard output goes into a string while this lives.
+struct CapturedOutput {
+  std::ostringstream text;
+  std::streambuf* before = std::cout.rdbuf(text.rdbuf());
+  ~CapturedOutput() { std::cout.rdbuf(before); }
+};
+
+}  // namespace
+
 int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
-                  const std::string& language, const std::string& format) {
+                  const std::string& language, const std::string& format, const std::optional<std::string>& output) {
+  // Where it goes is checked before the device is asked anything.
+  if (output) files::writable_target(*output);
+  if (format == "pdf" && !output && isatty(STDOUT_FILENO) != 0)
+    throw std::runtime_error("a PDF is not shown on a terminal: give -o FILE, or send standard output to a file");
+  std::optional<CapturedOutput> captured;
+  if (output || format == "pdf") captured.emplace();
+  const int status = sheet_to_stdout(library, file, d, language, format);
+  if (!captured) return status;
+  std::string bytes = captured->text.str();
+  captured.reset();
+  if (format == "pdf") bytes = print::pdf_of_html(bytes);
+  if (output) {
+    files::write_atomically(*output, bytes);
+    std::cerr << "ddhost: wrote the sheet to " << *output << "\n";
+  } else {
+    std::cout << bytes << std::flush;
+  }
+  return status;
+}
+
+namespace {
+
+int sheet_to_stdout(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
+                    const std::string& language, const std::string& format) {
   Session s(library);
   DataSet set;
   if (file) {
@@ -613,7 +668,7 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
                 << csv_field(w("level") + " / " + w("volume")) << "," << csv_field(t.level + " / " + t.volume) << ",\r\n";
     return kExitOk;
   }
-  if (format == "html") {
+  if (format == "html" || format == "pdf") {
     auto& o = std::cout;
     o << "<!DOCTYPE html>\n<html lang=\"" << language << "\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
       << html_escaped(w("parameter sheet") + " " + id.tag) << "</title>\n"
@@ -621,7 +676,19 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
          "table { border-collapse: collapse; width: 100%; margin-bottom: 8pt; }\n"
          "th, td { border: 1px solid #999; padding: 2pt 4pt; text-align: left; vertical-align: top; }\n"
          "h2 { font-size: 12pt; margin: 10pt 0 4pt; page-break-after: avoid; }\ntr { page-break-inside: avoid; }\n"
-         "code { font-size: 8pt; color: #555; }\n</style>\n</head>\n<body>\n";
+         "code { font-size: 8pt; color: #555; }\n"
+         "header { display: grid; grid-template-columns: 1fr 1fr; gap: 2pt 16pt; border-bottom: 2px solid #333;"
+         " padding-bottom: 6pt; margin-bottom: 8pt; }\n"
+         ".sign { display: grid; grid-template-columns: 1fr 1fr; gap: 16pt; margin: 8pt 0 12pt; }\n"
+         ".sign div { border-bottom: 1px solid #333; height: 26pt; font-size: 8pt; color: #555; display: flex;"
+         " align-items: flex-end; }\n</style>\n</head>\n<body>\n";
+    // The header of a printed sheet: what device, which tag, when, by whom, and room to sign.
+    o << "<header>\n<div><b>" << html_escaped(ki.DeviceName()) << "</b> (" << html_escaped(ki.ManufacturerName())
+      << ")</div>\n<div>" << html_escaped(w("tag")) << ": <b>" << html_escaped(printable_text(id.tag)) << "</b></div>\n<div>"
+      << html_escaped(w("date")) << ": " << today() << "</div>\n<div>" << html_escaped(w("printed by")) << ": "
+      << html_escaped(printable_text(user_name())) << "</div>\n</header>\n";
+    o << "<div class=\"sign\"><div>" << html_escaped(w("signature")) << "</div><div>" << html_escaped(w("checked by"))
+      << "</div></div>\n";
     o << "<h1>" << html_escaped(w("parameter sheet")) << ": " << html_escaped(ki.DeviceName()) << " ("
       << html_escaped(ki.ManufacturerName()) << ")</h1>\n<table>\n";
     for (const auto& [k, v] : identity) o << "<tr><th>" << html_escaped(k) << "</th><td>" << html_escaped(v) << "</td></tr>\n";
@@ -673,5 +740,7 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
   }
   return kExitOk;
 }
+
+}  // namespace
 
 }  // namespace ddhost::dataset

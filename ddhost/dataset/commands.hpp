@@ -38,9 +38,12 @@ int set_command(const std::string& library, const std::string& file,
 // Gives the device of a download's recovery record back what the record holds.
 int recover_command(const std::string& library, const std::string& record, const DeviceOptions& d);
 // From a data-set file, or uploaded from the device when `file` is empty.
-// FORMAT: text, html (a printable page), csv or json.
+// FORMAT: text, html (a printable page with a header for the signature), pdf (that page printed
+// by headless Chromium), csv or json. `output`: the file written whole with it (else standard
+// output; a PDF is not written to a terminal).
 int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
-                  const std::string& language, const std::string& format = "text");
+                  const std::string& language, const std::string& format = "text",
+                  const std::optional<std::string>& output = std::nullopt);
 // A fixed word of the sheet ("read-only", "with the service code" ...) in one language.
 std::string sheet_word(const std::string& english, const std::string& language);
 

@@ -342,6 +342,55 @@ struct Server::Impl {
       else throw ApiError(400, "\"value\" must be a string or a number");
       send_document(res, 200, service.write(name, value, language_of(req, &body)));
     }));
+    // Pending changes: {"changes": [{"name", "value"}]}, checked or applied as one set.
+    auto changes_of = [](const nlohmann::json& body) {
+      auto it = body.find("changes");
+      if (it == body.end() || !it->is_array()) throw ApiError(400, "\"changes\" must be a list of {\"name\", \"value\"}");
+      std::vector<std::pair<std::string, std::string>> out;
+      for (const auto& c : *it) {
+        if (!c.is_object()) throw ApiError(400, "\"changes\" must be a list of {\"name\", \"value\"}");
+        const auto name = string_member(c, "name");
+        auto v = c.find("value");
+        if (v == c.end() || !(v->is_string() || v->is_number())) throw ApiError(400, "each change needs a \"value\", a string or a number");
+        out.emplace_back(name, v->is_string() ? v->template get<std::string>() : v->dump());
+      }
+      return out;
+    };
+    http.Post("/api/changes/check", api([this, changes_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_document(res, 200, service.check_changes(changes_of(body), language_of(req, &body)));
+    }));
+    http.Post("/api/changes/apply", api([this, changes_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_document(res, 200, service.apply_changes(changes_of(body), language_of(req, &body)));
+    }));
+    // The tank table: {"rows": [{"level", "volume"}]}, each a string or a number.
+    auto rows_of = [](const nlohmann::json& body) {
+      auto it = body.find("rows");
+      if (it == body.end() || !it->is_array() || it->size() > 64) throw ApiError(400, "\"rows\" must be a list of {\"level\", \"volume\"}");
+      std::vector<std::pair<std::string, std::string>> out;
+      auto text = [](const nlohmann::json& row, const char* key) {
+        auto v = row.find(key);
+        if (v == row.end() || !(v->is_string() || v->is_number())) throw ApiError(400, std::string("each row needs a \"") + key + "\", a string or a number");
+        auto t = v->is_string() ? v->template get<std::string>() : v->dump();
+        if (t.size() > 64) throw ApiError(400, std::string("a row's ") + key + " is longer than 64 characters");
+        return t;
+      };
+      for (const auto& r : *it) {
+        if (!r.is_object()) throw ApiError(400, "\"rows\" must be a list of {\"level\", \"volume\"}");
+        out.emplace_back(text(r, "level"), text(r, "volume"));
+      }
+      return out;
+    };
+    http.Get("/api/table", api([this](const auto& req, auto& res) { send_document(res, 200, service.table(language_of(req))); }));
+    http.Post("/api/table/check", api([this, rows_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_document(res, 200, service.check_table(rows_of(body)));
+    }));
+    http.Post("/api/table/write", api([this, rows_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_json(res, 200, service.write_table(rows_of(body), language_of(req, &body)));
+    }));
     http.Get("/api/trend", api([this](const auto&, auto& res) { send_json(res, 200, service.trend()); }));
     http.Get("/api/upload", api([this](const auto&, auto& res) {
       auto [text, name] = service.upload();

@@ -166,6 +166,37 @@ refhost::Json Service::write(const std::string& name, const std::string& value, 
   return doc;
 }
 
+namespace {
+std::vector<Assignment> assignments(const std::vector<std::pair<std::string, std::string>>& changes) {
+  if (changes.empty()) throw ApiError(400, "\"changes\" names no change");
+  if (changes.size() > kMostNames) throw ApiError(413, "at most " + std::to_string(kMostNames) + " changes at once");
+  std::vector<Assignment> out;
+  for (const auto& [name, value] : changes) {
+    if (value.size() > kLongestValue) throw ApiError(400, "the value of " + name + " is longer than " + std::to_string(kLongestValue) + " characters");
+    out.push_back({name, value});
+  }
+  return out;
+}
+}  // namespace
+
+refhost::Json Service::check_changes(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& language) {
+  const auto list = assignments(changes);
+  auto lock = take_device();
+  for (const auto& c : list) known_variable(c.name);
+  return answered([&] { return device_session_->check_changes(list, language); });
+}
+
+refhost::Json Service::apply_changes(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& language) {
+  const auto list = assignments(changes);
+  auto lock = take_device();
+  for (const auto& c : list) known_variable(c.name);
+  int status = kExitOk;
+  // The whole set is checked again as one plan: a refusal sends nothing.
+  auto doc = answered([&] { return device_session_->apply(device_session_->plan(list), language, status); });
+  // A write the device refused stops the set: the document says what was written before it.
+  return doc.set("exitStatus", status);
+}
+
 json Service::trend() {
   json units;
   {
@@ -215,6 +246,11 @@ void Service::poll_once() {
   lock.unlock();
   {
     std::lock_guard g(trend_mutex_);
+    // A unit changed: the values before it are in the old unit, so a new series begins rather
+    // than a false step on the new axis.
+    const auto key = sample.level_unit + "|" + sample.distance_unit + "|" + sample.current_unit;
+    if (key != trend_units_) samples_.clear();
+    trend_units_ = key;
     samples_.push_back(p);
     while (!samples_.empty() && samples_.front().t < p.t - std::chrono::milliseconds(kTrendSpan).count())
       samples_.pop_front();
@@ -323,7 +359,35 @@ json Service::diff(const std::string& file_text, const std::string& language) {
   }
 }
 
-json Service::start_run(const std::string& method, const std::string& language) {
+json Service::start_run(const std::string& method, const std::string& language) { return start_run_with(method, language, {}); }
+
+refhost::Json Service::table(const std::string& language) {
+  auto lock = take_device();
+  return answered([&] { return device_session_->table(language); });
+}
+
+refhost::Json Service::check_table(const std::vector<std::pair<std::string, std::string>>& rows) {
+  auto lock = take_device();
+  return answered([&] { return device_session_->check_table(rows); });
+}
+
+json Service::write_table(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& language) {
+  std::vector<std::pair<std::string, platform::Variant>> values;
+  {
+    auto lock = take_device();
+    const auto check = answered([&] { return device_session_->check_table(rows, &values); });
+    if (!check.get("ok")->as_bool().value_or(false)) {
+      const auto* first = check.get("problems")->as_array();
+      throw ApiError(422, "the table was not sent: " +
+                              (first && !first->empty() ? *(*first)[0].get("reason")->as_string() : std::string("a row is refused")),
+                     kExitRefused);
+    }
+  }
+  return start_run_with(std::string(refhost::profile::kWriteTable), language, std::move(values));
+}
+
+json Service::start_run_with(const std::string& method, const std::string& language,
+                             std::vector<std::pair<std::string, platform::Variant>> preset) {
   {
     auto lock = take_device();
     try {
@@ -343,17 +407,19 @@ json Service::start_run(const std::string& method, const std::string& language) 
     abort_ = false;
   }
   if (run_thread_.joinable()) run_thread_.join();  // the last run, ended
-  run_thread_ = std::thread(&Service::run_body, this, method, language);
+  run_thread_ = std::thread(&Service::run_body, this, method, language, std::move(preset));
   return {{"started", method}};
 }
 
-void Service::run_body(std::string method, std::string language) {
+void Service::run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset) {
   (void)language;
   std::unique_lock lock(device_);
   auto& s = *session_;
   refhost::Json end;
   try {
     read_device_values(s, device_session_->online());
+    // What the page prepared for the run (a table to write) stands in for the device's values.
+    for (const auto& [name, value] : preset) s.host.set_value(name, value);
     RunView view(s, method, run_link_name(device_session_->link()), false);
     ProcedureCalls calls;
     calls.on_event = [&](const refhost::RunEvent& e) {

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/variant.hpp"
 #include "refhost/json.hpp"
 #include "usage.hpp"
 
@@ -71,6 +72,16 @@ class Service {
   refhost::Json methods(const std::string& language);
   refhost::Json read(const std::vector<std::string>& names, const std::string& language);
   refhost::Json write(const std::string& name, const std::string& value, const std::string& language);
+  // Pending changes: each checked by the device session's write plan under those before it
+  // (nothing sent), and applied together in one plan; the write document says what each did.
+  refhost::Json check_changes(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& language);
+  refhost::Json apply_changes(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& language);
+  // The linearisation table as the host holds it; a table (level and volume of each row, as
+  // typed) checked by the device session; and written through the device's own write procedure
+  // (a run, as start_run) when every row passes, else ApiError 422 with the check's document.
+  refhost::Json table(const std::string& language);
+  refhost::Json check_table(const std::vector<std::pair<std::string, std::string>>& rows);
+  nlohmann::json write_table(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& language);
   nlohmann::json trend();
   // The data set read from the device, as the file ddhost upload writes; and a file name for it.
   std::pair<std::string, std::string> upload();
@@ -101,7 +112,9 @@ class Service {
   nlohmann::json units_json(const std::string& language);
   void poll_once();
   void restore_device_values();
-  void run_body(std::string method, std::string language);
+  void run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset);
+  nlohmann::json start_run_with(const std::string& method, const std::string& language,
+                                std::vector<std::pair<std::string, platform::Variant>> preset);
 
   ServiceOptions options_;
   std::unique_ptr<Session> session_;
@@ -111,6 +124,7 @@ class Service {
   // The trend, the last minutes of it.
   std::mutex trend_mutex_;
   std::deque<Sample> samples_;
+  std::string trend_units_;  // the units of the samples kept
 
   // The method run.
   std::mutex run_mutex_;

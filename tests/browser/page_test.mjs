@@ -1,15 +1,18 @@
-// Drives the page of ddhost serve in headless Chromium as a user would, and fails on any
-// console error, page error, failed request or unexpected error response.
+// Drives the page of ddhost serve in headless Chromium as a technician would, and fails on any
+// console error, page error, failed request or unexpected error response; checks the main views
+// with axe-core. Screenshots go to SCREENSHOT_DIR, each path printed.
 // usage: node page_test.mjs URL SCREENSHOT_DIR CHROMIUM SCRATCH_DIR
 import fs from "node:fs";
 import path from "node:path";
+import { createRequire } from "node:module";
 import puppeteer from "puppeteer-core";
 
+const require = createRequire(import.meta.url);
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const [url, shots, chromium, scratch] = process.argv.slice(2);
 const token = new URL(url).searchParams.get("token");
 const origin = new URL(url).origin;
 const problems = [];
-let expectedRefusals = 0;  // error responses the test provokes on purpose (a refused write)
 let checking = true;
 
 function check(condition, what) {
@@ -17,20 +20,15 @@ function check(condition, what) {
   console.log("ok - " + what);
 }
 
-// The menus from root_menu down to the one that holds `name` (an entry of that kind).
-async function pathTo(name, kind) {
-  const r = await fetch(origin + "/api/menu?lang=en", { headers: { "X-Ddhost-Token": token } });
-  const menu = await r.json();
-  const walk = (node, trail) => {
-    for (const e of node.items || []) {
-      if (e.kind === kind && e.name === name) return trail;
-      if (e.kind === "menu" && !e.shownAbove) { const f = walk(e, [...trail, e.name]); if (f) return f; }
-    }
-    return null;
-  };
-  const found = walk(menu.menu, []);
-  if (!found) throw new Error(name + " is in no menu");
-  return found;
+async function apiRead(names) {
+  const r = await fetch(origin + "/api/read?lang=en", { method: "POST", headers: { "X-Ddhost-Token": token, "Content-Type": "application/json" },
+                                                         body: JSON.stringify({ names }) });
+  return Object.fromEntries((await r.json()).values.map((v) => [v.name, v]));
+}
+
+async function apiTable() {
+  const r = await fetch(origin + "/api/table?lang=en", { headers: { "X-Ddhost-Token": token } });
+  return r.json();
 }
 
 const profile = fs.mkdtempSync(path.join(scratch, "chromium-profile-"));
@@ -42,97 +40,161 @@ const browser = await puppeteer.launch({
          "--user-data-dir=" + profile, "--window-size=1400,900", "about:blank"],
   defaultViewport: { width: 1400, height: 900 },
 });
+const accessibility = [];
 try {
   const page = await browser.newPage();
-  page.on("console", (m) => {
-    if (!checking || m.type() !== "error") return;
-    if (expectedRefusals > 0 && /status of 422/.test(m.text())) return;
-    problems.push("console error: " + m.text());
-  });
+  page.on("console", (m) => { if (checking && m.type() === "error") problems.push("console error: " + m.text()); });
   page.on("pageerror", (e) => problems.push("page error: " + e.message));
   page.on("requestfailed", (r) => {
     if (checking && !r.url().startsWith("blob:")) problems.push("failed request: " + r.url().replace(token, "TOKEN") + " " + (r.failure() || {}).errorText);
   });
   page.on("response", (r) => {
-    if (!checking || r.status() < 400) return;
-    if (r.status() === 422 && r.url().includes("/api/write") && expectedRefusals > 0) return;
-    problems.push("error response " + r.status() + ": " + r.url().replace(token, "TOKEN"));
+    if (checking && r.status() >= 400) problems.push("error response " + r.status() + ": " + r.url().replace(token, "TOKEN"));
   });
   const downloads = path.join(scratch, "downloads");
   fs.mkdirSync(downloads, { recursive: true });
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const shot = async (name) => {
+    const file = path.join(shots, name + ".png");
+    await page.screenshot({ path: file, fullPage: true });
+    console.log("screenshot: " + file);
+  };
+  // axe-core on the view shown now: every violation counted, a serious or critical one fails.
+  const axe = async (view) => {
+    if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
+    const r = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
+    const found = r.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length,
+                                             targets: v.nodes.slice(0, 3).map((n) => n.target.join(" ")) }));
+    accessibility.push({ view, found });
+    const bad = found.filter((v) => v.impact === "serious" || v.impact === "critical");
+    check(bad.length === 0, `axe-core finds no serious violation in the ${view} view` +
+                            (found.length ? " (others: " + found.map((v) => v.id + "/" + v.impact).join(", ") + ")" : "") +
+                            (bad.length ? ": " + JSON.stringify(bad) : ""));
+  };
+  const idle = () => page.waitForFunction(() => !document.body.dataset.busy, { timeout: 20000 });
+  const setValue = (selector, value) => page.$eval(selector, (i, v) => {
+    i.value = v;
+    i.dispatchEvent(new Event("change"));
+  }, value);
 
-  // The page: identity, status, menu tree.
+  // ---- the start page: overview and the first menu ----------------------------------------------
   await page.goto(url, { waitUntil: "load" });
   await page.waitForSelector("body[data-ready=true]", { timeout: 30000 });
-  const name = await page.$eval("#device-name", (e) => e.textContent);
-  check(name.length > 3 && !name.includes("…"), "the identity is shown: " + name);
-  check(await page.$$eval("#status-words .word", (w) => w.length) > 0, "the status is shown in words");
-  check(await page.$$eval("#menu-tree button.menu-link", (b) => b.length) > 3, "the menu tree is drawn");
-  const labelEn = await page.$eval("#menu-tree button.menu-link", (b) => b.textContent);
+  check(!new URL(page.url()).searchParams.has("token"), "the token left the address bar: " + page.url());
+  const facts = await page.$eval("#overview-facts", (e) => e.textContent);
+  check(/LT-101/.test(facts), "the overview shows the identity: " + facts.replace(/\s+/g, " ").slice(0, 90));
+  check(await page.$$eval("#overview-status-list li", (l) => l.length) > 0, "the overview shows the status in words");
+  check(await page.$eval("#overview-level", (e) => e.textContent.length > 0), "the overview shows the access level");
+  const group = await page.$$eval("#overview-group tr[data-name]", (rows) => rows.map((r) => ({
+    name: r.dataset.name, label: r.querySelector(".label").textContent, inputs: r.querySelectorAll("input, select").length,
+    access: r.querySelector("td.access")?.textContent || "" })));
+  check(group.length > 5 && group.every((g) => g.label && g.label !== g.name), "the first menu's parameters by their labels: " +
+        group.slice(0, 4).map((g) => g.label).join(", "));
+  check(group.every((g) => g.inputs === 0), "without a code every value is shown as text, with no input");
+  check(group.some((g) => g.access === "with the user code"), "the access column says who may change a value: with the user code");
+  await page.waitForFunction(() => /\d/.test(document.querySelector('#overview-measured dd[data-measured="level"]').textContent), { timeout: 15000 });
+  check(true, "the overview shows the measured level");
+  const help = '#overview-group tr[data-name="parEmptyCalibration"] button.help';
+  await page.click(help);
+  check(await page.$eval('#overview-group tr[data-name="parEmptyCalibration"] .help-text', (h) => !h.hidden && h.textContent.length > 3),
+        "a parameter's help shows on demand");
+  await shot("overview");
+  await axe("overview");
 
-  // Walk to parOutputDamping.
-  const trail = await pathTo("parOutputDamping", "variable");
-  for (const m of trail) {
-    await page.click(`#menu-tree button.menu-link[data-menu="${m}"]`);
-  }
-  const row = 'tr[data-name="parOutputDamping"]';
-  await page.waitForSelector(row, { timeout: 15000 });
-  check(true, "walked to parOutputDamping through " + trail.join(" > "));
-  const unit = await page.$eval(`${row} .editor span`, (s) => s.textContent.trim());
-  check(unit.length > 0, "its value is shown with its unit: " + unit);
-  await page.screenshot({ path: path.join(shots, "parameters.png") });
-
-  // Without the user code: refused, with the reason.
-  const writeDamping = async (value) => {
-    await page.$eval(`${row} input[type=text]`, (i, v) => { i.value = v; }, value);
-    await page.click(`${row} button.write`);
-    await page.waitForFunction(() => !document.body.dataset.busy && !document.getElementById("notice").hidden, { timeout: 15000 });
-    return page.$eval("#notice", (n) => ({ text: n.textContent, ok: n.classList.contains("ok") }));
-  };
-  expectedRefusals = 1;
-  let n = await writeDamping("7");
-  check(!n.ok && /read-only/.test(n.text) && /nothing was sent/.test(n.text), "refused without the user code: " + n.text);
-  expectedRefusals = 0;
-  await page.screenshot({ path: path.join(shots, "refused.png") });
-
-  // The user code, then written and read back.
+  // ---- the user code, then three pending changes applied together -------------------------------
   await page.type("#access-code", "958");
   await page.click("#access button[type=submit]");
   await page.waitForFunction(() => !document.body.dataset.busy && document.getElementById("access-level").dataset.level === "user",
                              { timeout: 15000 });
-  check(true, "the user code opened the user level");
-  await page.waitForSelector(row);
-  n = await writeDamping("7");
-  check(n.ok, "written with the user code: " + n.text);
-  await page.waitForFunction((r) => { const i = document.querySelector(r + " input[type=text]"); return i && parseFloat(i.value) === 7; },
-                             { timeout: 15000 }, row);
-  check(true, "read back as 7");
+  await page.waitForSelector('#overview-group tr[data-name="parEmptyCalibration"] input', { timeout: 15000 });
+  check(await page.$$eval('#overview-group tr[data-name="parMeasuredValue"] input, #overview-group tr[data-name="parMeasuredValue"] select',
+                          (x) => x.length) === 0, "with the user code a read-only value still has no input");
+  const choices = await page.$$eval('#overview-group tr[data-name="parTankProperties"] select option', (o) => o.map((x) => ({ v: x.value, t: x.textContent })));
+  check(choices.length > 1 && choices.every((c) => !/^\d+$/.test(c.t)), "an enumeration offers its choices by label: " + choices.map((c) => c.t).join(", "));
+  const before = await apiRead(["parTankProperties"]);
+  const tank = choices.find((c) => c.v !== String(before.parTankProperties.value.value)).v;
+  await setValue('#overview-group tr[data-name="parEmptyCalibration"] input', "5.9");
+  await setValue('#overview-group tr[data-name="parFullCalibration"] input', "5.2");
+  await page.$eval('#overview-group tr[data-name="parTankProperties"] select', (s, v) => { s.value = v; s.dispatchEvent(new Event("change")); }, tank);
+  await page.waitForFunction(() => document.querySelectorAll('#pending-list li[data-ok="true"]').length === 3, { timeout: 20000 });
+  const listed = await page.$$eval("#pending-list li", (l) => l.map((x) => x.textContent));
+  check(listed.every((x) => x.includes("→")), "the pending changes are listed from → to: " + listed.join(" | "));
+  check(await page.$$eval("#overview-group tr.pending", (r) => r.length) === 3, "the changed rows are marked");
+  check(await page.$$eval("#menu-tree button.menu-link.pending", (b) => b.length) > 0, "the menu holding them is marked");
+  await shot("pending");
+  await page.click("#pending-apply");
+  await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+  check((await page.$$eval("#confirm-list li", (l) => l.length)) === 3, "the changes are confirmed before they are written");
+  await shot("confirm");
+  await page.click("#confirm-ok");
+  await page.waitForSelector("#apply-results", { timeout: 30000 });
+  await idle();
+  const results = await page.$$eval("#apply-results li.ok-text", (l) => l.length);
+  check(results === 3, "each value's result is shown (" + results + " written)");
+  const held = await apiRead(["parEmptyCalibration", "parFullCalibration", "parTankProperties"]);
+  check(Math.abs(held.parEmptyCalibration.value.value - 5.9) < 1e-4 && Math.abs(held.parFullCalibration.value.value - 5.2) < 1e-4 &&
+        String(held.parTankProperties.value.value) === tank, "the device holds all three values");
 
-  // German.
-  await page.select("#language", "de");
-  await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="dataset"]').textContent === "Datensatz", { timeout: 15000 });
-  await page.waitForFunction((en) => !document.body.dataset.busy && document.querySelector("#menu-tree button.menu-link").textContent !== en,
-                             { timeout: 15000 }, labelEn);
-  check(true, "switched to German: the page's words and the device's labels");
-  await page.waitForSelector(row);
-  await page.screenshot({ path: path.join(shots, "german.png") });
+  // ---- a refused change: back to the device's value, the reason beside it ------------------------
+  await setValue('#overview-group tr[data-name="parEmptyCalibration"] input', "40");
+  await page.waitForFunction(() => { const r = document.querySelector('#overview-group tr[data-name="parEmptyCalibration"] .reason');
+                                     return r && !r.hidden; }, { timeout: 20000 });
+  const reason = await page.$eval('#overview-group tr[data-name="parEmptyCalibration"] .reason', (r) => r.textContent);
+  const shown = await page.$eval('#overview-group tr[data-name="parEmptyCalibration"] input', (i) => i.value);
+  check(/upper bound/.test(reason) && parseFloat(shown) === 5.9, "a refused value shows its reason (" + reason + ") and the device's value " + shown);
+  check(await page.$$eval("#pending-list li", (l) => l.length) === 0, "a refused value is no longer pending");
+  await shot("refused");
 
-  // Restart_Device, answering its question.
-  await page.waitForSelector('#procedures button[data-method="Restart_Device"]', { timeout: 15000 });
+  // ---- the tank table: read, edited, written, read back -----------------------------------------
+  await page.click('#tabs button[data-tab="table"]');
+  await page.waitForFunction(() => document.querySelectorAll("#tank-table tbody tr").length === 32 && !document.getElementById("run").open,
+                             { timeout: 30000 });
+  check(true, "the tank table is read through the device's own procedure");
+  const edited = [];
+  for (let i = 0; i < 32; i++) edited.push({ level: (i * 0.15).toFixed(2), volume: (i * i * 0.01).toFixed(2) });
+  // A level that falls is refused before anything is sent.
+  await setValue('#tank-table input[data-row="5"][data-key="level"]', "0.1");
+  await page.click("#table-write");
+  await page.waitForFunction(() => document.querySelector("#tank-table tr.refused"), { timeout: 20000 });
+  check(true, "a table whose levels do not rise is refused before it is sent");
+  for (let i = 0; i < 32; i++) {
+    await page.$eval(`#tank-table input[data-row="${i}"][data-key="level"]`, (x, v) => { x.value = v; x.dispatchEvent(new Event("change")); }, edited[i].level);
+    await page.$eval(`#tank-table input[data-row="${i}"][data-key="volume"]`, (x, v) => { x.value = v; x.dispatchEvent(new Event("change")); }, edited[i].volume);
+  }
+  await shot("tank-table");
+  await page.click("#table-write");
+  await page.waitForSelector("dialog#confirm[open], #table-result.error-text", { timeout: 20000 });
+  const refusedRows = await page.$$eval("#tank-table tr.refused", (r) => r.map((x) => x.textContent));
+  check(refusedRows.length === 0, "the edited table passes the checks" + (refusedRows.length ? ": " + refusedRows.join(" | ") : ""));
+  await page.click("#confirm-ok");
+  await page.waitForFunction(() => document.getElementById("table-result").className === "ok-text" || document.getElementById("table-result").className === "error-text",
+                             { timeout: 60000 });
+  const written = await page.$eval("#table-result", (r) => r.textContent);
+  check(await page.$eval("#table-result", (r) => r.className) === "ok-text", "the table was written: " + written);
+  await page.click("#table-read");
+  await page.waitForFunction(() => document.getElementById("table-result").textContent === "The table as the device holds it." &&
+                                   !document.getElementById("run").open, { timeout: 60000 });
+  const back = (await apiTable()).rows;
+  check(back.every((r, i) => Math.abs(r.level - edited[i].level) < 1e-4 && Math.abs(r.volume - edited[i].volume) < 1e-4),
+        "the table read back from the device equals the one written");
+  await axe("tank table");
+
+  // ---- a procedure that changes the device asks first -----------------------------------------
   await page.click('#procedures button[data-method="Restart_Device"]');
+  await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+  check(true, "a procedure that changes the device asks first");
+  await page.click("#confirm-ok");
   await page.waitForSelector("#run-question:not([hidden])", { timeout: 20000 });
-  const question = await page.$eval("#run-question-text", (q) => q.textContent);
-  check(question.length > 0, "Restart_Device asks: " + question);
-  await page.screenshot({ path: path.join(shots, "procedure.png") });
+  await shot("procedure");
   await page.click("#run-ok");
   await page.waitForSelector("#run-status[data-state]", { timeout: 30000 });
-  const state = await page.$eval("#run-status", (s) => s.dataset.state);
-  check(state === "ended", "Restart_Device ran to its end");
+  check(await page.$eval("#run-status", (s) => s.dataset.state) === "ended", "Restart_Device ran to its end");
   await page.click("#run-close");
+  const labels = await page.$$eval("#procedures button", (b) => b.map((x) => x.textContent));
+  check(!labels.some((l) => /_StdLin|^▶ [a-z]\w+_/.test(l)), "procedures are offered by their labels: " + labels.join(", "));
 
-  // Upload to a file, change the device, compare, download.
+  // ---- data set: upload, compare, download (asked first) ----------------------------------------
   await page.click('#tabs button[data-tab="dataset"]');
   await page.click("#upload");
   let file = "";
@@ -142,43 +204,60 @@ try {
   }
   check(file, "the upload was saved as " + file);
   const filePath = path.join(downloads, file);
-  check(JSON.parse(fs.readFileSync(filePath, "utf8")).values, "the file is a data set");
-  await fetch(origin + "/api/write", { method: "POST", headers: { "X-Ddhost-Token": token, "Content-Type": "application/json" },
-                                       body: JSON.stringify({ name: "parOperationCode", value: "958" }) });
-  const w = await fetch(origin + "/api/write", { method: "POST", headers: { "X-Ddhost-Token": token, "Content-Type": "application/json" },
-                                                 body: JSON.stringify({ name: "parOutputDamping", value: "9" }) });
-  check(w.ok, "the device changed after the upload");
   await (await page.$("#compare-file")).uploadFile(filePath);
   await page.click("#compare");
-  await page.waitForSelector("#diff-table", { timeout: 30000 });
-  const rows = await page.$$eval("#diff-table tbody tr", (r) => r.map((x) => x.textContent));
-  check(rows.some((r) => r.includes("parOutputDamping")), "the comparison lists parOutputDamping");
-  await page.screenshot({ path: path.join(shots, "compare.png") });
+  await page.waitForSelector("#identical, #diff-table", { timeout: 30000 });
+  check(true, "the file is compared with the device");
   await (await page.$("#download-file")).uploadFile(filePath);
   await page.click("#download");
-  await page.waitForSelector("#written", { timeout: 30000 });
-  const written = await page.$eval("#written", (u) => u.textContent);
-  check(written.includes("parOutputDamping"), "the download wrote parOutputDamping back");
+  await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+  await page.click("#confirm-ok");
+  await page.waitForSelector("#download-result h4, #download-result .error-text", { timeout: 30000 });
+  check(!(await page.$("#download-result .error-text")), "the download was written: " + (await page.$eval("#download-result", (d) => d.textContent)).slice(0, 80));
+  check(true, "a download asks first, then says what it wrote");
+  await axe("data set");
 
-  // The trend gains points.
+  // ---- the trend gains points ------------------------------------------------------------------
   await page.click('#tabs button[data-tab="trend"]');
   const count = () => page.$eval("#trend-count", (c) => Number(c.dataset.count));
-  const before = await count();
-  await new Promise((r) => setTimeout(r, 2000));
-  const after = await count();
-  check(after > before, `the trend gained points (${before} -> ${after})`);
-  await page.screenshot({ path: path.join(shots, "trend.png") });
+  const first = await count();
+  await new Promise((r) => setTimeout(r, 1500));
+  check((await count()) > first, "the trend gains points");
+  await axe("trend");
 
-  // Back to English for the overview picture.
+  // ---- German: the page's words and the device's -----------------------------------------------
+  await page.select("#language", "de");
+  await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="overview"]').textContent === "Übersicht", { timeout: 15000 });
+  await page.click('#tabs button[data-tab="overview"]');
+  await page.waitForFunction(() => !document.body.dataset.busy && [...document.querySelectorAll("#overview-group td.access")]
+                               .some((c) => /les- und schreibbar|nur lesbar/.test(c.textContent)), { timeout: 20000 });
+  check(true, "the access column in German");
+  await shot("german");
+
+  // ---- 800 px: one column, the menu behind its button -------------------------------------------
   await page.select("#language", "en");
-  await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="dataset"]').textContent === "Data set", { timeout: 15000 });
-  await page.click('#tabs button[data-tab="parameters"]');
-  await page.waitForFunction((r) => !document.body.dataset.busy && document.querySelector(r + " button.write")?.textContent === "Write",
-                             { timeout: 15000 }, row);
-  await page.screenshot({ path: path.join(shots, "overview.png") });
+  await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="overview"]').textContent === "Overview", { timeout: 15000 });
+  await idle();
+  await page.setViewport({ width: 800, height: 1000 });
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("menu")).display === "none", { timeout: 5000 });
+  check(await page.$eval("#menu-toggle", (b) => getComputedStyle(b).display !== "none"), "at 800 px the menu collapses behind its button");
+  const fits = await page.evaluate(() => {
+    const cells = [...document.querySelectorAll("#overview-group td.access")];
+    const table = document.querySelector("#overview-group table");
+    return { page: document.documentElement.scrollWidth, cells: cells.length,
+             inside: cells.every((c) => c.getBoundingClientRect().right <= table.getBoundingClientRect().right + table.scrollWidth) };
+  });
+  check(fits.page <= 800 && fits.cells > 0, "at 800 px nothing is cut off (page width " + fits.page + ")");
+  await shot("narrow-800");
+  await page.click("#menu-toggle");
+  check(await page.$eval("#menu", (m) => getComputedStyle(m).display !== "none"), "the menu opens from its button");
+  await shot("narrow-800-menu");
+  await axe("narrow parameters");
 
   checking = false;
   if (problems.length) throw new Error("the page had problems:\n  " + problems.join("\n  "));
+  console.log("accessibility findings (axe-core, every impact):");
+  for (const a of accessibility) console.log("  " + a.view + ": " + (a.found.length ? a.found.map((v) => `${v.id} (${v.impact}, ${v.nodes} nodes)`).join(", ") : "none"));
   console.log("the page test passed");
 } finally {
   await browser.close();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The page of ddhost serve in headless Chromium: installs puppeteer-core from npm into WORK at
+# The page of ddhost serve in headless Chromium: installs puppeteer-core and axe-core from npm into WORK at
 # the version package-lock.json names (once), starts ddhost serve on a simulated transmitter
 # of its own, and runs page_test.mjs against it. Screenshots go to WORK/screenshots.
 # usage: run.sh DDHOST SOURCE_DIR WORK_DIR
@@ -20,7 +20,7 @@ if ! cmp -s "$src/package-lock.json" "$work/node_modules/.ddhost-lock" 2>/dev/nu
   rm -rf "$work/node_modules"
   if ! (cd "$work" && timeout 600 npm ci --ignore-scripts --no-audit --no-fund >"$work/npm.log" 2>&1); then
     cat "$work/npm.log" >&2
-    fail "npm could not install puppeteer-core (is the npm registry reachable?); the page was NOT tested"
+    fail "npm could not install puppeteer-core and axe-core (is the npm registry reachable?); the page was NOT tested"
   fi
   cp "$src/package-lock.json" "$work/node_modules/.ddhost-lock"
 fi

@@ -38,6 +38,9 @@ inline constexpr std::int32_t kParameterTransaction = 1;
 // kTableTransaction of the same commands).
 inline constexpr std::string_view kTableColumns[] = {"XValue_00_00_com", "YValue_00_00_com"};
 inline constexpr std::string_view kTableIndex = "Lin2index";
+// The device's own procedures that read and write the whole table.
+inline constexpr std::string_view kReadTable = "ReadTableFromDevice_StdLin";
+inline constexpr std::string_view kWriteTable = "WriteTableToDevice_StdLin";
 inline constexpr std::int32_t kTableTransaction = 10;
 // The commands that read and write a device parameter (or table row) by its number.
 inline constexpr std::int32_t kReadParameterCommand = 174;
