@@ -559,7 +559,9 @@ std::string BoundBreach::text() const {
 std::optional<BoundBreach> outside_bounds(Session& s, const std::string& name, const platform::Variant& value) {
   auto& host = s.host;
   if (!value.is_numeric()) return std::nullopt;
-  auto var = host.compute_variable(name);
+  // The bounds as the component gives them under the host's values now: described again only
+  // when a value that its last description read has changed.
+  auto var = host.current_variable(name);
   auto type = std::dynamic_pointer_cast<refhost::RefTypeDesc>(var->type_desc_);
   if (!type) return std::nullopt;
   const double v = value.to_double();

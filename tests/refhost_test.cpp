@@ -86,6 +86,39 @@ TEST(ReferenceHost, ArrayElementsAreFoundByIndexNotPosition) {
   EXPECT_THROW(k.host.kernel()->ArrayElement(array, Variant::text("abc")), platform::HostError);
 }
 
+// Objects the host did not make (another implementation of the interface) are none of its own:
+// a reference of another make is refused, an element of another make in an array is passed over.
+TEST(ReferenceHost, ObjectsOfAnotherMakeAreNotTakenForTheHostsOwn) {
+  struct OtherRef final : host::IDDItemRef {
+    void Assign(std::string_view, std::int32_t) override {}
+    std::string Name() override { return "parLinearisation"; }
+    std::int32_t Kind() override { return host::kind::kVariable; }
+  };
+  struct OtherElement final : host::IDDArrayElement {
+    std::int32_t Index() override { return 45; }
+    void SetIndex(std::int32_t) override {}
+    void SetDescription(std::string_view) override {}
+    void SetHelp(std::string_view) override {}
+    void SetRef(host::Ptr<host::IDDItemRef>) override {}
+  };
+  KernelHost k;
+  auto kernel = k.host.kernel();
+  try {
+    kernel->Variable(std::make_shared<OtherRef>());
+    ADD_FAILURE() << "a reference of another make was taken";
+  } catch (const platform::HostError& e) {
+    EXPECT_EQ(e.code(), platform::status::kPointer);
+  }
+  auto ref = platform::create<host::IDDItemRef>();
+  ref->Assign("variable_array_val", host::kind::kArray);
+  auto array = kernel->Array(ref);
+  auto& elements = dynamic_cast<refhost::RefArrayElementList&>(*k.host.find_as<refhost::RefArray>("variable_array_val")->elements_);
+  elements.items_.insert(elements.items_.begin(), std::make_shared<OtherElement>());
+  auto item = kernel->ArrayElement(array, Variant::i16(45));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->ItemRef()->Name(), "parEmptyCalibration");
+}
+
 TEST(ReferenceHost, AssignedValuesReachTheHostOnlyWhenSaved) {
   KernelHost k;
   k.host.set_value("parTagNumber", Variant::text("A"));

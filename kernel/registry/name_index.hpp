@@ -104,11 +104,29 @@ inline constexpr std::array<ItemRow, kItemCount> kItems = [] {
 // The name of item `i` (its position in registration order).
 constexpr std::string_view item_name(std::size_t i) { return {kNameBlock.data() + kItems[i].at, kItems[i].size}; }
 
+// What a name's slot keeps besides its place: the item's kind and its position in that kind's
+// dispatch list, so that a look-up reads the slot alone.
+struct ItemOfSlot {
+  std::int16_t kind = 0;
+  std::uint16_t ordinal = 0;
+};
+
+inline constexpr std::size_t kLongestName = [] {
+  std::size_t n = 0;
+  for (const auto& i : kAllItems) n = std::max(n, i.name.size());
+  return std::max(n, std::size_t{8});
+}();
+
 // The perfect hash over every name: 256 buckets, 1024 slots.
 inline constexpr auto kNameHash = [] {
   std::array<std::string_view, kItemCount> names{};
-  for (std::size_t i = 0; i < kItemCount; ++i) names[i] = kAllItems[i].name;
-  return build_perfect_hash<kItemCount, 8, 10>(names, [](std::size_t i) { return std::size_t{kItems[i].at}; });
+  for (std::size_t i = 0; i < kItemCount; ++i) {
+    names[i] = kAllItems[i].name;
+    if (kAllItems[i].kind < 0 || kAllItems[i].kind > 0x7FFF) throw "an item kind the table cannot hold";
+  }
+  return build_perfect_hash<kItemCount, 8, 10, ItemOfSlot, kLongestName>(
+      names, [](std::size_t i) { return std::size_t{kItems[i].at}; },
+      [](std::size_t i) { return ItemOfSlot{static_cast<std::int16_t>(kItems[i].kind), kItems[i].ordinal}; });
 }();
 
 // Position of the item of that exact name in registration order, or -1 for any other text (the
@@ -117,17 +135,20 @@ constexpr int index_of(std::string_view name) { return kNameHash.find(name, kNam
 
 // The item of that exact name; nothing for any other text.
 constexpr std::optional<IndexedItem> find_item(std::string_view name) {
-  const int i = index_of(name);
-  if (i < 0) return std::nullopt;
-  const auto& row = kItems[static_cast<std::size_t>(i)];
-  return IndexedItem{item_name(static_cast<std::size_t>(i)), row.kind, row.ordinal};
+  const auto* slot = kNameHash.lookup(name, kNameBlock.data());
+  if (slot == nullptr) return std::nullopt;
+  return IndexedItem{{kNameBlock.data() + slot->at, slot->size}, slot->value.kind, slot->value.ordinal};
 }
 
 // Every name finds itself, and so exactly what the comparison with each name in registration
-// order finds (the names being unique); the empty name finds nothing.
+// order finds (the names being unique), with its kind and ordinal; the empty name finds nothing.
 static_assert([] {
-  for (std::size_t i = 0; i < kItemCount; ++i)
+  for (std::size_t i = 0; i < kItemCount; ++i) {
     if (index_of(kAllItems[i].name) != static_cast<int>(i) || item_name(i) != kAllItems[i].name) return false;
+    const auto item = find_item(kAllItems[i].name);
+    if (!item || item->name != kAllItems[i].name || item->kind != kAllItems[i].kind || item->ordinal != kAllItems[i].ordinal)
+      return false;
+  }
   return !find_item("").has_value();
 }(), "the name hash must find every name, and only it");
 

@@ -2,8 +2,10 @@
 // A perfect hash over a fixed set of names, built at compile time (hash and displace): a name's
 // hash picks a bucket, the bucket's seed displaces each of its names into a slot of its own. A slot
 // holds what a look-up compares: the low half of its name's hash, the name's length and where
-// the name lies in the block of names. A look-up is one hash, one slot and, only when hash and
-// length agree, one comparison of the bytes; hit or miss alike it allocates nothing.
+// the name lies in the block of names; and beside them what the look-up answers (its index among
+// the names and a small value of the caller's), so that a hit reads no other table. A look-up is
+// one hash, one slot and, only when hash and length agree, one comparison of the bytes, made in
+// eight-byte words without a call; hit or miss alike it allocates nothing.
 //
 // The hash reads at most three eight-byte words of a name, whatever its length: the first, the
 // middle and the last (overlapping in short names), with the length. Names that agree in all of
@@ -77,17 +79,34 @@ constexpr std::size_t slot(std::uint64_t h, std::uint64_t offset, unsigned bits)
   return static_cast<std::size_t>((h * kMul2 + offset) >> (64 - bits));
 }
 
+// Whether the n bytes at a and b are the same, for 8 <= n <= Longest: every eight-byte word at
+// 0, 8, 16, ... (those past the end moved back to end with the name) compared, a fixed number of
+// them whatever n is, without a call or a branch.
+template <std::size_t Longest>
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+  std::uint64_t diff = 0;
+  for (std::size_t k = 0; k * 8 < Longest; ++k) {
+    const std::size_t at = k * 8 < n - 8 ? k * 8 : n - 8;
+    diff |= load<8>(a, at) ^ load<8>(b, at);
+  }
+  return diff == 0;
+}
+
+struct NoValue {};
+
 }  // namespace phf
 
-// Buckets: 2^BucketBits; slots: 2^SlotBits, at least as many as names.
-template <std::size_t N, unsigned BucketBits, unsigned SlotBits>
+// Buckets: 2^BucketBits; slots: 2^SlotBits, at least as many as names. Value: what a slot keeps
+// of its name for the caller, besides the name's index. Longest: no name is longer.
+template <std::size_t N, unsigned BucketBits, unsigned SlotBits, class Value = phf::NoValue, std::size_t Longest = 64>
 struct PerfectHash {
-  static_assert(N < 0xFFFF && N <= (std::size_t{1} << SlotBits));
+  static_assert(N < 0xFFFF && N <= (std::size_t{1} << SlotBits) && Longest >= 8);
   struct Slot {
     std::uint32_t check = 0;  // the low half of the name's hash
     std::uint16_t at = 0;     // where the name starts in the block
     std::uint16_t size = 0;   // its length; 0: the slot is free
     std::uint16_t index = 0;  // its index among the names the table was built from
+    Value value{};
   };
   std::array<std::uint64_t, std::size_t{1} << BucketBits> offsets{};  // phf::offset of each bucket's seed
   std::array<Slot, std::size_t{1} << SlotBits> slots{};
@@ -95,36 +114,45 @@ struct PerfectHash {
   // The bucket: the hash's high bits (the check keeps its low half).
   static constexpr std::size_t bucket_of(std::uint64_t h) { return static_cast<std::size_t>(h >> (64 - BucketBits)); }
 
-  // Index of `name` among the names the table was built from, or -1; `block` is the block the
-  // table was built over.
-  constexpr int find(std::string_view name, const char* block) const {
+  // The slot of `name`, or null when it is none of the names the table was built from; `block`
+  // is the block the table was built over.
+  constexpr const Slot* lookup(std::string_view name, const char* block) const {
     const std::size_t n = name.size();
     const auto w = phf::words(name.data(), n);
     const auto h = phf::hash(w, n);
     const Slot& s = slots[phf::slot(h, offsets[bucket_of(h)], SlotBits)];
-    if (s.check != static_cast<std::uint32_t>(h) || s.size != n) return -1;
+    // One branch for both, which a hit and a miss each take the same way.
+    if ((s.check != static_cast<std::uint32_t>(h)) | (s.size != n)) return nullptr;
     const char* candidate = block + s.at;
-    if (std::is_constant_evaluated()) return std::string_view(candidate, n) == name ? s.index : -1;
-    // A name up to kWhole bytes is all in its words: compared without a call.
-    if (n <= phf::kWhole) return phf::words(candidate, n) == w ? s.index : -1;
-    return std::memcmp(candidate, name.data(), n) == 0 ? s.index : -1;
+    if (std::is_constant_evaluated()) return std::string_view(candidate, n) == name ? &s : nullptr;
+    // Up to kWhole bytes a name is all in its words, of which the name's are at hand; a longer
+    // one is compared whole, in words.
+    if (n <= phf::kWhole) return phf::words(candidate, n) == w ? &s : nullptr;
+    return phf::same_bytes<Longest>(candidate, name.data(), n) ? &s : nullptr;
+  }
+  // Index of `name` among the names the table was built from, or -1.
+  constexpr int find(std::string_view name, const char* block) const {
+    const Slot* s = lookup(name, block);
+    return s != nullptr ? s->index : -1;
   }
 };
 
 // Builds the table over names that lie in a block of at most 64 KiB (`at(i)`: where name i
-// starts): buckets from the largest down, each with the first seed that puts all its names into
+// starts; `value(i)`: what its slot keeps for the caller): buckets from the largest down, each with the first seed that puts all its names into
 // free slots. Fails to compile when two names hash alike or no seed is found. A free slot keeps
 // size 0 and a check no empty name has, so that neither the empty name nor any other matches it.
-template <std::size_t N, unsigned BucketBits, unsigned SlotBits, class Names, class At>
-constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& names, At at) {
-  using Table = PerfectHash<N, BucketBits, SlotBits>;
+template <std::size_t N, unsigned BucketBits, unsigned SlotBits, class Value = phf::NoValue, std::size_t Longest = 64,
+          class Names, class At, class ValueOf = Value (*)(std::size_t)>
+constexpr PerfectHash<N, BucketBits, SlotBits, Value, Longest> build_perfect_hash(
+    const Names& names, At at, ValueOf value = [](std::size_t) { return Value{}; }) {
+  using Table = PerfectHash<N, BucketBits, SlotBits, Value, Longest>;
   constexpr std::size_t kBuckets = std::size_t{1} << BucketBits;
   Table t{};
   for (auto& s : t.slots) s.check = ~static_cast<std::uint32_t>(phf::hash({}));
   std::array<std::uint64_t, N> hashes{};
   for (std::size_t i = 0; i < N; ++i) {
     hashes[i] = phf::hash(names[i]);
-    if (names[i].empty() || names[i].size() > 0xFFFF || at(i) + names[i].size() > 0xFFFF) throw "a name the table cannot hold";
+    if (names[i].empty() || names[i].size() > Longest || at(i) + names[i].size() > 0xFFFF) throw "a name the table cannot hold";
   }
   // The names of each bucket, one after the other (a counting sort by bucket).
   std::array<std::size_t, kBuckets + 1> first{};
@@ -165,7 +193,8 @@ constexpr PerfectHash<N, BucketBits, SlotBits> build_perfect_hash(const Names& n
         t.slots[taken[k]] = {.check = static_cast<std::uint32_t>(hashes[i]),
                              .at = static_cast<std::uint16_t>(at(i)),
                              .size = static_cast<std::uint16_t>(names[i].size()),
-                             .index = static_cast<std::uint16_t>(i)};
+                             .index = static_cast<std::uint16_t>(i),
+                             .value = value(i)};
       }
     }
   }

@@ -188,7 +188,7 @@ std::vector<Field> fields_of(const Ptr<host::IDDDataItemList>& list) {
   if (items == nullptr) return out;
   out.reserve(items->items_.size());
   for (const auto& i : items->items_) {
-    const auto* item = dynamic_cast<const RefDataItem*>(i.get());
+    const auto* item = exact_cast<const RefDataItem>(i.get());
     if (item == nullptr) continue;
     Field f;
     f.mask = item->mask_.value_or(0);
@@ -238,7 +238,7 @@ HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32
   const auto* list = dynamic_cast<const RefTransactionList*>(cmd->transactions_.get());
   std::string numbers;
   for (const auto& tr : list != nullptr ? list->items_ : std::vector<Ptr<host::IDDTransaction>>{}) {
-    const auto* t = dynamic_cast<const RefTransaction*>(tr.get());
+    const auto* t = exact_cast<const RefTransaction>(tr.get());
     if (t == nullptr) continue;
     const auto number = t->number_.value_or(0);
     if (transaction < 0 || number == transaction)
@@ -250,11 +250,11 @@ HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32
 }
 
 WireType HartMaster::wire_type(const std::string& variable, std::int32_t command) {
-  auto var = std::dynamic_pointer_cast<RefVariable>(host_.find(variable, host::kind::kVariable));
+  auto var = exact_pointer_cast<RefVariable>(host_.find(variable, host::kind::kVariable));
   if (!var) throw Unsound{"\"" + variable + "\" is no variable"};
   if (!var->computed) host_.compute_variable(variable);
-  auto type = std::dynamic_pointer_cast<RefTypeDesc>(var->type_desc_);
-  if (!type || !type->type_code_) throw Unsound{variable + " has no type"};
+  const auto* type = exact_cast<const RefTypeDesc>(var->type_desc_.get());
+  if (type == nullptr || !type->type_code_) throw Unsound{variable + " has no type"};
   WireType w{.code = *type->type_code_, .size = type->size_.value_or(0), .packed = command < kFirstDeviceSpecificCommand};
   if (w.code != type_code::kFloat && w.code != type_code::kDate && w.size <= 0) throw Unsound{variable + " has no size"};
   return w;

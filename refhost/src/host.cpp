@@ -9,7 +9,7 @@ namespace refhost {
 namespace {
 
 RefItemRef& as_ref(const Ptr<host::IDDItemRef>& ref) {
-  auto* r = dynamic_cast<RefItemRef*>(ref.get());
+  auto* r = exact_cast<RefItemRef>(ref.get());
   if (r == nullptr) throw platform::HostError(platform::status::kPointer, "no item reference given");
   return *r;
 }
@@ -150,7 +150,7 @@ void RefHost::record_saved(std::string name, Variant value) { saved_.push_back({
 namespace {
 template <class T>
 Ptr<T> require(const RefHost& host, std::string_view name, std::int32_t kind) {
-  auto item = std::dynamic_pointer_cast<T>(host.find(name, kind));
+  auto item = exact_pointer_cast<T>(host.find(name, kind));
   if (!item)
     throw platform::HostError(platform::status::kNotFound,
                               "no " + kind_word(kind) + " named \"" + std::string(name) + "\" is registered");
@@ -434,36 +434,37 @@ Ptr<RefItem> RefKernel::lookup(const Ptr<host::IDDItemRef>& ref, std::int32_t ex
 Ptr<host::IDDVariable> RefKernel::Variable(Ptr<host::IDDItemRef> ref) {
   auto line = rec("Variable", ref);
   // A variable's value needs no attributes; its type description computes them when asked.
-  return ret(line, std::dynamic_pointer_cast<host::IDDVariable>(lookup(ref, host::kind::kVariable, false)));
+  return ret(line, exact_pointer_cast<RefVariable>(lookup(ref, host::kind::kVariable, false)));
 }
 
 Ptr<host::IDDArray> RefKernel::Array(Ptr<host::IDDItemRef> ref) {
   auto line = rec("Array", ref);
-  return ret(line, std::dynamic_pointer_cast<host::IDDArray>(lookup(ref, host::kind::kArray, true)));
+  return ret(line, exact_pointer_cast<RefArray>(lookup(ref, host::kind::kArray, true)));
 }
 
 Ptr<host::IDDItemCollection> RefKernel::Collection(Ptr<host::IDDItemRef> ref) {
   auto line = rec("Collection", ref);
-  return ret(line, std::dynamic_pointer_cast<host::IDDItemCollection>(lookup(ref, host::kind::kCollection, true)));
+  return ret(line, exact_pointer_cast<RefCollection>(lookup(ref, host::kind::kCollection, true)));
 }
 
 Ptr<host::IDDMethod> RefKernel::Method(Ptr<host::IDDItemRef> ref) {
   auto line = rec("Method", ref);
-  return ret(line, std::dynamic_pointer_cast<host::IDDMethod>(lookup(ref, host::kind::kMethod, false)));
+  return ret(line, exact_pointer_cast<RefMethod>(lookup(ref, host::kind::kMethod, false)));
 }
 
 // By index, not by position; no object when no element has that index.
 Ptr<host::IDDItem> RefKernel::ArrayElement(Ptr<host::IDDArray> array, const Variant& index) {
   auto line = rec("ArrayElement", array, index);
-  auto arr = std::dynamic_pointer_cast<RefArray>(array);
-  if (!arr) throw platform::HostError(platform::status::kPointer, "no array given");
+  auto* arr = exact_cast<RefArray>(array.get());
+  if (arr == nullptr) throw platform::HostError(platform::status::kPointer, "no array given");
   if (!arr->computed) host_.compute(*arr);
   const auto wanted = index.to_i32();
   Ptr<host::IDDItem> found;
-  if (auto list = std::dynamic_pointer_cast<RefArrayElementList>(arr->elements_)) {
+  // The elements looked at in place: no reference counts change until the one found.
+  if (const auto* list = exact_cast<const RefArrayElementList>(arr->elements_.get())) {
     for (const auto& e : list->items_) {
-      auto element = std::dynamic_pointer_cast<RefArrayElement>(e);
-      if (!element || element->index_.value_or(0) != wanted || !element->ref_) continue;
+      const auto* element = exact_cast<const RefArrayElement>(e.get());
+      if (element == nullptr || element->index_.value_or(0) != wanted || !element->ref_) continue;
       auto& r = as_ref(element->ref_);
       found = host_.find(r.name(), r.kind());
       break;
@@ -475,14 +476,14 @@ Ptr<host::IDDItem> RefKernel::ArrayElement(Ptr<host::IDDArray> array, const Vari
 // The member of that name; no object when none has it.
 Ptr<host::IDDItem> RefKernel::CollectionMember(Ptr<host::IDDItemCollection> collection, const Variant& member) {
   auto line = rec("CollectionMember", collection, member);
-  auto coll = std::dynamic_pointer_cast<RefCollection>(collection);
-  if (!coll) throw platform::HostError(platform::status::kPointer, "no collection given");
+  auto* coll = exact_cast<RefCollection>(collection.get());
+  if (coll == nullptr) throw platform::HostError(platform::status::kPointer, "no collection given");
   if (!coll->computed) host_.compute(*coll);
   const auto wanted = member.to_text();
   Ptr<host::IDDItem> found;
-  if (auto list = std::dynamic_pointer_cast<RefMemberList>(coll->members_)) {
+  if (const auto* list = dynamic_cast<const RefMemberList*>(coll->members_.get())) {
     for (const auto& m : list->items_) {
-      auto mem = std::dynamic_pointer_cast<RefMember>(m);
+      const auto* mem = exact_cast<const RefMember>(m.get());
       if (!mem || mem->name_.value_or("") != wanted || !mem->ref_) continue;
       auto& r = as_ref(mem->ref_);
       found = host_.find(r.name(), r.kind());

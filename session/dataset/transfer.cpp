@@ -152,7 +152,7 @@ Described described_device(Session& s) {
 
 bool is_measured(Session& s, const std::string& name) {
   if (name == "device_status" || name == "comm_status" || name.rfind("xmtr_specific_status_", 0) == 0) return true;
-  auto var = s.host.compute_variable(name);
+  auto var = s.host.current_variable(name);
   if (!var->classes_) return false;
   const auto& codes = var->classes_->codes().switched;
   for (auto c : {kDynamicClass, kDiagnosticClass})

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "host/component.hpp"
@@ -18,6 +20,21 @@ namespace refhost {
 using host::Ptr;
 using platform::Variant;
 using platform::VBool;
+
+// The object as the host's own class T, or null when it is another: its exact type compared,
+// which for a final class answers as dynamic_cast does without searching the class graph, and
+// the pointer moved to T at no cost. The shared form shares the owner: no reference count
+// changes but the one of the pointer returned.
+template <class T, class From>
+T* exact_cast(From* p) {
+  static_assert(std::is_final_v<std::remove_const_t<T>>, "an exact type is final");
+  return p != nullptr && typeid(*p) == typeid(T) ? static_cast<T*>(p) : nullptr;
+}
+template <class T, class From>
+std::shared_ptr<T> exact_pointer_cast(const std::shared_ptr<From>& p) {
+  T* t = exact_cast<T>(p.get());
+  return t != nullptr ? std::shared_ptr<T>(p, t) : nullptr;
+}
 
 // A list that inserts before a 1-based position, after one, or (0 and 0) at the end.
 template <class T>
@@ -127,7 +144,7 @@ class RefItemRef final : public host::IDDItemRef, public Traced {
 
 // The name a reference of this host holds; empty for no object.
 inline std::string ref_name_of(const Ptr<host::IDDItemRef>& ref) {
-  auto r = dynamic_cast<const RefItemRef*>(ref.get());
+  const auto* r = exact_cast<const RefItemRef>(ref.get());
   return r ? r->name() : std::string();
 }
 
