@@ -59,10 +59,10 @@ Command add_history(CLI::App& ddhost) {
       "device holds, failed with why, or outcome unknown: the process stopped between sending\n"
       "and the answer), the user, station and link. Every write, download, procedure, recovery\n"
       "and access code entered is recorded before anything is sent: a history that cannot be\n"
-      "written stops the change (--no-history changes without a record). The history is the\n"
-      "SQLite file $DDHOST_HISTORY, else $XDG_DATA_HOME/ddhost/history.sqlite3 (~/.local/share),\n"
-      "or what --history names (a file, or postgresql://HOST/DB for a plant's shared server,\n"
-      "its password from ~/.pgpass, the service file or PGPASSWORD).\n"
+      "written stops the change (ddhost's option no-history changes without a record). The\n"
+      "history is the SQLite file $DDHOST_HISTORY, else $XDG_DATA_HOME/ddhost/history.sqlite3\n"
+      "(~/.local/share), or what ddhost's option history names (a file, or postgresql://HOST/DB\n"
+      "for a plant's shared server, its password from ~/.pgpass, the service file or PGPASSWORD).\n"
       "--settle reads back the variables of the device at --link whose outcome is unknown and\n"
       "records what it holds. TIME is UTC: 2026-01-31, 2026-01-31T12:00, 2026-01-31T12:00:05.\n");
   auto* device = cmd->add_option("--device", o->device, "only this device id")->type_name("ID")->check(CLI::NonNegativeNumber);

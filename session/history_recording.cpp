@@ -31,9 +31,11 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// The component's file and the version this ddhost was built with (asking the component itself
+// would be a request of it within the write's, which allocates).
 std::string component_version(Session& s) {
-  auto& ki = *s.component.kernel_information;
-  return ki.ServerName() + " " + ki.GetLocalVersion();
+  const auto file = s.component.path().substr(s.component.path().find_last_of('/') + 1);
+  return file + " " + std::string(ddkernel::version::kText);
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ std::string request_without_secrets(int argc, char** argv) {
 }
 
 HistoryRecorder::HistoryRecorder(Session& session, Online& online, std::string link)
-    : session_(session), online_(online), link_(history::without_secrets(link)) {}
+    : session_(session), online_(online), link_(history::without_secrets(link)), component_version_(component_version(session)) {}
 
 HistoryActivity::HistoryActivity(HistorySettings& settings, std::string kind) : settings_(settings), before_(settings.kind) {
   settings_.kind = std::move(kind);
@@ -121,7 +123,7 @@ history::Device HistoryRecorder::device() {
 
 history::Origin HistoryRecorder::origin() {
   const auto& h = *session_.history;
-  return {link_, login_name(), h.client, h.request, std::string(ddkernel::version::kText), component_version(session_), station_name(),
+  return {link_, login_name(), h.client, h.request, std::string(ddkernel::version::kText), component_version_, station_name(),
           static_cast<std::int64_t>(getpid())};
 }
 

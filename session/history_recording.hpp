@@ -90,6 +90,7 @@ class HistoryRecorder final : public refhost::HartMaster::Gate {
   Session& session_;
   Online& online_;
   std::string link_;
+  std::string component_version_;  // asked once, not within a request of the component
   std::optional<std::string> tag_;
   std::map<std::string, platform::Variant> last_read_;  // the values as replies last brought them
   std::vector<std::pair<std::int64_t, std::string>> pending_;  // intents of the transfer under way

@@ -52,6 +52,7 @@ check "no password in the records" '! grep -q n0tshown all.json'
 tag=$("$ddhost" read tag --device dev.state --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["values"][0]["value"]["value"])')
 sleep 1
 check "the state now from the server's history is the device's" '"$ddhost" "${h[@]}" diff "history:$tag@$(date -u +%Y-%m-%dT%H:%M:%S)" device --device dev.state >out 2>&1'
-check "the history in csv" '"$ddhost" "${h[@]}" history --csv | grep -q "^time,"'
+"$ddhost" "${h[@]}" history --csv >csv.out 2>&1
+check "the history in csv" 'head -1 csv.out | grep -q "^time,"'
 rm -f out all.json
 exit $fail
