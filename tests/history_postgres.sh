@@ -47,7 +47,8 @@ check() { if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi; }
 "$ddhost" "${h[@]}" history --json >all.json 2>&1
 check "the write on the server, with its outcome" 'grep -q "\"outcome\": \"ok\"" all.json && grep -q "\"variable\": \"parOutputDamping\"" all.json'
 check "the procedure on the server" 'grep -q "\"kind\": \"procedure WriteTableToDevice_StdLin\"" all.json'
-check "the access level by its name only" 'grep -q "\"access\": \"the user code\"" all.json && ! grep -q 958 all.json'
+# The code's digits as a value or in the command line (a time or a process id may hold them too).
+check "the access level by its name only" 'grep -q "\"access\": \"the user code\"" all.json && ! grep -qE "(\"value\": |=)958" all.json'
 check "no password in the records" '! grep -q n0tshown all.json'
 tag=$("$ddhost" read tag --device dev.state --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["values"][0]["value"]["value"])')
 sleep 1
