@@ -257,6 +257,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Uploads without their snapshot in the device's history (history_bench measures what recording
+  // costs): a run of thousands of uploads is not a history anyone keeps.
+  ddhost::history_settings().off = true;
+  ddhost::history_settings().told_off = true;
   if (ddbench::wants_help(argc, argv)) {
     std::printf("usage: %s [BENCHMARK FLAGS]\nCommand 3 over HART-IP (TCP, UDP) against a plain echo; over TLS and DTLS against plain HART-IP; an upload over HART-IP against in-process.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
     return 0;

@@ -206,6 +206,10 @@ int fresh(const char* self, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Uploads without their snapshot in the device's history (history_bench measures what recording
+  // costs): a run of thousands of uploads is not a history anyone keeps.
+  ddhost::history_settings().off = true;
+  ddhost::history_settings().told_off = true;
   if (argc >= 4 && std::strcmp(argv[1], "--probe") == 0) return probe(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return fresh(argv[0], argc >= 3 ? std::max(1, std::atoi(argv[2])) : 21);
   if (ddbench::wants_help(argc, argv)) {

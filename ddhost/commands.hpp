@@ -25,5 +25,6 @@ Command add_simulate(CLI::App& ddhost);
 Command add_serve(CLI::App& ddhost);
 Command add_identify(CLI::App& ddhost);
 Command add_scan(CLI::App& ddhost);
+Command add_history(CLI::App& ddhost);
 
 }  // namespace ddhost

@@ -88,12 +88,14 @@ Command add_diff(CLI::App& ddhost) {
   auto* cmd = ddhost.add_subcommand("diff", "compare two data sets (files or the device)");
   cmd->footer(
       "Shows the parameters whose values differ, with their labels, and both values with units and\n"
-      "enumeration texts, each read under its own side's values. A side is a data-set file or the\n"
-      "word device (uploaded from the device). Values the device measures or reports by itself\n"
+      "enumeration texts, each read under its own side's values. A side is a data-set file, the\n"
+      "word device (uploaded from the device) or history:TAG@TIME, the device's state at a past UTC\n"
+      "time as its history holds it (its last upload up to then with the changes since; see\n"
+      "ddhost history). Values the device measures or reports by itself\n"
       "(classes 1 and 9, status bytes) are left out unless --all.\n"
       "Exit status as diff's: 0 equal, 1 different, 2 trouble.\n");
-  cmd->add_option("A", o->file, "a data-set file, - (standard input), or device")->type_name("FILE")->required()->check(path_value());
-  cmd->add_option("B", o->other, "a data-set file, - (standard input), or device")->type_name("FILE")->required()->check(path_value());
+  cmd->add_option("A", o->file, "a data-set file, - (standard input), device, or history:TAG@TIME")->type_name("FILE")->required()->check(path_value());
+  cmd->add_option("B", o->other, "a data-set file, - (standard input), device, or history:TAG@TIME")->type_name("FILE")->required()->check(path_value());
   cmd->add_flag("--all", o->all, "also the measured values and the status bytes");
   add_link(*cmd, o->link, "the simulated device kept in FILE, for the side named device");
   add_addressing(*cmd, o->addressing);
@@ -133,10 +135,11 @@ Command add_sheet(CLI::App& ddhost) {
   auto* cmd = ddhost.add_subcommand("sheet", "the device's parameter sheet");
   cmd->footer(
       "Prints the device's identity and then every group of the menu tree (root_menu) with its\n"
-      "parameters' labels, values, units and access, in one language. The values come from FILE,\n"
-      "or, without it, are uploaded from the device first. The printable page (html, pdf) begins\n"
-      "with a header: device, tag, date, the user who printed it, and lines for the signatures.\n"
-      "A PDF is printed by headless Chromium (CHROMIUM names it, else chromium on the PATH).\n");
+      "parameters' labels, values, units and access, in one language. The values come from FILE\n"
+      "(history:TAG@TIME: the device's state at a past UTC time, from its history), or, without it,\n"
+      "are uploaded from the device first. The printable page (html, pdf) begins with a header:\n"
+      "device, tag, date, the user who printed it, and lines for the signatures. A PDF is printed\n"
+      "by headless Chromium (CHROMIUM names it, else chromium on the PATH).\n");
   cmd->add_option("FILE", o->file, "a data-set file, or - for standard input (default: upload from the device)")->type_name("FILE")->check(path_value());
   add_link(*cmd, o->link, "the simulated device kept in FILE, when no data-set file is given");
   add_addressing(*cmd, o->addressing);

@@ -8,6 +8,7 @@
 #include "documents.hpp"
 #include "loader.hpp"
 #include "online.hpp"
+#include "history_recording.hpp"
 #include "version.hpp"
 #include "platform/errors.hpp"
 
@@ -56,12 +57,22 @@ int main_impl(int argc, char** argv) {
       ->type_name("PATH")
       ->check(path_value());
   app.add_flag("--version", version, "shows ddhost's version and the component's identity and version block");
+  std::string history_where;
+  bool no_history = false;
+  auto* history = app.add_option("--history", history_where,
+                                 "records the device's changes in FILE (SQLite) or on a PostgreSQL server "
+                                 "(postgresql://...) instead of $DDHOST_HISTORY or the user's data folder")
+                      ->type_name("FILE|URL")
+                      ->check(path_value());
+  app.add_flag("--no-history", no_history, "changes devices without recording them in their history, and says so")
+      ->excludes(history);
 
   // The commands, each declared in its own file; a new one is one more line here.
   const std::vector<Command> commands = {
       add_info(app), add_items(app), add_describe(app), add_menu(app), add_methods(app),
       add_trace(app), add_run(app),  add_read(app),     add_write(app), add_status(app),
       add_upload(app), add_download(app), add_recover(app), add_diff(app), add_set(app), add_sheet(app), add_simulate(app), add_serve(app), add_identify(app), add_scan(app),
+      add_history(app),
       add_completion(app),
   };
   check_every_option(app);
@@ -79,6 +90,9 @@ int main_impl(int argc, char** argv) {
     throw UsageError(usage_message(app, e));
   }
   refuse_leftovers(app);
+  history_settings().where = history_where;
+  history_settings().off = no_history;
+  history_settings().request = request_without_secrets(argc, argv);
 
   const auto given = app.get_subcommands();
   if (version) {

@@ -3,9 +3,10 @@
 set -euo pipefail
 # libasio-dev: the HART-IP and serial links (standalone Asio, header only). libssl-dev: secured
 # HART-IP sessions (TLS with pre-shared keys). tshark: the test that decodes ddhost's capture
-# files with a decoder that is not ours.
+# files with a decoder that is not ours. libsqlite3-dev, libpq-dev: the device's history, in a
+# file or on a PostgreSQL server; postgresql: the server the history's tests start themselves.
 packages=(g++ clang cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev binutils pkg-config libpng-dev groff-base nlohmann-json3-dev libcli11-dev ccache libasio-dev libssl-dev tshark
-  libcpp-httplib-dev chromium nodejs poppler-utils)
+  libcpp-httplib-dev chromium nodejs poppler-utils libsqlite3-dev libpq-dev postgresql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

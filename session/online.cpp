@@ -204,6 +204,8 @@ Online::Online(Session& session, const links::LinkUrl& url, const OnlineOptions&
   // A device on a link is known by its identity, once it has given it.
   if (options.offer_recovery && options.require_described && url.scheme != links::LinkUrl::Scheme::Sim)
     offer_recoveries(dataset::recoveries_for_identity(dataset::identity_key(master().identify())));
+  history_ = std::make_unique<HistoryRecorder>(session_, *this, url.text);
+  link_->master().gate = history_.get();
 }
 
 Online::Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing,
@@ -227,6 +229,8 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
     if (r.reply_frame && (r.reply_frame->response_code & 0x80) == 0)
       once->fetch_or(static_cast<std::uint8_t>(r.reply_frame->device_status & kReportedOnce));
   });
+  history_ = std::make_unique<HistoryRecorder>(session, *this, link_->master().link().describe());
+  master->master().gate = history_.get();
   session.host.set_link(std::move(master));
   if (!require_described) return;
   const auto& id = link_->master().identify();
@@ -234,6 +238,11 @@ Online::Online(Session& session, Opened opened, bool frames, const Addressing& a
     throw OnlineError(where() + ": the device there is of " + maker_text(id.manufacturer) + ", device type " +
                       std::to_string(id.device_type) + " (universal revision " + std::to_string(id.universal_revision) +
                       "); " + described_text(session) + ". Nothing was written to it.");
+}
+
+Online::~Online() {
+  // The master may outlive this (the host keeps it): it tells the history no more.
+  if (session_.host.current_link() == link_ && link_->master().gate == history_.get()) link_->master().gate = nullptr;
 }
 
 namespace {

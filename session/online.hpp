@@ -17,6 +17,7 @@
 #include "links/factory.hpp"
 #include "refhost/hart_master.hpp"
 #include "exit_status.hpp"
+#include "history_recording.hpp"
 #include "session.hpp"
 #include "simdevice/device.hpp"
 
@@ -78,7 +79,12 @@ class Online {
   // is refused (OnlineError, naming its maker and device type) before anything is written.
   Online(Session& session, std::unique_ptr<hart::FrameLink> link, bool frames, const Addressing& addressing = {},
          bool require_described = true);
+  ~Online();
+  Online(const Online&) = delete;
+  Online& operator=(const Online&) = delete;
   refhost::HartMaster& master() { return link_->master(); }
+  // The device's history: told of every transfer that changes the device.
+  HistoryRecorder* history() { return history_.get(); }
   // Where the link goes ("simulated transmitter (factory state)", "hart-ip://...").
   std::string where() { return link_->master().link().describe(); }
 
@@ -169,6 +175,7 @@ class Online {
   CaptureFile capture_;   // written before the lock is given up
   Session& session_;
   refhost::MasterLink* link_ = nullptr;  // owned by the host
+  std::unique_ptr<HistoryRecorder> history_;
 };
 
 // The value a user typed for a variable, in its type: a text that the wire can carry, or a

@@ -53,6 +53,7 @@ ProcedureRun run_procedure(Session& s, const std::string& method, const std::str
     host.set_link(std::move(wrapper));
   }
   ProcedureRun run;
+  HistoryActivity activity(*s.history, "procedure " + method);
   try {
     host.execute_method(method);
   } catch (const platform::Error& e) {

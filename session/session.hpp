@@ -9,6 +9,7 @@
 
 #include "usage.hpp"
 #include "loader.hpp"
+#include "history_recording.hpp"
 #include "refhost/host.hpp"
 
 namespace ddhost {
@@ -44,6 +45,8 @@ class Session {
   refhost::RefHost host;
   // The variables' routes over the description's commands (online.hpp), once found.
   std::shared_ptr<OnlineRoutes> routes;
+  // Where the changes this session makes are recorded, and what asks for them.
+  std::shared_ptr<HistorySettings> history = std::make_shared<HistorySettings>(history_settings());
 
  private:
   std::optional<std::set<std::string>> packed_;  // the variables universal commands carry

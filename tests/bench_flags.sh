@@ -6,7 +6,7 @@
 set -uo pipefail
 dir="$1"
 fail=0
-for b in dispatch_bench hart_bench describe_bench link_bench lookup_bench upload_bench load_bench startup_bench page_bench; do
+for b in dispatch_bench hart_bench describe_bench link_bench lookup_bench upload_bench load_bench startup_bench page_bench history_bench; do
   for flag in --help -h; do
     out=$(timeout 20 "$dir/$b" "$flag" 2>&1); rc=$?
     if [ $rc != 0 ] || ! grep -q '^usage: ' <<<"$out" || grep -qE 'Iterations|[0-9] (ns|us|ms)\b|median [0-9]' <<<"$out"; then

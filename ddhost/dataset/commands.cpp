@@ -33,6 +33,7 @@
 #include "refhost/language.hpp"
 #include "simdevice/parameter_table.hpp"
 #include "variable_view.hpp"
+#include "history_view.hpp"
 
 namespace ddhost::dataset {
 
@@ -64,6 +65,15 @@ void check_writable(const std::string& file) {
   } catch (const files::FileError& e) {
     throw DataSetError(e.what());
   }
+}
+
+// A past state of a device (history:TAG@TIME), from the device's history, checked as a file is.
+DataSet past_state(Session& s, const std::string& side) {
+  if (s.history->off) throw UsageError(side + ": --no-history leaves no history to read");
+  auto store = history::open_store(s.history->location());
+  auto set = state_at(side, *store);
+  check_against_component(s, set, side);
+  return set;
 }
 
 DataSet from_device(Session& s, const DeviceOptions& d) {
@@ -220,12 +230,15 @@ int diff_command(const std::string& library, const std::string& a, const std::st
     Session s(library);
     auto load = [&](const std::string& side) {
       if (side == "device") return from_device(s, d);
+      if (is_history_side(side)) return past_state(s, side);
       auto set = read_data_set(side);
       check_against_component(s, set, side);
       return set;
     };
     if (a == kStandardStream && b == kStandardStream) throw DataSetError("standard input can be one side of a comparison, not both");
-    const auto left = load(a), right = load(b);
+    auto left = load(a), right = load(b);
+    // The history keeps no access code: a past state is compared without them.
+    if (is_history_side(a) || is_history_side(b)) left = without_codes(std::move(left)), right = without_codes(std::move(right));
     const auto differ = compare(s, left, right, all, language);
     if (json) {
       using refhost::Json;
@@ -289,6 +302,7 @@ int set_command(const std::string& library, const std::string& file,
   } catch (const DataSetError& e) {
     throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
   }
+  record_offline_edit(s, file, set, changes);
   write_data_set(file, set);
   for (const auto& c : changes) {
     std::cout << c.name << ": " << printable_text(c.before.to_text()) << " -> " << printable_text(c.after.to_text()) << "\n";
@@ -340,6 +354,7 @@ int recover_command(const std::string& library, const std::string& record_path, 
   auto opened = open_recorded(s, record, record_path, d);
   Online& online = *opened;
   const DeviceHolds held{record.access_code, record.linearisation, record.level_ullage_mode};
+  HistoryActivity activity(*s.history, "recover");
   auto problems = give_back(s, online, held);
   if (!problems.empty()) {
     std::cerr << "ddhost: " << problems << "; the record is kept\n";
@@ -580,7 +595,9 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
                     const std::string& language, const std::string& format) {
   Session s(library);
   DataSet set;
-  if (file) {
+  if (file && is_history_side(*file)) {
+    set = past_state(s, *file);
+  } else if (file) {
     set = read_data_set(*file);
     check_against_component(s, set, *file);
   } else {

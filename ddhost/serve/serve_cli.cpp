@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "commands.hpp"
+#include "history_recording.hpp"
 #include "loader.hpp"
 #include "links/factory.hpp"
 #include "serve/serve_cli.hpp"
@@ -103,6 +104,9 @@ std::string server_program() {
 int exec_server(const std::string& library, const ServeOptions& o) {
   const auto program = server_program();
   std::vector<std::string> words = {program, "--library", library};
+  // The history the page records in: the one ddhost's command line chose.
+  if (history_settings().off) words.push_back("--no-history");
+  if (!history_settings().where.empty()) words.insert(words.end(), {"--history", history_settings().where});
   for (auto& w : serve_arguments(o)) words.push_back(std::move(w));
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "documents.hpp"
+#include "history_recording.hpp"
 #include "loader.hpp"
 #include "online.hpp"
 #include "serve/serve_cli.hpp"
@@ -74,6 +75,8 @@ int main_impl(int argc, char** argv) {
   CLI::App app("The page of ddhost serve: started by ddhost serve, with its options.", "ddhost-serve");
   std::string library;
   app.add_option("--library", library, "loads the component from PATH instead of the default")->type_name("PATH");
+  app.add_option("--history", history_settings().where, "records the changes the page makes in FILE or URL")->type_name("FILE|URL");
+  app.add_flag("--no-history", history_settings().off, "records no change the page makes");
   app.require_subcommand(1, 1);
   const auto serve = declare_serve(app, run_server);
   try {

@@ -297,6 +297,7 @@ struct Server::Impl {
         send_error(res, 401, "the token is missing or wrong: open the address ddhost serve printed");
         return httplib::Server::HandlerResponse::Handled;
       }
+      current_request() = {req.method + " " + req.path, req.remote_addr};
       return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -405,6 +406,12 @@ struct Server::Impl {
     http.Post("/api/diff", api([this](const auto& req, auto& res) {
       check_nesting(req.body);
       send_json(res, 200, service.diff(req.body, language_of(req)));
+    }));
+    http.Get("/api/history", api([this](const auto& req, auto& res) {
+      auto param = [&](const char* name) {
+        return req.has_param(name) ? std::optional<std::string>(req.get_param_value(name)) : std::nullopt;
+      };
+      send_json(res, 200, service.history(param("since"), param("until")));
     }));
     http.Get("/api/run", api([this](const auto&, auto& res) { send_json(res, 200, service.run_state()); }));
     http.Post("/api/run", api([this](const auto& req, auto& res) {

@@ -24,6 +24,7 @@
 #include "run_view.hpp"
 #include "session.hpp"
 #include "variable_view.hpp"
+#include "history_view.hpp"
 
 namespace ddhost::serve {
 
@@ -91,6 +92,34 @@ Service::~Service() {
   if (run_thread_.joinable()) run_thread_.join();
 }
 
+RequestOrigin& current_request() {
+  thread_local RequestOrigin origin;
+  return origin;
+}
+
+void Service::asked_by(const RequestOrigin& origin) {
+  session_->history->request = "page " + origin.route;
+  session_->history->client = origin.client;
+}
+
+nlohmann::json Service::history(const std::optional<std::string>& since, const std::optional<std::string>& until) {
+  history::Query q;
+  try {
+    if (since) q.since = history_time(*since, false);
+    if (until) q.until = history_time(*until, true);
+  } catch (const UsageError& e) {
+    throw ApiError(400, e.what());
+  }
+  auto lock = take_device();
+  if (session_->history->off) throw ApiError(404, "the server keeps no history (--no-history)");
+  q.device_id = device_session_->online().master().identify().device_id;
+  try {
+    return history_json(session_->history->opened()->changes(q));
+  } catch (const history::HistoryError& e) {
+    throw ApiError(503, std::string("the history cannot be read: ") + e.what(), kExitRefused);
+  }
+}
+
 std::unique_lock<std::timed_mutex> Service::take_device() {
   auto busy_running = [&] {
     std::lock_guard g(run_mutex_);
@@ -99,6 +128,7 @@ std::unique_lock<std::timed_mutex> Service::take_device() {
   busy_running();
   std::unique_lock lock(device_, std::chrono::seconds(20));
   if (!lock) throw ApiError(503, "the device is busy with another request; try again");
+  asked_by(current_request());
   return lock;
 }
 
@@ -407,13 +437,15 @@ json Service::start_run_with(const std::string& method, const std::string& langu
     abort_ = false;
   }
   if (run_thread_.joinable()) run_thread_.join();  // the last run, ended
-  run_thread_ = std::thread(&Service::run_body, this, method, language, std::move(preset));
+  run_thread_ = std::thread(&Service::run_body, this, method, language, std::move(preset), current_request());
   return {{"started", method}};
 }
 
-void Service::run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset) {
+void Service::run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset,
+                       RequestOrigin origin) {
   (void)language;
   std::unique_lock lock(device_);
+  asked_by(origin);
   auto& s = *session_;
   refhost::Json end;
   try {

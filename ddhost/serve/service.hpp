@@ -42,6 +42,13 @@ class ApiError : public std::runtime_error {
   int exit_status;
 };
 
+// The route and the browser's address of the request this thread serves: what the device's
+// history records as having asked for a change.
+struct RequestOrigin {
+  std::string route, client;
+};
+RequestOrigin& current_request();
+
 struct ServiceOptions {
   std::string library;
   std::optional<std::string> device_file;  // the simulated device's state file
@@ -87,6 +94,8 @@ class Service {
   std::pair<std::string, std::string> upload();
   nlohmann::json download(const std::string& file_text, const std::string& language);
   nlohmann::json diff(const std::string& file_text, const std::string& language);
+  // The connected device's changes on record: the document `ddhost history --json` prints.
+  nlohmann::json history(const std::optional<std::string>& since, const std::optional<std::string>& until);
 
   // Starts a method run; its events reach `publish` as "run" (one event of the run's JSON
   // schema), "question" (a question waiting for an answer) and "run-end" (the whole run).
@@ -112,9 +121,11 @@ class Service {
   nlohmann::json units_json(const std::string& language);
   void poll_once();
   void restore_device_values();
-  void run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset);
+  void run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset,
+                RequestOrigin origin);
   nlohmann::json start_run_with(const std::string& method, const std::string& language,
                                 std::vector<std::pair<std::string, platform::Variant>> preset);
+  void asked_by(const RequestOrigin& origin);
 
   ServiceOptions options_;
   std::unique_ptr<Session> session_;

@@ -1,5 +1,6 @@
 #include "refhost/hart_master.hpp"
 
+#include <exception>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -242,7 +243,7 @@ HartMaster::Layout HartMaster::layout_afresh(const std::string& name, std::int32
     if (t == nullptr) continue;
     const auto number = t->number_.value_or(0);
     if (transaction < 0 || number == transaction)
-      return {number, fields_of<Field>(t->request_), fields_of<Field>(t->reply_)};
+      return {number, cmd->operation_.value_or(0), fields_of<Field>(t->request_), fields_of<Field>(t->reply_)};
     numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
   }
   throw Unsound{"command " + std::to_string(command) + " has no transaction " + std::to_string(transaction) +
@@ -669,6 +670,22 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
   Recorder::Aside aside(host_.recorder());
   FrameRecord record;
   record.transfer = &t;
+  // The gate is told how every transfer ended, however it ends (of one that changes the device,
+  // it was told before it went).
+  Gate* gated = gate;
+  struct Concluded {
+    Gate*& gate;
+    Transfer& t;
+    int unwinding = std::uncaught_exceptions();
+    ~Concluded() {
+      if (gate == nullptr) return;
+      if (std::uncaught_exceptions() > unwinding && !t.failed) {
+        t.failed = true;
+        if (t.error.empty()) t.error = "the exchange ended in an error";
+      }
+      gate->after(t);
+    }
+  } concluded{gated, t};
   auto report = [&] {
     if (!record.request.empty()) notify(record);
   };
@@ -685,8 +702,10 @@ Transfer HartMaster::transfer(std::int32_t command, std::int32_t transaction, co
     }
     const auto& l = layout(command, transaction);
     t.transaction = l.transaction;
+    t.operation = l.operation;
     auto data = build_request(t, l, value_of);
     const auto address = identity_ ? hart::Address::long_address(identity_->unique) : hart::Address::polling_address(polling_address);
+    if (gated != nullptr && t.operation != 0) gated->before(t);  // a refusal leaves the transfer here, before anything is sent
     t.went_out = true;
     if (send(t, address, data, record)) {
       decode_reply(t, l, *record.reply_frame);

@@ -1,5 +1,8 @@
 #include "dataset/offline_edit.hpp"
 
+#include "access.hpp"
+#include "refhost/describe.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -109,6 +112,19 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
   });
   set = std::move(edited);
   return changes;
+}
+
+void record_offline_edit(Session& s, const std::string& path, const DataSet& set, const std::vector<Change>& changes) {
+  std::vector<history::Change> recorded;
+  for (const auto& c : changes) {
+    auto shown = [&](const platform::Variant& v) -> std::optional<std::string> {
+      if (access::holds_code(c.name)) return std::string("{\"access\":\"(not shown)\"}");
+      return refhost::describe_variant(v).dump(0);
+    };
+    recorded.push_back({"set", c.name, shown(c.before), shown(c.after)});
+  }
+  if (recorded.empty()) return;
+  record_file_change(s, path, {set.device.manufacturer_id, set.device.device_type, set.device.device_id, set.device.tag}, recorded);
 }
 
 }  // namespace ddhost::dataset

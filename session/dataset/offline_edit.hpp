@@ -20,6 +20,10 @@ struct Change {
 // change, the assigned ones first. Throws, changing nothing in `set`, when a value is refused.
 std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std::pair<std::string, std::string>>& assignments);
 
+// Records the edit of the file at `path` in the device's history (the device the file is of),
+// before the file is written: a history that cannot be written refuses the edit (HistoryRefusal).
+void record_offline_edit(Session& s, const std::string& path, const DataSet& set, const std::vector<Change>& changes);
+
 // The value in the type the file keeps for it; a number that does not fit is refused.
 platform::Variant in_type(const platform::Variant& value, platform::VarType type, const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include "access.hpp"
 #include "documents.hpp"
+#include "history_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,8 @@ DataSet upload(Session& s, Online& online, Progress& progress, const std::string
     for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
     throw OnlineError("the upload brought no value of " + names + "; no data set was written");
   }
+  // Every upload is kept whole in the device's history.
+  if (auto* history = online.history()) history->snapshot(to_json(without_codes(set)), set.device.tag);
   return set;
 }
 
@@ -331,6 +334,7 @@ std::string give_back(Session& s, Online& online, const DeviceHolds& before) {
 
 DownloadReport download(Session& s, Online& online, const DataSet& set, Progress& progress, const DownloadHooks& hooks) {
   DownloadReport report;
+  HistoryActivity activity(*s.history, "download");
   // One procedure: a link that dies within it stays dead, and what follows fails at once.
   refhost::HartMaster::Procedure procedure(online.master());
   auto list = upload_list(s);

@@ -51,6 +51,7 @@ void encode_value(const WireType& type, const Variant& value, std::span<std::uin
 struct Transfer {
   std::int32_t command = 0;
   std::int32_t transaction = 0;
+  std::int32_t operation = 0;            // the command's operation as described: 0 read, 1 write, 2 command
   std::vector<FieldValue> request = {};  // data fields in wire order, the host's values
   std::vector<FieldValue> sent = {};     // the same fields as decoded from the bytes sent
   std::vector<FieldValue> reply = {};    // fields of the reply in wire order, the two status bytes first
@@ -149,6 +150,19 @@ class HartMaster {
   };
   const std::optional<Dead>& dead() const { return dead_; }
 
+  // Told of every transfer of a command that changes the device (its operation a write or a
+  // command) before its request goes out, and of every transfer after its reply (or its
+  // failure): a history of changes, which keeps the values replies bring. `before` refuses the
+  // transfer by throwing; nothing is sent then, and the exception is the transfer's. Mutes do
+  // not silence it.
+  class Gate {
+   public:
+    virtual ~Gate() = default;
+    virtual void before(const Transfer& t) = 0;
+    virtual void after(const Transfer& t) noexcept = 0;
+  };
+  Gate* gate = nullptr;
+
   // Observers of the exchanges (a log of frames, a capture): each is told of every FrameRecord,
   // in the order they were added. They may be added and removed from any thread and from within
   // a notification: one added then hears from the next record on, one removed is told nothing
@@ -184,6 +198,7 @@ class HartMaster {
   };
   struct Layout {
     std::int32_t transaction = 0;
+    std::int32_t operation = 0;
     std::vector<Field> request, reply;
   };
   std::string command_name(std::int32_t number);

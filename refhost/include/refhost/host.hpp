@@ -163,6 +163,7 @@ class RefHost {
   // transcript of what the user was shown.
   void set_link(std::unique_ptr<DeviceLink> link) { link_ = std::move(link); }
   DeviceLink& link() { return *link_; }
+  DeviceLink* current_link() { return link_.get(); }
   std::unique_ptr<DeviceLink> take_link() { return std::move(link_); }
   std::deque<bool> cancel_acknowledge;
   // Asked for an answer when `cancel_acknowledge` holds none (true: cancel); without it, a
