@@ -108,7 +108,9 @@ const std::string& hundred_thousand() {
       changes.push_back({"write", "parOutputDamping", "{\"type\":\"f32\",\"value\":1}", "{\"type\":\"f32\",\"value\":2}"});
     for (int batch = 0; batch < 100; ++batch) {
       const auto ids = store->intend({17, 18, batch % 10, "TANK-" + std::to_string(batch % 10)}, origin, changes);
-      for (auto id : ids) store->conclude(id, {"ok", 0, "{\"type\":\"f32\",\"value\":2}", ""});
+      std::vector<std::pair<std::int64_t, history::Outcome>> outcomes;
+      for (auto id : ids) outcomes.push_back({id, {"ok", 0, "{\"type\":\"f32\",\"value\":2}", ""}});
+      store->conclude(outcomes);
     }
     return p;
   }();

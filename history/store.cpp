@@ -57,12 +57,16 @@ class SqlStore final : public Store {
     return ids;
   }
 
-  void conclude(std::int64_t change, const Outcome& o) override {
+  void conclude(std::int64_t change, const Outcome& o) override { conclude({{change, o}}); }
+
+  void conclude(const std::vector<std::pair<std::int64_t, Outcome>>& outcomes) override {
     transaction([&] {
-      db_->run("INSERT INTO outcomes (change_id, time, result, response_code, value_now, failure) VALUES (?, ?, ?, ?, ?, ?)",
-               {Param::of(change), Param::text(utc_now()), Param::text(o.result),
-                o.response_code ? Param::of(std::int64_t{*o.response_code}) : Param::null(), Param::of(o.now),
-                Param::of(o.failure)});
+      const auto time = utc_now();
+      for (const auto& [change, o] : outcomes)
+        db_->run("INSERT INTO outcomes (change_id, time, result, response_code, value_now, failure) VALUES (?, ?, ?, ?, ?, ?)",
+                 {Param::of(change), Param::text(time), Param::text(o.result),
+                  o.response_code ? Param::of(std::int64_t{*o.response_code}) : Param::null(), Param::of(o.now),
+                  Param::of(o.failure)});
     });
   }
 

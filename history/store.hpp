@@ -89,6 +89,8 @@ class Store {
   // Writes the intents of the changes, all or none, at the present time; their ids in order.
   virtual std::vector<std::int64_t> intend(const Device& device, const Origin& origin, const std::vector<Change>& changes) = 0;
   virtual void conclude(std::int64_t change, const Outcome& outcome) = 0;
+  // The outcomes of several changes, all or none.
+  virtual void conclude(const std::vector<std::pair<std::int64_t, Outcome>>& outcomes) = 0;
   virtual std::int64_t snapshot(const Device& device, const Origin& origin, const std::string& data) = 0;
   // In the order they were written.
   virtual std::vector<Entry> changes(const Query& query) = 0;

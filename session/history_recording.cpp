@@ -292,7 +292,9 @@ void record_file_change(Session& session, const std::string& path, const history
                                      {"file:" + path, login_name(), h.client, h.request, std::string(ddkernel::version::kText),
                                       component_version(session), station_name(), static_cast<std::int64_t>(getpid())},
                                      changes);
-    for (std::size_t i = 0; i < ids.size(); ++i) h.store->conclude(ids[i], {"ok", std::nullopt, changes[i].asked, ""});
+    std::vector<std::pair<std::int64_t, history::Outcome>> outcomes;
+    for (std::size_t i = 0; i < ids.size(); ++i) outcomes.push_back({ids[i], {"ok", std::nullopt, changes[i].asked, ""}});
+    h.store->conclude(outcomes);
   } catch (const std::exception& e) {
     throw HistoryRefusal(std::string(e.what()) + ". The file was not changed (--no-history changes it without a record)");
   }
