@@ -225,6 +225,17 @@ try {
   check((await count()) > first, "the trend gains points");
   await axe("trend");
 
+  // ---- the history: the changes the page applied, each with its outcome -------------------------
+  await page.click('#tabs button[data-tab="history"]');
+  await page.waitForSelector("#history-table:not([hidden]) tbody tr", { timeout: 15000 });
+  const recorded = await page.$$eval("#history-table tbody tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+  const applied = ["parEmptyCalibration", "parFullCalibration", "parTankProperties"];
+  check(applied.every((n) => recorded.some((r) => r[1] === "write: " + n && r[4].startsWith("ok"))),
+        "the History tab lists the applied changes with their outcome: " +
+        recorded.filter((r) => applied.some((n) => r[1].endsWith(n))).slice(0, 3).map((r) => r.join(" / ")).join(" | "));
+  await shot("history");
+  await axe("history");
+
   // ---- German: the page's words and the device's -----------------------------------------------
   await page.select("#language", "de");
   await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="overview"]').textContent === "Übersicht", { timeout: 15000 });
