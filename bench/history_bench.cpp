@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench_flags.hpp"
+#include "served_device.hpp"
 #include "history/connection.hpp"
 #include "history/store.hpp"
 #include "history_view.hpp"
@@ -39,22 +40,7 @@ const fs::path& folder() {
   return dir;
 }
 
-// The simulated transmitter served over HART-IP on a free loopback port.
-struct Served {
-  Served() {
-    server = std::make_unique<links::HartIpServer>(loop, links::HartIpServerSettings{.port = 0},
-                                                   [this](std::span<const std::uint8_t> r) { return device.answer(r); });
-    thread = std::thread([this] { loop.run(); });
-  }
-  ~Served() {
-    loop.stop();
-    thread.join();
-  }
-  simdevice::Device device{settings::parse_access_codes("", "defaults")};
-  links::ServerLoop loop;
-  std::unique_ptr<links::HartIpServer> server;
-  std::thread thread;
-};
+using Served = ddbench::ServedDevice;
 
 enum class Recording { None, Sqlite, Postgres };
 

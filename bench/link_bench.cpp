@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "bench_flags.hpp"
+#include "served_device.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -51,27 +52,19 @@ const Bytes kKey = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 
 
 // The simulated transmitter served over HART-IP on free loopback ports (secured sessions only,
 // TLS up to `tls`, when tls is not 0).
-struct Served {
-  explicit Served(int tls = 0) {
-    links::HartIpServerSettings settings{.port = 0};
-    if (tls != 0) {
-      auto keys = std::make_shared<links::secure::Keys>();
-      keys->entries.emplace_back("operator-7", links::secure::Key(kKey));
-      settings.keys = keys;
-      settings.tls_max_version = tls;
-    }
-    server = std::make_unique<links::HartIpServer>(loop, settings,
-                                                   [this](std::span<const std::uint8_t> r) { return device.answer(r); });
-    thread = std::thread([this] { loop.run(); });
+links::HartIpServerSettings served_settings(int tls) {
+  links::HartIpServerSettings settings{.port = 0};
+  if (tls != 0) {
+    auto keys = std::make_shared<links::secure::Keys>();
+    keys->entries.emplace_back("operator-7", links::secure::Key(kKey));
+    settings.keys = keys;
+    settings.tls_max_version = tls;
   }
-  ~Served() {
-    loop.stop();
-    thread.join();
-  }
-  simdevice::Device device{settings::parse_access_codes("", "defaults")};
-  links::ServerLoop loop;
-  std::unique_ptr<links::HartIpServer> server;
-  std::thread thread;
+  return settings;
+}
+
+struct Served : ddbench::ServedDevice {
+  explicit Served(int tls = 0) : ServedDevice(served_settings(tls)) {}
 };
 
 void round_trips(benchmark::State& state, bool udp) {

@@ -158,12 +158,12 @@ dataset::DataSet without_codes(dataset::DataSet set) {
 bool is_history_side(const std::string& side) { return side.rfind("history:", 0) == 0; }
 
 dataset::DataSet state_at(const std::string& side, history::Store& store) {
-  const auto spec = side.substr(8);
-  const auto at = spec.rfind('@');
+  const auto wanted = side.substr(8);
+  const auto at = wanted.rfind('@');
   if (at == std::string::npos || at == 0)
     throw UsageError("\"" + side + "\": a past state is history:TAG@TIME (the device's tag, a UTC time)");
-  const auto tag = spec.substr(0, at);
-  const auto time = history_time(spec.substr(at + 1), true);
+  const auto tag = wanted.substr(0, at);
+  const auto time = history_time(wanted.substr(at + 1), true);
   history::Query q;
   q.tag = tag;
   const auto snapshots = store.snapshots(q);
@@ -210,8 +210,8 @@ dataset::DataSet state_at(const std::string& side, history::Store& store) {
       apply(e, e.change.before);
     }
   }
-  set.taken_at = spec.substr(at + 1);
-  set.taken_from = "the history " + store.where() + ", " + tag + " at " + spec.substr(at + 1);
+  set.taken_at = wanted.substr(at + 1);
+  set.taken_from = "the history " + store.where() + ", " + tag + " at " + wanted.substr(at + 1);
   return set;
 }
 
