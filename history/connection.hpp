@@ -40,9 +40,9 @@ class Connection {
   virtual bool has_table(const std::string& name) = 0;
 };
 
-// Opens a SQLite file: checked read-only first (a file that is not a database, or of a later
-// schema than `newest`, is refused before a byte of it could change), then in write-ahead-log
-// mode with a busy timeout and foreign keys on.
+// Opens a SQLite file, made whole and empty in write-ahead-log mode when there is none: a file
+// that is not a database, or of a later schema than `newest`, is refused before a byte of it could
+// change; then a busy timeout and foreign keys on.
 std::unique_ptr<Connection> open_sqlite(const std::string& path, int newest);
 std::unique_ptr<Connection> open_postgres(const std::string& url);
 

@@ -1,7 +1,11 @@
 // The history in a SQLite file.
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -114,53 +118,64 @@ class Sqlite final : public Connection {
 
 }  // namespace
 
+namespace {
+
+// A history not yet made comes into being whole: an empty database already in write-ahead-log mode,
+// made under a temporary name beside it and linked into place. Commands that start at once on a
+// new history then never race to switch its journal mode (a switch that needs the file to itself).
+// When another made it first, theirs is kept.
+void make_empty(const std::string& path) {
+  const auto folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw HistoryError("its folder " + folder.string() + " cannot be made: " + ec.message());
+  }
+  std::string name = std::filesystem::path(path).filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX");
+  std::string temporary = (folder / name).string();
+  const int fd = mkstemp(temporary.data());  // the owner's alone: the history names users and devices
+  if (fd < 0) throw HistoryError("it cannot be made in its folder (" + std::string(std::strerror(errno)) + ")");
+  close(fd);
+  struct Remove {
+    const std::string& path;
+    ~Remove() {
+      for (const char* end : {"", "-wal", "-shm", "-journal"}) unlink((path + end).c_str());
+    }
+  } remove{temporary};
+  {
+    Sqlite fresh(temporary, SQLITE_OPEN_READWRITE);
+    fresh.run("PRAGMA journal_mode = WAL", {});
+  }
+  if (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST) return;
+  // A file system without hard links: a rename that never replaces.
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST) return;
+  throw HistoryError("it cannot be made in its folder (" + std::string(std::strerror(errno)) + ")");
+}
+
+}  // namespace
+
 std::unique_ptr<Connection> open_sqlite(const std::string& path, int newest) {
   // A write past the file-size limit fails with an error instead of ending the process.
   signal(SIGXFSZ, SIG_IGN);
   std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  if (exists) {
-    // Looked at read-only first: a file that is not a database, another program's database or a
-    // later schema is refused before a byte of it could change.
-    // Immutable: no lock taken, no -wal or -shm file made beside another program's database.
-    std::string uri = "file:";
-    for (char c : path) {
-      if (c == '%' || c == '?' || c == '#') {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02x", static_cast<unsigned char>(c));
-        uri += escaped;
-      } else {
-        uri += c;
-      }
-    }
-    Sqlite look(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    look.run("PRAGMA query_only = 1", {});
-    const int tables = look.tables();
-    if (tables > 0 && !look.has_table("schema_version"))
-      throw HistoryError("it is a SQLite database, but not a ddhost history (no schema_version table)");
-    if (look.has_table("schema_version")) {
-      const auto rows = look.run("SELECT version FROM schema_version", {});
-      if (rows.size() != 1 || !rows[0][0]) throw HistoryError("its schema_version table does not hold one version");
-      if (const int v = std::stoi(*rows[0][0]); v > newest)
-        throw HistoryError("it holds schema version " + std::to_string(v) + ", newer than this ddhost's " +
-                           std::to_string(newest) + ": use a newer ddhost");
-    }
-  } else {
-    const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) {
-      std::filesystem::create_directories(folder, ec);
-      if (ec) throw HistoryError("its folder " + folder.string() + " cannot be made: " + ec.message());
-    }
+  if (!std::filesystem::exists(path, ec)) make_empty(path);
+  auto db = std::make_unique<Sqlite>(path, SQLITE_OPEN_READWRITE);
+  // Looked at before anything is written: a file that is not a database, another program's
+  // database or a later schema is refused before a byte of it could change. These reads go
+  // through the log and its locks, so a history that others write at this moment reads whole.
+  const int tables = db->tables();
+  if (tables > 0 && !db->has_table("schema_version"))
+    throw HistoryError("it is a SQLite database, but not a ddhost history (no schema_version table)");
+  if (db->has_table("schema_version")) {
+    const auto rows = db->run("SELECT version FROM schema_version", {});
+    if (rows.size() != 1 || !rows[0][0]) throw HistoryError("its schema_version table does not hold one version");
+    if (const int v = std::stoi(*rows[0][0]); v > newest)
+      throw HistoryError("it holds schema version " + std::to_string(v) + ", newer than this ddhost's " +
+                         std::to_string(newest) + ": use a newer ddhost");
   }
-  const mode_t old = umask(077);  // the history names users and devices: the owner's alone
-  std::unique_ptr<Sqlite> db;
-  try {
-    db = std::make_unique<Sqlite>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  } catch (...) {
-    umask(old);
-    throw;
-  }
-  umask(old);
+  // Already so for a history this ddhost made; an empty file someone left is switched here.
   db->run("PRAGMA journal_mode = WAL", {});
   db->run("PRAGMA foreign_keys = ON", {});
   // An intent is on disk before the device is sent anything, a power cut included.

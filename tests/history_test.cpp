@@ -228,6 +228,44 @@ TEST_P(Backend, EightProcessesWritingAtOnceLoseNothing) {
   }
 }
 
+// Every ddhost command opens the history, writes a change and closes it. Commands that start at
+// once on a history not yet made, and go on while others write (and the last to close folds the
+// log into the file), must each find it sound.
+TEST_P(Backend, CommandsStartingAtOnceFindItSound) {
+  const bool file = GetParam() == "sqlite";
+  constexpr int kProcesses = 4, kCommands = 8;
+  const std::string big = every_byte(64 * 1024);  // the size of an upload's snapshot
+  for (int round = 0; round < (file ? 12 : 1); ++round) {
+    const std::string where = file ? where_ + "." + std::to_string(round) : where_;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        int status = 0;
+        for (int i = 0; i < kCommands && status == 0; ++i) {
+          try {
+            auto store = history::open_store(where);
+            const auto ids = store->intend({17, 18, 200 + p, "C"}, kOrigin, {{"write", "v", std::nullopt, big}});
+            store->conclude(ids.at(0), {"ok", 0, "1", ""});
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "round %d, process %d, command %d: %s\n", round, p, i, e.what());
+            status = 1;
+          }
+        }
+        std::_Exit(status);
+      }
+      children.push_back(pid);
+    }
+    for (auto pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a command found the history unsound";
+    }
+    EXPECT_EQ(history::open_store(where)->changes({}).size(), static_cast<std::size_t>(kProcesses * kCommands));
+  }
+}
+
 TEST_P(Backend, ALaterSchemaIsRefusedAndLeftAsItWas) {
   {
     auto store = history::open_store(where_);
