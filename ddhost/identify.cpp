@@ -11,6 +11,7 @@
 #include "hart/manufacturers.hpp"
 #include "documents.hpp"
 #include "online.hpp"
+#include "scan.hpp"
 
 namespace ddhost {
 
@@ -136,13 +137,6 @@ int run_identify(const std::string& library, const IdentifyOptions& o) {
 }
 
 // A polling address that answered command 0: the device, or why its answer could not be taken.
-struct Answer {
-  int address = 0;
-  std::optional<hart::Identity> id;
-  std::string trouble;
-  std::uint8_t comm_error = 0;  // it answered with a communication error (bit 7 of the first status byte)
-};
-
 int run_scan(const std::string& library, const ScanOptions& o) {
   Session s(library);
   const auto url = links::parse_url(o.link.url());
@@ -151,27 +145,9 @@ int run_scan(const std::string& library, const ScanOptions& o) {
   options.pcap = o.link.pcap;
   options.require_described = false;
   Online online(s, url, options);
-  auto& master = online.master();
-  // A silent address costs one short wait: no second try, no waiting as long as the link would.
-  master.retries = 0;
-  master.reply_timeout = std::chrono::milliseconds(o.timeout_ms);
-  // A link that cannot be opened ends the scan (exit status 4) before any address is polled.
-  master.link().open(hart::deadline_in(master.link().reply_timeout()));
   const int last = o.all_addresses ? 63 : 15;
-  std::vector<Answer> answers;
-  for (int address = 0; address <= last; ++address) {
-    master.forget_device();
-    master.polling_address = static_cast<std::uint8_t>(address);
-    try {
-      answers.push_back({address, master.identify(), {}});
-    } catch (const hart::LinkError& e) {
-      if (e.kind() == hart::LinkError::Kind::Timeout) continue;  // nobody there
-      // A link that broke or closed fails the scan; garbled or refused answers are listed.
-      if (e.kind() != hart::LinkError::Kind::Malformed) throw;
-      const auto comm = master.last_communication_error();
-      answers.push_back({address, std::nullopt, comm != 0 ? hart::communication_error_text(comm) : e.what(), comm});
-    }
-  }
+  // A link that cannot be opened or breaks ends the scan (exit status 4).
+  const auto answers = scan(s, online, {std::chrono::milliseconds(o.timeout_ms), last});
   std::size_t found = 0, damaged = 0;
   for (const auto& a : answers) {
     found += a.id ? 1 : 0;
@@ -189,7 +165,7 @@ int run_scan(const std::string& library, const ScanOptions& o) {
             .set("deviceId", static_cast<std::int64_t>(a.id->device_id))
             .set("universalRevision", static_cast<int>(a.id->universal_revision))
             .set("deviceRevision", static_cast<int>(a.id->device_revision))
-            .set("described", describes(s, *a.id));
+            .set("described", a.described);
       } else if (a.comm_error != 0) {
         entry.set("communicationError", a.trouble);
       } else {
@@ -216,7 +192,7 @@ int run_scan(const std::string& library, const ScanOptions& o) {
       std::cout << maker_text(id.manufacturer) << ", device type " << id.device_type << " ("
                 << hex_of(id.device_type, id.universal_revision >= 7 ? 4 : 2) << "), device id " << id.device_id << " ("
                 << hex_of(id.device_id, 6) << "), universal revision " << static_cast<int>(id.universal_revision) << ": "
-                << (describes(s, id) ? "described here" : "not described here") << "\n";
+                << (a.described ? "described here" : "not described here") << "\n";
     }
     std::cout << (found == 0 ? std::string("no device") : std::to_string(found) + (found == 1 ? " device" : " devices"))
               << " answered"
