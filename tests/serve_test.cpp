@@ -578,6 +578,77 @@ TEST(ServeLink, HoldsTheStateFileALinkNames) {
   std::filesystem::remove_all(dir);
 }
 
+// A page switches the served device without a restart: links it may not open are refused, a
+// link that fails leaves the device served before, a serial port or state file is given up
+// before it is opened again, a scan of the served link finds the device, and the connections
+// made are kept newest first for the server's user, the owner's alone, without secrets.
+TEST(ServeConnection, SwitchesScansAndKeepsTheRecentOnes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("serve_connection." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string state = (dir / "tank.state").string();
+  const std::string recent = (dir / "config" / "recent-connections.json").string();
+  ddhost::serve::ServiceOptions so;
+  so.library = ddhost::default_library();
+  so.link = "sim:" + state;
+  so.recent_file = recent;
+  ddhost::serve::Service service(so);
+  auto served_link = [&] { return *service.identity("en").get("link")->as_string(); };
+
+  const struct {
+    const char* link;
+    int status;
+    const char* says;
+  } refused[] = {
+      {"sim:/etc/passwd", 403, "not /etc/passwd"},
+      {"serial:/etc/passwd", 403, "is not a serial port"},
+      {"serial:/no/such/port", 400, "cannot be opened"},
+      {"carrier-pigeon://tank", 400, "carrier-pigeon"},
+      {"hart-ip://127.0.0.1:1", 502, "the device served before still is"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.link);
+    try {
+      service.connect({r.link, std::nullopt, ""}, "en");
+      ADD_FAILURE() << "served";
+    } catch (const ddhost::serve::ApiError& e) {
+      EXPECT_EQ(e.status, r.status);
+      EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(served_link(), "sim:" + state);
+  }
+  EXPECT_FALSE(std::filesystem::exists(recent)) << "a connection that failed is not kept";
+
+  // The served state file again: given up first, then opened again.
+  service.connect({"sim:" + state, 0, ""}, "en");
+  EXPECT_EQ(served_link(), "sim:" + state);
+  const auto scanned = service.scan("sim:" + state);
+  ASSERT_EQ(scanned["devices"].size(), 1u) << scanned.dump();
+  EXPECT_EQ(scanned["devices"][0]["pollingAddress"], 0);
+  EXPECT_EQ(scanned["devices"][0]["described"], true);
+  EXPECT_EQ(served_link(), "sim:" + state) << "the scan leaves the served device as it was";
+
+  service.connect({"sim:", std::nullopt, ""}, "en");
+  EXPECT_EQ(served_link(), "sim:");
+  EXPECT_NO_THROW({ files::FileLock lock(state, 50ms); }) << "the state file served before is given up";
+
+  const auto doc = service.connection();
+  EXPECT_EQ(doc["current"]["link"], "sim:");
+  ASSERT_EQ(doc["recent"].size(), 2u) << doc.dump();
+  EXPECT_EQ(doc["recent"][0]["link"], "sim:");
+  EXPECT_EQ(doc["recent"][1]["link"], "sim:" + state);
+  EXPECT_EQ(doc["recent"][1]["address"], 0);
+  EXPECT_EQ(std::filesystem::status(recent).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  ddhost::serve::RecentConnections kept(recent);
+  kept.remember({"hart-ip://gw?psk=station1", std::nullopt, ""});
+  EXPECT_EQ(kept.list().size(), 2u) << "a link with a key identity is not kept";
+  for (int i = 0; i < 12; ++i) kept.remember({"hart-ip://gw" + std::to_string(i), std::nullopt, ""});
+  EXPECT_EQ(kept.list().size(), ddhost::serve::RecentConnections::kKept);
+  EXPECT_EQ(kept.list()[0].link, "hart-ip://gw11");
+  std::filesystem::remove_all(dir);
+}
+
 // A download from the page keeps a recovery record while the device is open, as the command
 // line's does: a record left by a killed server refuses the next download until `ddhost recover`
 // has given the device back what it held; a download that ends leaves none.

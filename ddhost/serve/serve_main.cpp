@@ -35,6 +35,7 @@ int run_server(const std::string& library, const ServeOptions& o) {
   secure_link_files().psk_file = o.psk_file;
   service_options.poll = std::chrono::milliseconds(o.poll_ms);
   service_options.addressing = o.addressing;
+  service_options.recent_file = serve::RecentConnections::default_file();
   serve::Service service(service_options);
   serve::ServerOptions so;
   so.host = host;

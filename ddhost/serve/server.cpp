@@ -309,6 +309,26 @@ struct Server::Impl {
       });
     }
 
+    // The device served: {"link", "address" | "tag"} to switch to another, {"link"} to scan one.
+    http.Get("/api/connection", api([this](const auto&, auto& res) { send_json(res, 200, service.connection()); }));
+    http.Post("/api/connect", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      Connection c;
+      c.link = string_member(body, "link");
+      if (auto a = body.find("address"); a != body.end() && !a->is_null()) {
+        if (!a->is_number_integer()) throw ApiError(400, "\"address\" must be a polling address, 0 to 63");
+        c.address = a->template get<int>();
+      }
+      if (auto t = body.find("tag"); t != body.end() && !t->is_null()) {
+        if (!t->is_string()) throw ApiError(400, "\"tag\" must be a text");
+        c.tag = t->template get<std::string>();
+      }
+      send_document(res, 200, service.connect(c, language_of(req, &body)));
+    }));
+    http.Post("/api/scan", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_json(res, 200, service.scan(string_member(body, "link")));
+    }));
     http.Get("/api/identity", api([this](const auto& req, auto& res) {
       send_document(res, 200, service.identity(language_of(req)));
     }));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <set>
 
 #include "usage.hpp"
@@ -24,7 +25,10 @@
 #include "run_view.hpp"
 #include "session.hpp"
 #include "variable_view.hpp"
+#include "hart/manufacturers.hpp"
+#include "history/store.hpp"
 #include "history_view.hpp"
+#include "scan.hpp"
 
 namespace ddhost::serve {
 
@@ -63,16 +67,172 @@ bool Service::known_language(const std::string& language) {
   return std::find(kLanguages.begin(), kLanguages.end(), language) != kLanguages.end();
 }
 
-Service::Service(ServiceOptions options) : options_(std::move(options)) {
-  session_ = std::make_unique<Session>(options_.library);
-  session_->host.recorder().recording = false;  // a long-lived host keeps no trace
-  session_->host.recorder().clear();
+Service::Service(ServiceOptions options) : options_(std::move(options)), recent_(options_.recent_file) {
+  Connection first{link_text(options_), std::nullopt, options_.addressing.tag};
+  if (options_.addressing.address != 0) first.address = options_.addressing.address;
+  serve(open_device(first), first);
+}
+
+Service::Served Service::open_device(const Connection& c) {
+  Served d;
+  d.session = std::make_unique<Session>(options_.library);
+  d.session->host.recorder().recording = false;  // a long-lived host keeps no trace
+  d.session->host.recorder().clear();
   // As every online command opens it: a simulated device's state file locked, the records of
   // interrupted downloads to the device offered.
-  device_session_ = std::make_unique<DeviceSession>(*session_, DeviceOptions{.url = link_text(options_), .addressing = options_.addressing});
+  d.device = std::make_unique<DeviceSession>(
+      *d.session, DeviceOptions{.url = c.link, .addressing = Addressing{c.address.value_or(0), c.tag}});
   // The device's values, so that the component describes the device as it is.
-  dataset::read_identity(device_session_->online(), *session_);
-  read_device_values(*session_, device_session_->online());
+  dataset::read_identity(d.device->online(), *d.session);
+  read_device_values(*d.session, d.device->online());
+  return d;
+}
+
+void Service::serve(Served d, const Connection& c) {
+  device_session_.reset();
+  session_ = std::move(d.session);
+  device_session_ = std::move(d.device);
+  current_ = c;
+}
+
+std::optional<std::string> Service::own_state_file() const {
+  if (options_.device_file) return options_.device_file;
+  if (options_.link) {
+    const auto url = links::parse_url(*options_.link);
+    if (url.scheme == links::LinkUrl::Scheme::Sim && !url.path.empty()) return url.path;
+  }
+  return std::nullopt;
+}
+
+json Service::connection() {
+  std::string trouble;
+  json recent = json::array();
+  for (const auto& c : recent_.list(&trouble)) recent.push_back(connection_json(c));
+  std::lock_guard lock(device_);
+  json shown = connection_json(current_);
+  shown["link"] = history::without_secrets(current_.link);
+  json doc = {{"document", "connection"}, {"current", shown}, {"connected", device_session_ != nullptr}, {"recent", recent}};
+  if (device_session_) doc["where"] = device_session_->online().where();
+  if (!trouble.empty()) doc["recentTrouble"] = trouble;
+  return doc;
+}
+
+namespace {
+bool same_link(const links::LinkUrl& a, const links::LinkUrl& b) {
+  if (a.scheme != b.scheme) return false;
+  std::error_code ec;
+  switch (a.scheme) {
+    case links::LinkUrl::Scheme::Sim:
+      return a.path == b.path || (!a.path.empty() && !b.path.empty() &&
+                                  (std::filesystem::weakly_canonical(a.path, ec) == std::filesystem::weakly_canonical(b.path, ec) ||
+                                   std::filesystem::equivalent(a.path, b.path, ec)));
+    case links::LinkUrl::Scheme::Serial: return std::filesystem::equivalent(a.path, b.path, ec);
+    case links::LinkUrl::Scheme::HartIp: return a.host == b.host && a.port == b.port && a.udp == b.udp;
+  }
+  return false;
+}
+
+}  // namespace
+
+refhost::Json Service::connect(const Connection& c, const std::string& language) {
+  page_link(c.link, own_state_file());
+  if (c.address && (*c.address < 0 || *c.address > 63)) throw ApiError(400, "the polling address is a number from 0 to 63");
+  if (c.tag.size() > 32) throw ApiError(400, "a tag has at most 32 characters");
+  auto lock = take_device(false);
+  const auto before = current_;
+  auto refused = [&](const std::exception& e, const std::string& after) {
+    const auto f = failure_of(e);
+    throw ApiError(http_status(f.status), history::without_secrets(c.link) + " cannot be served: " + f.message + after, f.status);
+  };
+  // A serial port or a simulated device's state file is the served device's until it is given
+  // up; any other link is opened beside it, so that the device served stays when it fails.
+  const auto url = links::parse_url(c.link);
+  if (!device_session_ || url.scheme == links::LinkUrl::Scheme::HartIp || !same_link(url, links::parse_url(before.link))) {
+    try {
+      serve(open_device(c), c);
+    } catch (const std::exception& e) {
+      refused(e, device_session_ ? "; the device served before still is" : "");
+    }
+  } else {
+    device_session_.reset();
+    try {
+      serve(open_device(c), c);
+    } catch (const std::exception& e) {
+      std::string after;
+      try {
+        serve(open_device(before), before);
+        after = "; the device served before is served again";
+      } catch (const std::exception& again) {
+        after = "; the device served before cannot be opened again either (" + std::string(again.what()) + "): connect one";
+      }
+      refused(e, after);
+    }
+  }
+  {
+    std::lock_guard g(trend_mutex_);
+    samples_.clear();
+    trend_units_.clear();
+  }
+  std::string trouble;
+  try {
+    recent_.remember(c);
+  } catch (const std::exception& e) {
+    trouble = e.what();
+  }
+  auto doc = answered([&] { return device_session_->identity(language); });
+  if (!trouble.empty()) doc.set("recentTrouble", "the connection is not kept among the recent ones: " + trouble);
+  if (publish) publish("connection", connection_json(current_).dump());
+  return doc;
+}
+
+namespace {
+json scan_json(const std::vector<ScanAnswer>& answers) {
+  json devices = json::array();
+  for (const auto& a : answers) {
+    json e = {{"pollingAddress", a.address}};
+    if (a.id) {
+      e["manufacturer"] = a.id->manufacturer;
+      e["manufacturerName"] = std::string(hart::manufacturer_name(a.id->manufacturer));
+      e["deviceType"] = a.id->device_type;
+      e["deviceId"] = a.id->device_id;
+      e["universalRevision"] = a.id->universal_revision;
+      e["described"] = a.described;
+    } else if (a.comm_error != 0) {
+      e["communicationError"] = a.trouble;
+    } else {
+      e["error"] = a.trouble;
+    }
+    devices.push_back(std::move(e));
+  }
+  return devices;
+}
+}  // namespace
+
+json Service::scan(const std::string& link) {
+  const auto url = page_link(link, own_state_file());
+  auto lock = take_device(false);
+  const ScanSettings settings{};
+  std::vector<ScanAnswer> answers;
+  std::string where;
+  try {
+    if (device_session_ && same_link(url, links::parse_url(current_.link))) {
+      // The link served now: its other addresses polled, the device served found again after.
+      answers = ddhost::scan(*session_, device_session_->online(), settings);
+      where = device_session_->online().where();
+    } else {
+      Session s(options_.library);
+      OnlineOptions options;
+      options.require_described = false;
+      options.offer_recovery = false;
+      Online online(s, url, options);
+      answers = ddhost::scan(s, online, settings);
+      where = online.where();
+    }
+  } catch (const std::exception& e) {
+    refuse(e, "the scan of " + history::without_secrets(link) + " failed: ");
+  }
+  return {{"document", "scan"}, {"link", history::without_secrets(link)}, {"where", where}, {"lastAddress", settings.last_address},
+          {"devices", scan_json(answers)}};
 }
 
 Service::~Service() {
@@ -120,7 +280,7 @@ nlohmann::json Service::history(const std::optional<std::string>& since, const s
   }
 }
 
-std::unique_lock<std::timed_mutex> Service::take_device() {
+std::unique_lock<std::timed_mutex> Service::take_device(bool need_device) {
   auto busy_running = [&] {
     std::lock_guard g(run_mutex_);
     if (running_) throw ApiError(409, "the device is busy: " + run_method_ + " is running (wait for it or abort it)");
@@ -128,6 +288,11 @@ std::unique_lock<std::timed_mutex> Service::take_device() {
   busy_running();
   std::unique_lock lock(device_, std::chrono::seconds(20));
   if (!lock) throw ApiError(503, "the device is busy with another request; try again");
+  busy_running();  // a run that started while this waited has the device
+  if (!device_session_) {
+    if (need_device) throw ApiError(503, "no device is served: connect one", kExitLink);
+    return lock;
+  }
   asked_by(current_request());
   return lock;
 }
@@ -260,7 +425,7 @@ void Service::poll_once() {
     if (running_) return;  // the run has the device
   }
   std::unique_lock lock(device_, std::try_to_lock);
-  if (!lock) return;
+  if (!lock || !device_session_) return;
   auto& s = *session_;
   const auto sample = device_session_->trend_sample("en");
   Sample p{sample.t, sample.level, sample.distance, sample.current};
@@ -418,13 +583,12 @@ json Service::write_table(const std::vector<std::pair<std::string, std::string>>
 
 json Service::start_run_with(const std::string& method, const std::string& language,
                              std::vector<std::pair<std::string, platform::Variant>> preset) {
-  {
-    auto lock = take_device();
-    try {
-      session_->require(method, host::kind::kMethod);
-    } catch (const UsageError& e) {
-      throw ApiError(404, e.what());
-    }
+  // The device is held until the run is on record as running: no request switches it between.
+  auto lock = take_device();
+  try {
+    session_->require(method, host::kind::kMethod);
+  } catch (const UsageError& e) {
+    throw ApiError(404, e.what());
   }
   std::lock_guard t(thread_mutex_);
   {

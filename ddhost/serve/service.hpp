@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/variant.hpp"
+#include "connections.hpp"
 #include "refhost/json.hpp"
 #include "usage.hpp"
 
@@ -56,6 +57,7 @@ struct ServiceOptions {
   Addressing addressing;                   // --address or --tag, in place of the URL's address
   std::chrono::milliseconds poll{1000};    // how often the live values are read
   std::chrono::seconds question_wait{600};  // an unanswered question is cancelled after this
+  std::string recent_file;  // where the connections last made from a page are kept (empty: nowhere)
 };
 
 class Service {
@@ -73,6 +75,15 @@ class Service {
 
   // Each takes the device for its request (ApiError 409 while a method runs, 503 when the
   // device stays busy) and answers with the document the command line prints with --json.
+  // The device served now (its link without secrets, its address or tag) and the connections
+  // last made from a page.
+  nlohmann::json connection();
+  // Serves the device at the connection instead (a link as a page may open it); when it cannot
+  // be opened, the device served before is opened again. Refused while a method runs.
+  refhost::Json connect(const Connection& c, const std::string& language);
+  // Which polling addresses of the link answer (the link served now, or another one opened for it).
+  nlohmann::json scan(const std::string& link);
+
   refhost::Json identity(const std::string& language);
   refhost::Json status(const std::string& language);
   refhost::Json menu(const std::string& language);
@@ -113,7 +124,8 @@ class Service {
     std::int64_t t;  // milliseconds since the epoch
     std::optional<double> level, distance, current;
   };
-  std::unique_lock<std::timed_mutex> take_device();
+  // The device for one request; with `need_device`, refused when none is served.
+  std::unique_lock<std::timed_mutex> take_device(bool need_device = true);
   void known_variable(const std::string& name);  // ApiError 404 for a name the component does not have
   // The document a request of the device session gives, or its failure as the page is answered.
   template <class Request>
@@ -126,8 +138,18 @@ class Service {
   nlohmann::json start_run_with(const std::string& method, const std::string& language,
                                 std::vector<std::pair<std::string, platform::Variant>> preset);
   void asked_by(const RequestOrigin& origin);
+  // A device opened on its own session, and made the one served.
+  struct Served {
+    std::unique_ptr<Session> session;
+    std::unique_ptr<DeviceSession> device;
+  };
+  Served open_device(const Connection& c);
+  void serve(Served d, const Connection& c);
+  std::optional<std::string> own_state_file() const;
 
   ServiceOptions options_;
+  Connection current_;
+  RecentConnections recent_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<DeviceSession> device_session_;
   std::timed_mutex device_;

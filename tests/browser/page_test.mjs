@@ -265,6 +265,30 @@ try {
   await shot("narrow-800-menu");
   await axe("narrow parameters");
 
+  // ---- connection: a scan of the served link, a refused link, a switch kept among the recent ------
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.click('#tabs button[data-tab="connection"]');
+  await page.waitForFunction(() => document.getElementById("link-url").value.startsWith("sim:/"), { timeout: 15000 });
+  await page.click("#link-scan");
+  await page.waitForSelector("#scan-table:not([hidden]) tbody tr", { timeout: 15000 });
+  const scanned = await page.$$eval("#scan-table tbody tr", (rows) => rows.map((r) => r.cells[0].textContent));
+  check(scanned.length === 1 && scanned[0] === "0", "the scan of the served link finds the transmitter at address 0 (" + scanned.join(", ") + ")");
+  await shot("connection-scan");
+  await axe("connection");
+  await page.$eval("#link-url", (i) => { i.value = "sim:/etc/passwd"; });
+  checking = false;  // refused on purpose: an error response
+  await page.click("#link-connect");
+  await page.waitForFunction(() => /not \/etc\/passwd/.test(document.getElementById("notice").textContent), { timeout: 15000 });
+  checking = true;
+  check(true, "a state file other than the server's own is refused");
+  await page.select("#link-kind", "sim");
+  await page.click("#link-connect");
+  await page.waitForFunction(() => document.getElementById("connection-now").textContent.startsWith("sim: ") &&
+                             [...document.querySelectorAll("#recent-list button")].some((b) => b.textContent === "sim:"), { timeout: 20000 });
+  await page.waitForFunction(() => !document.body.dataset.busy && document.getElementById("identity").textContent.length > 0, { timeout: 20000 });
+  check(true, "the page switched to the built-in transmitter and keeps it among the recent connections");
+  await shot("connection-switched");
+
   checking = false;
   if (problems.length) throw new Error("the page had problems:\n  " + problems.join("\n  "));
   console.log("accessibility findings (axe-core, every impact):");

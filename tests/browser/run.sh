@@ -34,7 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-timeout 900 "$ddhost" serve --listen 127.0.0.1:0 --device "$state/tank.state" --poll 250 >"$state/serve.log" 2>&1 &
+XDG_CONFIG_HOME="$state/config" timeout 900 "$ddhost" serve --listen 127.0.0.1:0 --device "$state/tank.state" --poll 250 >"$state/serve.log" 2>&1 &
 server=$!
 url=""
 for _ in $(seq 1 300); do

@@ -881,6 +881,7 @@ function listen() {
   source.addEventListener("run", (m) => onRunEvent(JSON.parse(m.data)));
   source.addEventListener("question", (m) => onQuestion(JSON.parse(m.data)));
   source.addEventListener("run-end", (m) => onRunEnd(JSON.parse(m.data)));
+  source.addEventListener("connection", () => deviceSwitched().catch((e) => notice(e.message)));
 }
 
 // ---- language ---------------------------------------------------------------------------------
