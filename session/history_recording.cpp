@@ -1,5 +1,9 @@
 #include "history_recording.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -131,6 +135,13 @@ std::optional<std::string> HistoryRecorder::shown(const std::string& name, const
   if (access::holds_code(name)) {
     // An access code by the level it opens, never its digits.
     return nlohmann::json{{"access", access::shown_value(online_.access_codes(), name, v)}}.dump();
+  }
+  if (v.type() == platform::VarType::F32) {
+    // The shortest decimal that reads back as the device's float: 5.9, not 5.900000095367432.
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v.as_f32()).ptr;
+    const double value = std::strtod(std::string(digits, end).c_str(), nullptr);
+    if (std::isfinite(value)) return nlohmann::json{{"type", "f32"}, {"value", value}}.dump();
   }
   return refhost::describe_variant(v).dump(0);
 }

@@ -138,5 +138,12 @@ else
   bad "corrupt history: exit $status" "$(cat out)"
 fi
 
+# --- a float as the user typed it, not its float's seventeen digits ---
+"$ddhost" write parOperationCode=958 parEmptyCalibration=5.9 --device dev.state >/dev/null 2>&1 || bad "write a float"
+recorded "a float is on record as its shortest decimal (5.9)" \
+  'any(x["variable"] == "parEmptyCalibration" and x["asked"]["value"] == 5.9 and x["now"]["value"] == 5.9 for x in c)'
+"$ddhost" history --variable parEmptyCalibration | grep -q -- '-> 5.9  ok (holds 5.9)' && ok "and shown so" \
+  || bad "float shown" "$("$ddhost" history --variable parEmptyCalibration)"
+
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
