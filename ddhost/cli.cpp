@@ -179,6 +179,10 @@ void add_link(CLI::App& command, LinkChoice& choice, const std::string& device_h
           "owner alone (default: $XDG_CONFIG_HOME/ddhost/psk)")
       ->type_name("FILE")
       ->check(path_value());
+  command.add_flag_callback(
+      "-v,--verbose", [] { link_notices_shown() = true; },
+      "also tells what the link reports beyond its failures: a server's warning, the inactivity timer it set, all "
+      "sessions in use, the secured session's cipher suite");
   command
       .add_option_function<std::string>(
           "--keylog", [](const std::string& path) { secure_link_files().keylog = path; },

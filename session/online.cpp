@@ -131,6 +131,15 @@ SecureLinkFiles& secure_link_files() {
   return files;
 }
 
+bool& link_notices_shown() {
+  static bool shown = false;
+  return shown;
+}
+
+namespace {
+void show_link_notice(const std::string& text) { std::cerr << "ddhost: " << text << "\n"; }
+}  // namespace
+
 void keep_keylog_line(const std::string& line) {
   static std::mutex mutex;
   static std::string content;
@@ -182,6 +191,8 @@ Online::Opened Online::open(Session& session, const links::LinkUrl& url, const O
                     : Opened{{},
                              make_secured_or_plain_link(url, links::LinkOptions{.sim_codes = simulator_access_codes(session.component.path()),
                                                                       .capture = capture,
+                                                                      .notice = link_notices_shown() ? show_link_notice
+                                                                                                     : std::function<void(const std::string&)>(),
                                                                       .psk_file = secure_link_files().psk_file,
                                                                       .keylog = secure_link_files().keylog.empty()
                                                                                     ? std::function<void(const std::string&)>()

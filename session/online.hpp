@@ -56,6 +56,9 @@ struct SecureLinkFiles {
   std::string psk_file, keylog;
 };
 SecureLinkFiles& secure_link_files();
+// -v: what a link reports beyond its failures (a server's warning, the inactivity timer it set,
+// every session in use, the secured session's suite) goes to standard error.
+bool& link_notices_shown();
 // Told each line of a secured session's secrets: kept in the key log, written whole (mode 0600)
 // with each line; warns once that whoever holds the file can read the captured sessions.
 void keep_keylog_line(const std::string& line);

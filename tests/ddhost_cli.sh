@@ -853,6 +853,11 @@ hip=$(sed -n 's/^HART-IP: \([^ ]*\) (TCP and UDP, secured sessions only.*/\1/p' 
 expect "upload over TLS" 0 '^wrote tls\.json: 211 values' -- upload tls.json --link "hart-ip://$hip?psk=operator-7" --psk-file keys
 expect "upload over DTLS" 0 '^wrote dtls\.json: 211 values' -- upload dtls.json --link "hart-ip://$hip?psk=operator-7&udp" --psk-file keys
 expect "the same over DTLS as over TLS" 0 '' -- diff tls.json dtls.json
+expect "-v tells the secured session's version and suite" 0 '^ddhost: .*: secured: TLS 1\.3.*handshake' -- \
+  read tag -v --link "hart-ip://$hip?psk=operator-7" --psk-file keys
+if grep -q 'secured:' "$tmp/out"; then echo "FAIL the link's notices went to standard output"; failed=$((failed + 1)); fi
+expect "without -v it is not told" 0 '' -- read tag --link "hart-ip://$hip?psk=operator-7" --psk-file keys
+if grep -q 'secured:' "$tmp/err"; then echo "FAIL the link's notices were told without -v"; failed=$((failed + 1)); fi
 expect "the same without ?psk= is refused naming security" 4 'requires a secured session \(HART-IP version 2\): give the link \?psk=IDENTITY' -- \
   read tag --link "hart-ip://$hip"
 expect "the same over UDP without ?psk= is refused naming security" 4 'requires a secured session \(HART-IP version 2\): give the link \?psk=IDENTITY' -- \
