@@ -92,7 +92,9 @@ void Service::serve(Served d, const Connection& c) {
   device_session_.reset();
   session_ = std::move(d.session);
   device_session_ = std::move(d.device);
+  std::lock_guard g(current_mutex_);
   current_ = c;
+  where_ = device_session_->online().where();
 }
 
 std::optional<std::string> Service::own_state_file() const {
@@ -108,11 +110,12 @@ json Service::connection() {
   std::string trouble;
   json recent = json::array();
   for (const auto& c : recent_.list(&trouble)) recent.push_back(connection_json(c));
-  std::lock_guard lock(device_);
+  // Not the device's lock: a method run holds that for as long as it runs.
+  std::lock_guard lock(current_mutex_);
   json shown = connection_json(current_);
   shown["link"] = history::without_secrets(current_.link);
-  json doc = {{"document", "connection"}, {"current", shown}, {"connected", device_session_ != nullptr}, {"recent", recent}};
-  if (device_session_) doc["where"] = device_session_->online().where();
+  json doc = {{"document", "connection"}, {"current", shown}, {"connected", !where_.empty()}, {"recent", recent}};
+  if (!where_.empty()) doc["where"] = where_;
   if (!trouble.empty()) doc["recentTrouble"] = trouble;
   return doc;
 }
@@ -164,6 +167,8 @@ refhost::Json Service::connect(const Connection& c, const std::string& language)
         after = "; the device served before is served again";
       } catch (const std::exception& again) {
         after = "; the device served before cannot be opened again either (" + std::string(again.what()) + "): connect one";
+        std::lock_guard g(current_mutex_);
+        where_.clear();
       }
       refused(e, after);
     }
@@ -181,7 +186,7 @@ refhost::Json Service::connect(const Connection& c, const std::string& language)
   }
   auto doc = answered([&] { return device_session_->identity(language); });
   if (!trouble.empty()) doc.set("recentTrouble", "the connection is not kept among the recent ones: " + trouble);
-  if (publish) publish("connection", connection_json(current_).dump());
+  if (publish) publish("connection", json{{"link", history::without_secrets(current_.link)}}.dump());
   return doc;
 }
 

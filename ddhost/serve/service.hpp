@@ -148,7 +148,9 @@ class Service {
   std::optional<std::string> own_state_file() const;
 
   ServiceOptions options_;
+  std::mutex current_mutex_;  // guards current_ and where_, which the device's lock also covers
   Connection current_;
+  std::string where_;  // the served link in words; empty: no device served
   RecentConnections recent_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<DeviceSession> device_session_;
