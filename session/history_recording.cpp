@@ -18,6 +18,7 @@
 #include "hart/codec.hpp"
 #include "online.hpp"
 #include "refhost/describe.hpp"
+#include "refhost/device_profile.hpp"
 #include "session.hpp"
 
 namespace ddhost {
@@ -146,12 +147,10 @@ std::optional<std::string> HistoryRecorder::shown(const std::string& name, const
   return refhost::describe_variant(v).dump(0);
 }
 
+// The index that selects which parameter or table row a command carries: part of the request,
+// never a change of the device.
 bool HistoryRecorder::is_index(const std::string& name) {
-  if (!session_.routes) return false;
-  for (const auto* routes : {&session_.routes->read, &session_.routes->write})
-    for (const auto& [_, r] : *routes)
-      if (r.index_variable == name) return true;
-  return false;
+  return name == refhost::profile::kParameterIndex || name == refhost::profile::kTableIndex;
 }
 
 void HistoryRecorder::before(const refhost::Transfer& t) {

@@ -84,7 +84,7 @@ class HistoryRecorder final : public refhost::HartMaster::Gate {
   history::Device device();
   history::Origin origin();
   std::optional<std::string> shown(const std::string& name, const platform::Variant& v);
-  bool is_index(const std::string& name);
+  static bool is_index(const std::string& name);
   void read_before(const std::string& name);
 
   Session& session_;

@@ -85,6 +85,8 @@ for row in "${rows[@]}"; do
   name=${row%%|*} cond=${row#*|}
   recorded "$name: intent and outcome" "any(($cond) and c['outcome']!='unknown' and c['user'] and c['time'] and c['versions']['ddhost'] and c['device']['deviceId'] for c in c)"
 done
+recorded "the index that selects a parameter or a table row is not on record as a change" \
+  "not any(c['variable'] in ('variable_array_index', 'Lin2index') for c in c)"
 recorded "--no-history leaves no record" "not any(c['asked'] and c['asked'].get('value')==9 for c in c)"
 grep -q -- '--no-history: the changes of this command are not recorded' "$tmp/err" && ok "--no-history says so" || bad "--no-history says nothing" "$(cat "$tmp/err")"
 python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d["document"]=="history" and any(c["request"]=="page POST /api/write" for c in d["changes"]) else 1)' page-history.json \
