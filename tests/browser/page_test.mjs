@@ -363,6 +363,42 @@ try {
   check(true, "the access column in German");
   await shot("german");
 
+  // ---- a commissioning in German: the user code, the unit to feet, a 6 m tank calibrated --------
+  await page.type("#access-code", "958");
+  await page.click("#access button[type=submit]");
+  await page.waitForFunction(() => !document.body.dataset.busy && document.getElementById("access-level").dataset.level === "user",
+                             { timeout: 15000 });
+  check(/Benutzer/.test(await page.$eval("#access-level", (a) => a.textContent)), "the user code opens the user level, said in German");
+  const applyAll = async (count) => {
+    await page.waitForFunction((n) => document.querySelectorAll('#pending-list li[data-ok="true"]').length === n, { timeout: 20000 }, count);
+    await page.click("#pending-apply");
+    await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+    await page.click("#confirm-ok");
+    await page.waitForSelector("#apply-results", { timeout: 30000 });
+    await idle();
+    return page.$eval("#pending-result h3", (h) => h.textContent);
+  };
+  await page.click('#menu-tree button[data-menu="SYSTEM_PARAMETER"]');
+  await page.waitForSelector('#group-body tr[data-name="parDistanceUnit"] select', { timeout: 20000 });
+  await page.$eval('#group-body tr[data-name="parDistanceUnit"] select', (x) => { x.value = "44"; x.dispatchEvent(new Event("change")); });
+  check(await applyAll(1) === "Änderungen übernommen", "the distance unit is changed to feet, confirmed and applied in German");
+  await page.click('#menu-tree button[data-menu="CALIBRATION"]');
+  await page.waitForSelector('#group-body tr[data-name="parEmptyCalibration"] input', { timeout: 20000 });
+  await setValue('#group-body tr[data-name="parEmptyCalibration"] input', "19.685");  // 6 m
+  await setValue('#group-body tr[data-name="parFullCalibration"] input', "18");
+  check(await applyAll(2) === "Änderungen übernommen", "a 6 m tank is calibrated in feet and applied");
+  const commissioned = await apiRead(["parDistanceUnit", "parEmptyCalibration", "parFullCalibration", "parProbeLength"]);
+  check(commissioned.parDistanceUnit.value.value === 44 && Math.abs(commissioned.parEmptyCalibration.value.value - 19.685) < 1e-3 &&
+        Math.abs(commissioned.parFullCalibration.value.value - 18) < 1e-3 && commissioned.parEmptyCalibration.unit === "ft",
+        "read back: empty calibration " + commissioned.parEmptyCalibration.text + " " + commissioned.parEmptyCalibration.unit +
+        ", full calibration " + commissioned.parFullCalibration.text + " " + commissioned.parFullCalibration.unit);
+  check(commissioned.parProbeLength.unit === "ft" && Math.abs(commissioned.parProbeLength.value.value - 19.685) < 1e-3,
+        "the 6 m probe reads " + commissioned.parProbeLength.text + " " + commissioned.parProbeLength.unit);
+  const shownEmpty = await page.$eval('#group-body tr[data-name="parEmptyCalibration"] td.value', (c) => c.querySelector("input").value + " " + c.textContent.trim());
+  check(/^19[.,]68/.test(shownEmpty) && /ft$/.test(shownEmpty), "the page shows the calibration in feet: " + shownEmpty);
+  await shot("german-commissioning");
+  await axe("german commissioning");
+
   // ---- 800 px: one column, the menu behind its button -------------------------------------------
   await page.select("#language", "en");
   await page.waitForFunction(() => document.querySelector('#tabs button[data-tab="overview"]').textContent === "Overview", { timeout: 15000 });
