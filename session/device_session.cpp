@@ -502,20 +502,45 @@ Json DeviceSession::apply(const WritePlan& plan, const std::string& language, in
 }
 
 namespace {
-// The measured values of the trend.
+// The measured values a trend follows first.
 constexpr const char* kLevel = "parMeasuredLevel";
 constexpr const char* kDistance = "parMeasuredDistance";
 constexpr const char* kCurrent = "parCurrentOutput";
 }  // namespace
 
-void DeviceSession::trend_units(TrendSample& p, const std::string& language) {
-  p.level_unit = unit_text(session_, kLevel, language);
-  p.distance_unit = unit_text(session_, kDistance, language);
-  p.current_unit = unit_text(session_, kCurrent, language);
+std::vector<std::string> DeviceSession::default_trend() { return {kLevel, kDistance, kCurrent}; }
+
+std::vector<DeviceSession::TrendVariable> DeviceSession::trend_variables(const std::string& language) {
+  auto& s = session_;
+  std::vector<std::string> names = default_trend();
+  for (const auto& item : s.host.items().all()) {
+    if (item->kind() != host::kind::kVariable) continue;
+    const auto& name = item->name();
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (name == "device_status" || name == "comm_status" || name.rfind("xmtr_specific_status_", 0) == 0) continue;
+    if (!dataset::is_measured(s, name) || !online_->readable(name)) continue;
+    names.push_back(name);
+  }
+  std::vector<TrendVariable> out;
+  for (const auto& name : names) {
+    const auto f = variable_facts(s, name, language);
+    // Numbers only: an enumeration's or a bit's code drawn as a line means nothing.
+    if (f.type_code != host::type_code::kFloat && f.type_code != host::type_code::kSigned &&
+        f.type_code != host::type_code::kUnsigned)
+      continue;
+    out.push_back({name, f.label.empty() ? name : f.label, f.unit});
+  }
+  return out;
 }
 
-DeviceSession::TrendSample DeviceSession::trend_sample(const std::string& language) {
-  auto get = [&](const char* name) -> std::optional<double> {
+std::vector<std::string> DeviceSession::trend_units(const std::vector<std::string>& names, const std::string& language) {
+  std::vector<std::string> units;
+  for (const auto& n : names) units.push_back(unit_text(session_, n, language));
+  return units;
+}
+
+DeviceSession::TrendSample DeviceSession::trend_sample(const std::vector<std::string>& names, const std::string& language) {
+  auto get = [&](const std::string& name) -> std::optional<double> {
     try {
       online_->read(name);
       const auto v = session_.host.value(name);
@@ -526,10 +551,8 @@ DeviceSession::TrendSample DeviceSession::trend_sample(const std::string& langua
   };
   TrendSample p;
   p.t = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  p.level = get(kLevel);
-  p.distance = get(kDistance);
-  p.current = get(kCurrent);
-  trend_units(p, language);
+  for (const auto& n : names) p.values.push_back(get(n));
+  p.units = trend_units(names, language);
   return p;
 }
 

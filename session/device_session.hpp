@@ -109,16 +109,25 @@ class DeviceSession {
   // The device status bits the last status document took from earlier replies.
   std::uint8_t status_earlier() const { return status_earlier_; }
 
-  // The measured values a trend follows, read now, with their units: level, distance and the
-  // loop current (a value that cannot be read is missing from that sample).
+  // The process values a trend can follow: the numbers the device measures (the variables of
+  // the dynamic or the diagnostic class) that it can read, the level, the distance and the loop
+  // current first; each with its label and its unit now.
+  struct TrendVariable {
+    std::string name, label, unit;
+  };
+  std::vector<TrendVariable> trend_variables(const std::string& language);
+  // The level, the distance and the loop current: what a trend follows until asked otherwise.
+  static std::vector<std::string> default_trend();
+  // Those of `names` read now, with their units, in that order (a value that cannot be read is
+  // missing from that sample).
   struct TrendSample {
     std::int64_t t = 0;  // milliseconds since the epoch
-    std::optional<double> level, distance, current;
-    std::string level_unit, distance_unit, current_unit;
+    std::vector<std::optional<double>> values;
+    std::vector<std::string> units;
   };
-  TrendSample trend_sample(const std::string& language);
-  // The units of the trend's values as the host holds them now, without reading the device.
-  void trend_units(TrendSample& sample, const std::string& language);
+  TrendSample trend_sample(const std::vector<std::string>& names, const std::string& language);
+  // The units of `names` as the host holds them now, without reading the device.
+  std::vector<std::string> trend_units(const std::vector<std::string>& names, const std::string& language);
 
  private:
   struct ActionRun {

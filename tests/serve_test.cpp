@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,7 @@
 
 #include <filesystem>
 
+#include "dataset/commands.hpp"
 #include "dataset/recovery.hpp"
 #include "exit_status.hpp"
 #include "files/atomic_file.hpp"
@@ -168,7 +171,9 @@ TEST_F(Serve, EveryApiRouteRefusesAMissingOrWrongTokenAForeignOriginAndAForeignH
                           {"POST", "/api/download"}, {"POST", "/api/diff"},   {"GET", "/api/run"},
                           {"POST", "/api/run"},     {"POST", "/api/run/answer"}, {"POST", "/api/run/abort"},
                           {"GET", "/api/events"},   {"POST", "/api/changes/check"}, {"POST", "/api/changes/apply"},
-                          {"GET", "/api/table"},    {"POST", "/api/table/check"}, {"POST", "/api/table/write"}};
+                          {"GET", "/api/table"},    {"POST", "/api/table/check"}, {"POST", "/api/table/write"},
+                          {"POST", "/api/trend"},   {"POST", "/api/file/open"}, {"POST", "/api/file/set"},
+                          {"GET", "/api/sheet.pdf"}};
   const std::string host = "127.0.0.1:" + std::to_string(port_);
   struct Case {
     const char* what;
@@ -538,12 +543,126 @@ TEST_F(Serve, TheTrendGainsPointsWithUnits) {
   std::this_thread::sleep_for(500ms);
   auto b = body(get("/api/trend"));
   EXPECT_GT(b["points"].size(), a["points"].size());
-  EXPECT_FALSE(b["units"]["level"].get<std::string>().empty());
-  EXPECT_FALSE(b["units"]["current"].get<std::string>().empty());
-  const auto& p = b["points"].back();
-  EXPECT_TRUE(p["level"].is_number());
-  EXPECT_TRUE(p["distance"].is_number());
-  EXPECT_TRUE(p["current"].is_number());
+  EXPECT_FALSE(b["units"]["parMeasuredLevel"].get<std::string>().empty());
+  EXPECT_FALSE(b["units"]["parCurrentOutput"].get<std::string>().empty());
+  const auto& p = b["points"].back()["values"];
+  EXPECT_TRUE(p["parMeasuredLevel"].is_number());
+  EXPECT_TRUE(p["parMeasuredDistance"].is_number());
+  EXPECT_TRUE(p["parCurrentOutput"].is_number());
+}
+
+TEST_F(Serve, TheTrendFollowsTheProcessValuesChosen) {
+  const auto t = body(get("/api/trend"));
+  std::vector<std::string> available;
+  for (const auto& a : t["available"]) available.push_back(a["name"].get<std::string>());
+  // The level, distance and current first, then other numbers the device measures; no status byte.
+  ASSERT_GE(available.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(available.begin(), available.begin() + 3),
+            (std::vector<std::string>{"parMeasuredLevel", "parMeasuredDistance", "parCurrentOutput"}));
+  EXPECT_NE(std::find(available.begin(), available.end(), "parEchoQuality"), available.end());
+  EXPECT_EQ(std::find(available.begin(), available.end(), "device_status"), available.end());
+
+  auto chosen = post("/api/trend", {{"names", {"parEchoQuality", "parMeasuredLevel"}}});
+  ASSERT_EQ(chosen->status, 200) << chosen->body;
+  EXPECT_EQ(body(chosen)["variables"][0]["name"], "parEchoQuality");
+  EXPECT_EQ(body(chosen)["variables"].size(), 2u);
+  json points;
+  for (int i = 0; i < 100 && points.size() < 2; ++i) {
+    std::this_thread::sleep_for(100ms);
+    points = body(get("/api/trend"))["points"];
+  }
+  ASSERT_GE(points.size(), 2u);
+  for (const auto& p : points) {
+    EXPECT_EQ(p["values"].size(), 2u) << p;  // only the values chosen: the series began anew
+    EXPECT_TRUE(p["values"]["parEchoQuality"].is_number()) << p;
+  }
+
+  struct Case {
+    const char* what;
+    json names;
+    int status;
+  };
+  const Case bad[] = {{"no name", json::array(), 400},
+                      {"a status byte", {"device_status"}, 404},
+                      {"a setting, not a process value", {"parOutputDamping"}, 404},
+                      {"an unknown name", {"parNothing"}, 404},
+                      {"a name twice", {"parMeasuredLevel", "parMeasuredLevel"}, 400},
+                      {"not a name", {42}, 400},
+                      {"more than a link reads in a period", json(std::vector<std::string>(9, "parMeasuredLevel")), 400}};
+  for (const auto& c : bad) {
+    auto r = post("/api/trend", {{"names", c.names}});
+    EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+  }
+  EXPECT_EQ(body(get("/api/trend"))["variables"].size(), 2u);  // a refused choice changes nothing
+  ASSERT_EQ(post("/api/trend", {{"names", {"parMeasuredLevel", "parMeasuredDistance", "parCurrentOutput"}}})->status, 200);
+}
+
+// A data-set file in the page: opened and edited without the device, as `ddhost set` edits it.
+TEST_F(Serve, AFileIsEditedWithoutTheDeviceAsSetEditsIt) {
+  auto up = get("/api/upload");
+  ASSERT_EQ(up->status, 200);
+  const double held = read_one("parOutputDamping")["value"]["value"].get<double>();
+
+  auto opened = post("/api/file/open", {{"file", up->body}, {"lang", "de"}});
+  ASSERT_EQ(opened->status, 200) << opened->body;
+  std::map<std::string, json> values;
+  const auto document = body(opened);
+  for (const auto& v : document["values"]) values[v["name"].get<std::string>()] = v;
+  for (const char* n : {"parOutputDamping", "parCommAddress", "parMeasuredLevel", "parOperationCode"})
+    ASSERT_TRUE(values.count(n)) << n;
+  EXPECT_TRUE(values.at("parOutputDamping")["editable"].get<bool>());
+  EXPECT_FALSE(values.at("parCommAddress")["editable"].get<bool>());
+  EXPECT_EQ(values.at("parMeasuredLevel")["notDownloaded"], "the device measures it");
+  EXPECT_TRUE(values.at("parOperationCode")["value"].is_null());  // an access code is never shown
+
+  auto set = post("/api/file/set", {{"file", up->body}, {"changes", {{{"name", "parDistanceUnit"}, {"value", "ft"}},
+                                                                      {{"name", "parOutputDamping"}, {"value", held + 2}}}}});
+  ASSERT_EQ(set->status, 200) << set->body;
+  const auto edited = body(set);
+  EXPECT_EQ(edited["changes"][0]["name"], "parDistanceUnit");
+  EXPECT_EQ(edited["changes"][0]["from"], "45 \"m\"");
+  EXPECT_EQ(edited["changes"][0]["to"], "44 \"ft\"");
+  EXPECT_EQ(edited["changes"][1]["name"], "parOutputDamping");
+  EXPECT_GT(edited["changes"].size(), 2u);  // the unit's edit action converted lengths too
+  // The same file `ddhost set` writes of it.
+  const auto path = std::filesystem::temp_directory_path() / ("serve-file-set-" + std::to_string(::getpid()) + ".json");
+  files::write_atomically(path.string(), up->body);
+  ddhost::dataset::set_command(ddhost::default_library(), path.string(),
+                               {{"parDistanceUnit", "ft"}, {"parOutputDamping", json(held + 2).dump()}});
+  std::ifstream in(path);
+  const std::string by_set((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  auto without_time = [](json j) {
+    j.erase("taken");
+    return j;
+  };
+  EXPECT_EQ(without_time(json::parse(edited["file"].get<std::string>())), without_time(json::parse(by_set)));
+  // The edited file reads again, and the device was not touched.
+  EXPECT_EQ(post("/api/file/open", {{"file", edited["file"]}})->status, 200);
+  EXPECT_EQ(read_one("parOutputDamping")["value"]["value"].get<double>(), held);
+
+  struct Case {
+    const char* what;
+    json body;
+    int status;
+    const char* says;
+  };
+  const Case bad[] = {
+      {"above its bound", {{"file", up->body}, {"changes", {{{"name", "parOutputDamping"}, {"value", "300"}}}}}, 422, "upper bound"},
+      {"read-only in the upload list", {{"file", up->body}, {"changes", {{{"name", "parCommAddress"}, {"value", "3"}}}}}, 422, "read-only"},
+      {"not a choice", {{"file", up->body}, {"changes", {{{"name", "parDistanceUnit"}, {"value", "furlong"}}}}}, 422, "furlong"},
+      {"an unknown name", {{"file", up->body}, {"changes", {{{"name", "parNothing"}, {"value", "1"}}}}}, 404, "parNothing"},
+      {"no change", {{"file", up->body}, {"changes", json::array()}}, 400, "no change"},
+      {"a file that is not JSON", {{"file", "{"}, {"changes", {{{"name", "parOutputDamping"}, {"value", "3"}}}}}, 400, "not a data-set file"},
+      {"no file", {{"changes", {{{"name", "parOutputDamping"}, {"value", "3"}}}}}, 400, "file"},
+      {"a file nested deep", {{"file", std::string(100, '[')}, {"changes", {{{"name", "parOutputDamping"}, {"value", "3"}}}}}, 400, "nests"},
+  };
+  for (const auto& c : bad) {
+    auto r = post("/api/file/set", c.body);
+    EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+    EXPECT_NE(error_of(r).find(c.says), std::string::npos) << c.what << ": " << r->body;
+  }
+  EXPECT_EQ(post("/api/file/open", {{"file", "{\"format\": \"x\"}"}})->status, 400);
 }
 
 // The device through a link URL, as every online command takes it; a URL that names nothing is

@@ -294,14 +294,7 @@ int set_command(const std::string& library, const std::string& file,
   check_writable(file);
   Session s(library);
   auto set = read_data_set(file);
-  check_against_component(s, set, file);
-  auto changes = edit_offline(s, set, assignments);
-  // What is written must read back: the edited file passes the same checks as any file.
-  try {
-    check_against_component(s, parse_data_set(to_json(set), file), file);
-  } catch (const DataSetError& e) {
-    throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
-  }
+  auto changes = edit_checked(s, set, assignments, file);
   record_offline_edit(s, file, set, changes);
   write_data_set(file, set);
   for (const auto& c : changes) {
@@ -541,6 +534,8 @@ namespace {
 
 int sheet_to_stdout(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
                     const std::string& language, const std::string& format);
+int write_sheet(Session& s, const DataSet& set, const std::string& library, const std::string& language,
+                const std::string& format, std::ostream& out);
 
 // Today's date as the printed header shows it, and the user who printed.
 std::string today() {
@@ -589,6 +584,14 @@ int sheet_command(const std::string& library, const std::optional<std::string>& 
   return status;
 }
 
+std::string sheet_pdf(const std::string& library, const DataSet& set, const std::string& language) {
+  Session s(library);
+  check_against_component(s, set, "the device's data set");
+  std::ostringstream html;
+  write_sheet(s, set, library, language, "pdf", html);
+  return print::pdf_of_html(html.str());
+}
+
 namespace {
 
 int sheet_to_stdout(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
@@ -603,6 +606,12 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
   } else {
     set = from_device(s, d);
   }
+  return write_sheet(s, set, library, language, format, std::cout);
+}
+
+// The sheet of `set` (checked against the component) in FORMAT.
+int write_sheet(Session& s, const DataSet& set, const std::string& library, const std::string& language,
+                const std::string& format, std::ostream& out) {
   hold(s, set);
   s.host.recorder().recording = false;
   auto& ki = *s.component.kernel_information;
@@ -646,7 +655,7 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
     }
     Json rows = Json::array();
     for (const auto& t : table) rows.push(Json::object().set("row", t.row).set("level", t.level).set("volume", t.volume));
-    std::cout << json_document("sheet")
+    out << json_document("sheet")
                      .set("language", language)
                      .set("device", Json::object()
                                         .set("name", ki.DeviceName())
@@ -669,7 +678,7 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
     return kExitOk;
   }
   if (format == "csv") {
-    std::cout << csv_field(w("group")) << "," << csv_field(w("name")) << "," << csv_field(w("parameter")) << ","
+    out << csv_field(w("group")) << "," << csv_field(w("name")) << "," << csv_field(w("parameter")) << ","
               << csv_field(w("value")) << "," << csv_field(w("access")) << "\r\n";
     std::string current;
     for (const auto& r : writer.rows) {
@@ -677,16 +686,16 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
         current = r.label;
         continue;
       }
-      std::cout << csv_field(current) << "," << csv_field(r.name) << "," << csv_field(r.label) << "," << csv_field(r.text) << ","
+      out << csv_field(current) << "," << csv_field(r.name) << "," << csv_field(r.label) << "," << csv_field(r.text) << ","
                 << csv_field(r.access) << "\r\n";
     }
     for (const auto& t : table)
-      std::cout << csv_field(w("linearisation table")) << "," << csv_field(w("row") + " " + std::to_string(t.row)) << ","
+      out << csv_field(w("linearisation table")) << "," << csv_field(w("row") + " " + std::to_string(t.row)) << ","
                 << csv_field(w("level") + " / " + w("volume")) << "," << csv_field(t.level + " / " + t.volume) << ",\r\n";
     return kExitOk;
   }
   if (format == "html" || format == "pdf") {
-    auto& o = std::cout;
+    auto& o = out;
     o << "<!DOCTYPE html>\n<html lang=\"" << language << "\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
       << html_escaped(w("parameter sheet") + " " + id.tag) << "</title>\n"
       << "<style>\n@page { size: A4; margin: 15mm; }\nbody { font-family: sans-serif; font-size: 10pt; }\n"
@@ -740,20 +749,20 @@ int sheet_to_stdout(const std::string& library, const std::optional<std::string>
     o << "</body>\n</html>\n";
     return kExitOk;
   }
-  std::cout << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n";
-  for (const auto& [k, v] : identity) std::cout << "  " << padded(k, 18) << v << "\n";
+  out << ki.DeviceName() << "  (" << ki.ManufacturerName() << ")\n";
+  for (const auto& [k, v] : identity) out << "  " << padded(k, 18) << v << "\n";
   for (const auto& r : writer.rows) {
     const std::string pad(static_cast<std::size_t>(r.depth * 2), ' ');
     if (r.group) {
-      std::cout << "\n" << pad << r.label << "  (" << r.name << ")\n";
+      out << "\n" << pad << r.label << "  (" << r.name << ")\n";
       continue;
     }
-    std::cout << pad << "  " << padded(r.label, 18) << "  " << padded(r.text, 22) << "  " << padded(r.access, 26) << r.name << "\n";
+    out << pad << "  " << padded(r.label, 18) << "  " << padded(r.text, 22) << "  " << padded(r.access, 26) << r.name << "\n";
   }
   if (!table.empty()) {
-    std::cout << "\n" << w("linearisation table") << "\n";
+    out << "\n" << w("linearisation table") << "\n";
     for (const auto& t : table)
-      std::cout << "  " << padded(w("row") + " " + std::to_string(t.row), 10) << padded(t.level, 22) << t.volume << "\n";
+      out << "  " << padded(w("row") + " " + std::to_string(t.row), 10) << padded(t.level, 22) << t.volume << "\n";
   }
   return kExitOk;
 }

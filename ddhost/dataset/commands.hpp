@@ -44,6 +44,9 @@ int recover_command(const std::string& library, const std::string& record, const
 int sheet_command(const std::string& library, const std::optional<std::string>& file, const DeviceOptions& d,
                   const std::string& language, const std::string& format = "text",
                   const std::optional<std::string>& output = std::nullopt);
+// The sheet of a data set as the PDF sheet --format pdf writes (header with device, tag, date,
+// the user and lines to sign). Throws print::PrintError when Chromium cannot print it.
+std::string sheet_pdf(const std::string& library, const DataSet& set, const std::string& language);
 // A fixed word of the sheet ("read-only", "with the service code" ...) in one language.
 std::string sheet_word(const std::string& english, const std::string& language);
 

@@ -35,7 +35,9 @@ Command declare_serve(CLI::App& parent, ServeRunner run) {
   cmd->footer(
       "Serves a web page and a JSON API over the device: its identity and status, the menu tree,\n"
       "parameter tables with checked edits, the access code, each procedure as a dialog, upload,\n"
-      "download and comparison of data sets, and a live trend of level, distance and current.\n"
+      "download and comparison of data sets, a data-set file edited without the device, the\n"
+      "parameter sheet as a PDF, and a live trend of the process values chosen (level, distance\n"
+      "and current at first).\n"
       "It listens on loopback unless told otherwise and prints the page's address with a random\n"
       "token that every request must carry. One link is shared by all open pages; requests reach\n"
       "the device one at a time. Ctrl-C (or SIGTERM) stops it.\n");

@@ -412,7 +412,41 @@ struct Server::Impl {
       auto body = body_object(req);
       send_json(res, 200, service.write_table(rows_of(body), language_of(req, &body)));
     }));
-    http.Get("/api/trend", api([this](const auto&, auto& res) { send_json(res, 200, service.trend()); }));
+    http.Get("/api/trend", api([this](const auto& req, auto& res) { send_json(res, 200, service.trend(language_of(req))); }));
+    // The process values the trend follows: {"names": [NAME ...]}.
+    http.Post("/api/trend", api([this](const auto& req, auto& res) {
+      auto body = body_object(req);
+      auto it = body.find("names");
+      if (it == body.end() || !it->is_array()) throw ApiError(400, "\"names\" must be a list of variable names");
+      std::vector<std::string> names;
+      for (const auto& n : *it) {
+        if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
+        names.push_back(n.template get<std::string>());
+      }
+      send_json(res, 200, service.follow(names, language_of(req, &body)));
+    }));
+    // A data-set file in the page, without the device: {"file": TEXT} opened, or edited with
+    // {"changes": [{"name", "value"}]} as `ddhost set` edits a file.
+    auto file_of = [](const nlohmann::json& body) {
+      const auto text = string_member(body, "file");
+      check_nesting(text);
+      return text;
+    };
+    http.Post("/api/file/open", api([this, file_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_json(res, 200, service.open_file(file_of(body), language_of(req, &body)));
+    }));
+    http.Post("/api/file/set", api([this, file_of, changes_of](const auto& req, auto& res) {
+      auto body = body_object(req);
+      send_json(res, 200, service.edit_file(file_of(body), changes_of(body), language_of(req, &body)));
+    }));
+    // The parameter sheet as a PDF, as `ddhost sheet --format pdf` prints it.
+    http.Get("/api/sheet.pdf", api([this](const auto& req, auto& res) {
+      auto [pdf, name] = service.sheet_pdf(language_of(req));
+      res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+      res.set_header("Cache-Control", "no-store");
+      res.set_content(pdf, "application/pdf");
+    }));
     http.Get("/api/upload", api([this](const auto&, auto& res) {
       auto [text, name] = service.upload();
       res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "usage.hpp"
+#include "access.hpp"
 #include "dataset/commands.hpp"
+#include "dataset/offline_edit.hpp"
+#include "print/pdf.hpp"
 #include "dataset/data_set.hpp"
 #include "dataset/recovery_plan.hpp"
 #include "dataset/transfer.hpp"
@@ -38,6 +42,8 @@ using nlohmann::json;
 
 constexpr std::array<const char*, 6> kLanguages = {"en", "de", "fr", "es", "it", "nl"};
 constexpr std::chrono::minutes kTrendSpan{10};
+// Each value followed is read every poll period: a slow link reads a few in a second.
+constexpr std::size_t kMostFollowed = 8;
 // A page names at most this many variables in one read (a menu group has some tens).
 constexpr std::size_t kMostNames = 400;
 
@@ -61,13 +67,22 @@ std::string link_text(const ServiceOptions& o) {
   throw ApiError(http_status(f.status), prefix + f.message, f.status);
 }
 
+// A document of the device session inside an answer of the server's own.
+json to_nlohmann(const refhost::Json& document) { return json::parse(document.dump(0)); }
+
+std::string label_of(Session& s, const std::string& name, const std::string& language) {
+  auto var = s.host.compute_variable(name);
+  return var->label_ ? refhost::pick_language(*var->label_, language) : name;
+}
+
 }  // namespace
 
 bool Service::known_language(const std::string& language) {
   return std::find(kLanguages.begin(), kLanguages.end(), language) != kLanguages.end();
 }
 
-Service::Service(ServiceOptions options) : options_(std::move(options)), recent_(options_.recent_file) {
+Service::Service(ServiceOptions options)
+    : options_(std::move(options)), recent_(options_.recent_file), trend_names_(DeviceSession::default_trend()) {
   Connection first{link_text(options_), std::nullopt, options_.addressing.tag};
   if (options_.addressing.address != 0) first.address = options_.addressing.address;
   serve(open_device(first), first);
@@ -302,10 +317,11 @@ std::unique_lock<std::timed_mutex> Service::take_device(bool need_device) {
   return lock;
 }
 
-json Service::units_json(const std::string& language) {
-  DeviceSession::TrendSample units;
-  device_session_->trend_units(units, language);
-  return {{"level", units.level_unit}, {"distance", units.distance_unit}, {"current", units.current_unit}};
+json Service::points_json(const Sample& p, const std::vector<std::string>& names) {
+  json values = json::object();
+  for (std::size_t i = 0; i < names.size() && i < p.values.size(); ++i)
+    values[names[i]] = p.values[i] ? json(*p.values[i]) : json(nullptr);
+  return {{"t", p.t}, {"values", std::move(values)}};
 }
 
 void Service::known_variable(const std::string& name) {
@@ -397,20 +413,53 @@ refhost::Json Service::apply_changes(const std::vector<std::pair<std::string, st
   return doc.set("exitStatus", status);
 }
 
-json Service::trend() {
-  json units;
+json Service::trend(const std::string& language) {
+  std::vector<std::string> names;
+  {
+    std::lock_guard g(trend_mutex_);
+    names = trend_names_;
+  }
+  json available = json::array(), followed = json::array(), units = json::object();
   {
     auto lock = take_device();
-    units = units_json("en");
+    for (const auto& v : device_session_->trend_variables(language)) {
+      json entry = {{"name", v.name}, {"label", v.label}, {"unit", v.unit}};
+      if (std::find(names.begin(), names.end(), v.name) != names.end()) units[v.name] = v.unit;
+      available.push_back(std::move(entry));
+    }
   }
+  // In the order followed.
+  for (const auto& n : names)
+    for (const auto& a : available)
+      if (a["name"] == n) followed.push_back(a);
   std::lock_guard g(trend_mutex_);
   json points = json::array();
-  for (const auto& p : samples_)
-    points.push_back({{"t", p.t},
-                      {"level", p.level ? json(*p.level) : json(nullptr)},
-                      {"distance", p.distance ? json(*p.distance) : json(nullptr)},
-                      {"current", p.current ? json(*p.current) : json(nullptr)}});
-  return {{"points", points}, {"units", units}, {"spanSeconds", std::chrono::seconds(kTrendSpan).count()}};
+  if (names == trend_names_)
+    for (const auto& p : samples_) points.push_back(points_json(p, names));
+  return {{"variables", followed}, {"available", available}, {"points", points}, {"units", units},
+          {"spanSeconds", std::chrono::seconds(kTrendSpan).count()}};
+}
+
+json Service::follow(const std::vector<std::string>& names, const std::string& language) {
+  if (names.empty()) throw ApiError(400, "\"names\" names no process value to follow");
+  if (names.size() > kMostFollowed)
+    throw ApiError(400, "a trend follows at most " + std::to_string(kMostFollowed) + " process values (each is read every period)");
+  {
+    auto lock = take_device();
+    const auto can = device_session_->trend_variables(language);
+    for (const auto& n : names) {
+      if (std::none_of(can.begin(), can.end(), [&](const auto& v) { return v.name == n; }))
+        throw ApiError(404, "\"" + n + "\" is not a process value the trend can follow");
+      if (std::count(names.begin(), names.end(), n) > 1) throw ApiError(400, "\"" + n + "\" is named twice");
+    }
+  }
+  {
+    std::lock_guard g(trend_mutex_);
+    trend_names_ = names;
+    samples_.clear();  // the points kept were of other values: a new series
+    trend_units_.clear();
+  }
+  return trend(language);
 }
 
 void Service::start_polling() {
@@ -432,8 +481,13 @@ void Service::poll_once() {
   std::unique_lock lock(device_, std::try_to_lock);
   if (!lock || !device_session_) return;
   auto& s = *session_;
-  const auto sample = device_session_->trend_sample("en");
-  Sample p{sample.t, sample.level, sample.distance, sample.current};
+  std::vector<std::string> names;
+  {
+    std::lock_guard g(trend_mutex_);
+    names = trend_names_;
+  }
+  const auto sample = device_session_->trend_sample(names, "en");
+  Sample p{sample.t, sample.values};
   std::string link_error;
   refhost::Json status;
   try {
@@ -442,13 +496,18 @@ void Service::poll_once() {
     link_error = e.what();
     status = status_json(s, "en");
   }
-  const json units = {{"level", sample.level_unit}, {"distance", sample.distance_unit}, {"current", sample.current_unit}};
+  json units = json::object();
+  std::string key;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    units[names[i]] = sample.units[i];
+    key += names[i] + "=" + sample.units[i] + "|";
+  }
   lock.unlock();
   {
     std::lock_guard g(trend_mutex_);
+    if (names != trend_names_) return;  // the page chose other values meanwhile
     // A unit changed: the values before it are in the old unit, so a new series begins rather
     // than a false step on the new axis.
-    const auto key = sample.level_unit + "|" + sample.distance_unit + "|" + sample.current_unit;
     if (key != trend_units_) samples_.clear();
     trend_units_ = key;
     samples_.push_back(p);
@@ -456,12 +515,9 @@ void Service::poll_once() {
       samples_.pop_front();
   }
   if (!publish) return;
-  publish("trend", json{{"t", p.t},
-                        {"level", p.level ? json(*p.level) : json(nullptr)},
-                        {"distance", p.distance ? json(*p.distance) : json(nullptr)},
-                        {"current", p.current ? json(*p.current) : json(nullptr)},
-                        {"units", units}}
-                       .dump());
+  auto event = points_json(p, names);
+  event["units"] = units;
+  publish("trend", event.dump());
   if (!link_error.empty()) status.set("linkError", link_error);
   publish("status", status.dump(0));
 }
@@ -556,6 +612,84 @@ json Service::diff(const std::string& file_text, const std::string& language) {
     s.host.events.clear();
     restore_device_values();
     refuse(e, "the comparison failed: ");
+  }
+}
+
+json Service::open_file(const std::string& file_text, const std::string& language) {
+  if (file_text.size() > dataset::kLargestFile) throw ApiError(413, "the file is larger than a data set can be");
+  // A session of its own, as `ddhost set` has: the device's session keeps the device's values.
+  Session s(options_.library);
+  s.history->off = true;
+  try {
+    auto set = dataset::parse_data_set(file_text, "the file");
+    dataset::check_against_component(s, set, "the file");
+    return to_nlohmann(dataset::data_set_document(s, set, language));
+  } catch (const ApiError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ApiError(400, e.what());
+  }
+}
+
+json Service::edit_file(const std::string& file_text, const std::vector<std::pair<std::string, std::string>>& changes,
+                        const std::string& language) {
+  if (file_text.size() > dataset::kLargestFile) throw ApiError(413, "the file is larger than a data set can be");
+  assignments(changes);  // the same bounds as pending changes
+  Session s(options_.library);
+  s.history->off = true;
+  dataset::DataSet set;
+  try {
+    set = dataset::parse_data_set(file_text, "the file");
+  } catch (const std::exception& e) {
+    throw ApiError(400, e.what());
+  }
+  // Each value as a person reads it under the file's values, before the edit: a unit the edit
+  // changes (the distance unit's) is not put on the values before it.
+  std::map<std::string, std::string> before;
+  std::vector<dataset::Change> edits;
+  try {
+    dataset::check_against_component(s, set, "the file");
+    for (const auto& [n, v] : set.values) s.host.set_value(n, v);
+    for (const auto& [n, v] : set.values) before[n] = value_text(s, n, language);
+    edits = dataset::edit_checked(s, set, changes, "the file");
+  } catch (const UsageError& e) {
+    throw ApiError(404, e.what());
+  } catch (const std::exception& e) {
+    throw ApiError(422, e.what());
+  }
+  auto shown = [&](const std::string& name, const std::string& text) {
+    return access::holds_code(name) ? std::string("(not shown)") : text;
+  };
+  json out = json::array();
+  for (const auto& c : edits) {
+    json change = {{"name", c.name}, {"label", label_of(s, c.name, language)}, {"from", shown(c.name, before[c.name])},
+                   {"to", shown(c.name, value_text(s, c.name, language))}};
+    if (const auto why = dataset::not_downloaded_because(s, c.name); !why.empty()) change["note"] = why;
+    out.push_back(std::move(change));
+  }
+  return {{"file", dataset::to_json(set)}, {"changes", out}, {"dataSet", to_nlohmann(dataset::data_set_document(s, set, language))}};
+}
+
+std::pair<std::string, std::string> Service::sheet_pdf(const std::string& language) {
+  dataset::DataSet set;
+  {
+    auto lock = take_device();
+    auto& s = *session_;
+    dataset::Progress quiet(nullptr, false);
+    try {
+      set = dataset::upload(s, device_session_->online(), quiet, device_session_->link());
+      s.host.events.clear();
+    } catch (const std::exception& e) {
+      s.host.events.clear();
+      refuse(e, "the upload failed: ");
+    }
+  }
+  // Printed without the device: Chromium takes seconds.
+  try {
+    auto pdf = dataset::sheet_pdf(options_.library, set, language);
+    return {std::move(pdf), "sheet-" + safe_file_part(set.device.tag.empty() ? std::to_string(set.device.device_id) : set.device.tag) + ".pdf"};
+  } catch (const print::PrintError& e) {
+    throw ApiError(503, std::string("the sheet was not printed: ") + e.what(), kExitRefused);
   }
 }
 

@@ -100,11 +100,24 @@ class Service {
   refhost::Json table(const std::string& language);
   refhost::Json check_table(const std::vector<std::pair<std::string, std::string>>& rows);
   nlohmann::json write_table(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& language);
-  nlohmann::json trend();
+  // The trend: the process values it follows (and those it can), its points and their units.
+  nlohmann::json trend(const std::string& language);
+  // Follows `names` from now on (each one of those trend() lists as available): a new series.
+  nlohmann::json follow(const std::vector<std::string>& names, const std::string& language);
   // The data set read from the device, as the file ddhost upload writes; and a file name for it.
   std::pair<std::string, std::string> upload();
   nlohmann::json download(const std::string& file_text, const std::string& language);
   nlohmann::json diff(const std::string& file_text, const std::string& language);
+  // A data-set file opened in the page, without the device: checked against the component and
+  // described as data_set_document does (ApiError 400 for a file that cannot be taken).
+  nlohmann::json open_file(const std::string& file_text, const std::string& language);
+  // The file edited as `ddhost set` edits one: {"file": the edited file's text, "changes": [{"name",
+  // "label", "from", "to", "note"}], "dataSet": the edited set's document}. A refused value is an
+  // ApiError 422 with its reason; nothing of the file changes.
+  nlohmann::json edit_file(const std::string& file_text, const std::vector<std::pair<std::string, std::string>>& changes,
+                           const std::string& language);
+  // The device's parameter sheet as a PDF (as `ddhost sheet --format pdf` prints it), and a file name.
+  std::pair<std::string, std::string> sheet_pdf(const std::string& language);
   // The connected device's changes on record: the document `ddhost history --json` prints.
   nlohmann::json history(const std::optional<std::string>& since, const std::optional<std::string>& until);
 
@@ -122,7 +135,7 @@ class Service {
  private:
   struct Sample {
     std::int64_t t;  // milliseconds since the epoch
-    std::optional<double> level, distance, current;
+    std::vector<std::optional<double>> values;  // of trend_names_, in their order
   };
   // The device for one request; with `need_device`, refused when none is served.
   std::unique_lock<std::timed_mutex> take_device(bool need_device = true);
@@ -130,7 +143,7 @@ class Service {
   // The document a request of the device session gives, or its failure as the page is answered.
   template <class Request>
   refhost::Json answered(Request request);
-  nlohmann::json units_json(const std::string& language);
+  nlohmann::json points_json(const Sample& p, const std::vector<std::string>& names);
   void poll_once();
   void restore_device_values();
   void run_body(std::string method, std::string language, std::vector<std::pair<std::string, platform::Variant>> preset,
@@ -160,6 +173,7 @@ class Service {
   std::mutex trend_mutex_;
   std::deque<Sample> samples_;
   std::string trend_units_;  // the units of the samples kept
+  std::vector<std::string> trend_names_;  // the process values followed
 
   // The method run.
   std::mutex run_mutex_;

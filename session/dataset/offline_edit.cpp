@@ -1,6 +1,7 @@
 #include "dataset/offline_edit.hpp"
 
 #include "access.hpp"
+#include "documents.hpp"
 #include "refhost/describe.hpp"
 
 #include <cmath>
@@ -112,6 +113,47 @@ std::vector<Change> edit_offline(Session& s, DataSet& set, const std::vector<std
   });
   set = std::move(edited);
   return changes;
+}
+
+std::vector<Change> edit_checked(Session& s, DataSet& set, const std::vector<std::pair<std::string, std::string>>& assignments,
+                                 const std::string& origin) {
+  check_against_component(s, set, origin);
+  DataSet edited = set;
+  auto changes = edit_offline(s, edited, assignments);
+  try {
+    check_against_component(s, parse_data_set(to_json(edited), origin), origin);
+  } catch (const DataSetError& e) {
+    throw DataSetError(std::string(e.what()) + "; the edit is refused and the file is unchanged");
+  }
+  set = std::move(edited);
+  return changes;
+}
+
+refhost::Json data_set_document(Session& s, const DataSet& set, const std::string& language) {
+  auto& host = s.host;
+  host.set_value(refhost::profile::kDtmOnline, Variant::i16(0));
+  host.set_value("isOnline", Variant::i16(0));
+  for (const auto& [n, v] : set.values) host.set_value(n, v);
+  std::map<std::string, bool> read_only;
+  for (const auto& e : upload_list(s)) read_only[e.name] = e.read_only;
+  refhost::Json values = refhost::Json::array();
+  for (const auto& [name, value] : set.values) {
+    auto v = variable_json(s, name, language);
+    v.set("editable", !read_only[name]);
+    if (const auto* why = set.outside_why(name)) v.set("outsideBounds", *why);
+    if (const auto why = not_downloaded_because(s, name); !why.empty()) v.set("notDownloaded", why);
+    values.push(std::move(v));
+  }
+  const auto& id = set.device;
+  return json_document("dataSet")
+      .set("device", refhost::Json::object()
+                         .set("tag", id.tag)
+                         .set("deviceId", id.device_id)
+                         .set("deviceType", id.device_type)
+                         .set("manufacturerId", id.manufacturer_id))
+      .set("takenAt", set.taken_at)
+      .set("takenFrom", set.taken_from)
+      .set("values", std::move(values));
 }
 
 void record_offline_edit(Session& s, const std::string& path, const DataSet& set, const std::vector<Change>& changes) {

@@ -1,7 +1,8 @@
 // Drives the page of ddhost serve in headless Chromium as a technician would, and fails on any
 // console error, page error, failed request or unexpected error response; checks the main views
 // with axe-core. Screenshots go to SCREENSHOT_DIR, each path printed.
-// usage: node page_test.mjs URL SCREENSHOT_DIR CHROMIUM SCRATCH_DIR
+// usage: node page_test.mjs URL SCREENSHOT_DIR CHROMIUM SCRATCH_DIR DDHOST
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
@@ -9,7 +10,7 @@ import puppeteer from "puppeteer-core";
 
 const require = createRequire(import.meta.url);
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-const [url, shots, chromium, scratch] = process.argv.slice(2);
+const [url, shots, chromium, scratch, ddhost] = process.argv.slice(2);
 const token = new URL(url).searchParams.get("token");
 const origin = new URL(url).origin;
 const problems = [];
@@ -55,9 +56,9 @@ try {
   fs.mkdirSync(downloads, { recursive: true });
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  const shot = async (name) => {
+  const shot = async (name, fullPage = true) => {
     const file = path.join(shots, name + ".png");
-    await page.screenshot({ path: file, fullPage: true });
+    await page.screenshot({ path: file, fullPage });
     console.log("screenshot: " + file);
   };
   // axe-core on the view shown now: every violation counted, a serious or critical one fails.
@@ -93,7 +94,7 @@ try {
         group.slice(0, 4).map((g) => g.label).join(", "));
   check(group.every((g) => g.inputs === 0), "without a code every value is shown as text, with no input");
   check(group.some((g) => g.access === "with the user code"), "the access column says who may change a value: with the user code");
-  await page.waitForFunction(() => /\d/.test(document.querySelector('#overview-measured dd[data-measured="level"]').textContent), { timeout: 15000 });
+  await page.waitForFunction(() => /\d/.test(document.querySelector('#overview-measured dd[data-measured="parMeasuredLevel"]').textContent), { timeout: 15000 });
   check(true, "the overview shows the measured level");
   const help = '#overview-group tr[data-name="parEmptyCalibration"] button.help';
   await page.click(help);
@@ -217,13 +218,130 @@ try {
   check(true, "a download asks first, then says what it wrote");
   await axe("data set");
 
-  // ---- the trend gains points ------------------------------------------------------------------
+  // ---- the parameter sheet printed from the page ------------------------------------------------
+  await page.click("#print-sheet");
+  await page.waitForSelector("#print-result.ok-text, #print-result.error-text", { timeout: 60000 });
+  check(await page.$eval("#print-result", (r) => r.className) === "ok-text",
+        "the sheet is printed: " + (await page.$eval("#print-result", (r) => r.textContent)));
+  const pdfName = await page.$eval("#print-result", (r) => r.dataset.file);
+  const pdfPath = path.join(downloads, pdfName);
+  const arrived = async (file) => {
+    for (let i = 0; i < 100 && !(fs.existsSync(file) && fs.statSync(file).size > 0); i++) await new Promise((r) => setTimeout(r, 100));
+    return fs.existsSync(file);
+  };
+  check(await arrived(pdfPath), "the browser saved the sheet as " + pdfName);
+  const pdfText = execFileSync("pdftotext", [pdfPath, "-"], { encoding: "utf8" });
+  const today = new Date();
+  const date = [today.getFullYear(), String(today.getMonth() + 1).padStart(2, "0"), String(today.getDate()).padStart(2, "0")].join("-");
+  check(/LT-101/.test(pdfText) && pdfText.includes(date) && /signature/.test(pdfText),
+        "the PDF names the tag, the date " + date + " and has lines to sign");
+
+  // ---- a data-set file without the device: opened, edited, compared, saved, sent ----------------
+  await page.click('#tabs button[data-tab="file"]');
+  const uploaded = path.join(scratch, "uploaded.json");
+  fs.copyFileSync(filePath, uploaded);
+  const badFile = path.join(scratch, "not-a-data-set.json");
+  fs.writeFileSync(badFile, '{"format": "something else"}');
+  checking = false;  // the refusals below are answered 400 and 422 on purpose
+  await (await page.$("#file-input")).uploadFile(badFile);
+  await page.click("#file-open");
+  await page.waitForSelector("#file-refused", { timeout: 20000 });
+  check(await page.$eval("#file-view", (v) => v.hidden), "a file that is not a data set is refused with its reason: " +
+        (await page.$eval("#file-refused", (r) => r.textContent)).slice(0, 100));
+  await (await page.$("#file-input")).uploadFile(filePath);
+  await page.click("#file-open");
+  await page.waitForSelector("#file-opened", { timeout: 20000 });
+  check(/LT-101/.test(await page.$eval("#file-facts", (f) => f.textContent)), "the opened file names its device");
+  const damping = '#file-table tr[data-file-name="parOutputDamping"]';
+  const fileDamping = await page.$eval(damping + " input", (i) => i.value);
+  await setValue(damping + " input", "300");
+  await page.waitForFunction((d) => { const r = document.querySelector(d + " .reason"); return r && !r.hidden; }, { timeout: 20000 }, damping);
+  const offlineReason = await page.$eval(damping + " .reason", (r) => r.textContent);
+  check(/upper bound/.test(offlineReason) && (await page.$eval(damping + " input", (i) => i.value)) === fileDamping,
+        "a refused value keeps the file's value " + fileDamping + " and says why: " + offlineReason);
+  await idle();
+  await setValue(damping + " input", "7");
+  await page.waitForSelector('#file-change-list li[data-name="parOutputDamping"]', { timeout: 20000 });
+  const fileChange = await page.$eval('#file-change-list li[data-name="parOutputDamping"]', (l) => l.textContent);
+  check(/→ 7/.test(fileChange), "the value taken is listed from → to: " + fileChange);
+  checking = true;
+  await page.click("#file-compare");
+  await page.waitForSelector("#file-diff, #file-identical", { timeout: 30000 });
+  const differs = await page.$$eval("#file-diff tbody tr", (r) => r.map((x) => x.dataset.name));
+  check(differs.includes("parOutputDamping"), "the edited file compared with the device: " + differs.join(", "));
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await shot("offline", false);
+  await axe("offline");
+  // Saved under the name it was opened with: the browser may write over the upload's file.
+  const savedAfter = Date.now() - 1000;
+  await page.click("#file-save");
+  let saved = "";
+  for (let i = 0; i < 100 && !saved; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    saved = fs.readdirSync(downloads).find((f) => f.endsWith(".json") && fs.statSync(path.join(downloads, f)).mtimeMs >= savedAfter &&
+                                                  /"parOutputDamping",\s*"type": "f32",\s*"value": 7\b/.test(fs.readFileSync(path.join(downloads, f), "utf8"))) || "";
+  }
+  check(saved, "the edited file was saved by the browser as " + saved);
+  const savedPath = path.join(downloads, saved);
+  const savedSet = JSON.parse(fs.readFileSync(savedPath, "utf8"));
+  check(savedSet.values.find((v) => v.name === "parOutputDamping").value === 7, "the saved file holds the value taken");
+  // The terminal reads it again: ddhost diff names the one value edited.
+  let terminal = "";
+  try {
+    execFileSync(ddhost, ["diff", uploaded, savedPath], { encoding: "utf8" });
+  } catch (e) {
+    terminal = e.stdout;
+    check(e.status === 1, "ddhost diff of the upload and the saved file finds differences (exit " + e.status + ")");
+  }
+  check(/^parOutputDamping\b/m.test(terminal), "ddhost reads the saved file: " + terminal.trim().split("\n").pop());
+  await page.click("#file-send");
+  await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+  check(true, "sending the file to the device asks first");
+  await page.click("#confirm-ok");
+  await page.waitForSelector("#file-outcome h3", { timeout: 30000 });
+  check(await page.$eval("#file-outcome", (o) => /parOutputDamping/.test(o.textContent)), "the file was sent: the damping written");
+  check((await apiRead(["parOutputDamping"])).parOutputDamping.value.value === 7, "the device holds the file's value");
+
+  // ---- the trend: values chosen, paused, a time range, exported as CSV --------------------------
   await page.click('#tabs button[data-tab="trend"]');
   const count = () => page.$eval("#trend-count", (c) => Number(c.dataset.count));
   const first = await count();
   await new Promise((r) => setTimeout(r, 1500));
   check((await count()) > first, "the trend gains points");
+  const offered = await page.$$eval("#trend-variables input", (l) => l.map((x) => x.value));
+  check(["parMeasuredLevel", "parMeasuredDistance", "parCurrentOutput", "parEchoQuality"].every((n) => offered.includes(n)),
+        "the trend offers level, distance, current and other process values (" + offered.length + ")");
+  await page.click('#trend-variables input[value="parEchoQuality"]');
+  await page.waitForFunction(() => /echo quality/.test(document.getElementById("trend-now").textContent), { timeout: 20000 });
+  await page.click('#trend-variables input[value="parMeasuredDistance"]');
+  await page.waitForFunction(() => /echo quality/.test(document.getElementById("trend-now").textContent) &&
+                                   Number(document.getElementById("trend-count").dataset.count) >= 3, { timeout: 20000 });
+  check(!/measured dist/.test(await page.$eval("#trend-now", (n) => n.textContent)), "the trend draws the values chosen");
+  await page.click("#trend-pause");
+  const still = await page.$eval("#trend-count", (c) => Number(c.dataset.shown));
+  await new Promise((r) => setTimeout(r, 1000));
+  check((await page.$eval("#trend-count", (c) => Number(c.dataset.shown))) === still && (await count()) > still,
+        "paused, the picture holds still while points still come");
+  await page.select("#trend-range", "60");
+  await shot("trend");
   await axe("trend");
+  await page.click("#trend-pause");
+  const csvBefore = new Set(fs.readdirSync(downloads));
+  await page.click("#trend-csv");
+  let csv = "";
+  for (let i = 0; i < 100 && !csv; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    csv = fs.readdirSync(downloads).find((f) => !csvBefore.has(f) && f.endsWith(".csv")) || "";
+  }
+  check(csv, "the trend was exported as " + csv);
+  const lines = fs.readFileSync(path.join(downloads, csv), "utf8").trim().split("\r\n").map((l) => l.split(","));
+  check(lines[0].length === 4 && lines[0][0] === "time (UTC)" && /\[m\] \(parMeasuredLevel\)/.test(lines[0][1]) &&
+        /\(parEchoQuality\)/.test(lines[0].join()) && /\[mA\] \(parCurrentOutput\)/.test(lines[0].join()),
+        "the CSV's header names each value with its unit: " + lines[0].join(" | "));
+  check(lines.length > 3 && lines.slice(1).every((l) => !isNaN(Date.parse(l[0])) && l.slice(1).every((x) => x !== "" && isFinite(Number(x)))),
+        "the CSV has a row per point shown, a time and a number for each value (" + (lines.length - 1) + " rows)");
+  const range = lines.slice(1).map((l) => Date.parse(l[0]));
+  check(range[range.length - 1] - range[0] <= 60000, "the CSV holds the points of the time range shown");
 
   // ---- the history: the changes the page applied, each with its outcome -------------------------
   await page.click('#tabs button[data-tab="history"]');
@@ -244,6 +362,42 @@ try {
                                .some((c) => /les- und schreibbar|nur lesbar/.test(c.textContent)), { timeout: 20000 });
   check(true, "the access column in German");
   await shot("german");
+
+  // ---- a commissioning in German: the user code, the unit to feet, a 6 m tank calibrated --------
+  await page.type("#access-code", "958");
+  await page.click("#access button[type=submit]");
+  await page.waitForFunction(() => !document.body.dataset.busy && document.getElementById("access-level").dataset.level === "user",
+                             { timeout: 15000 });
+  check(/Benutzer/.test(await page.$eval("#access-level", (a) => a.textContent)), "the user code opens the user level, said in German");
+  const applyAll = async (count) => {
+    await page.waitForFunction((n) => document.querySelectorAll('#pending-list li[data-ok="true"]').length === n, { timeout: 20000 }, count);
+    await page.click("#pending-apply");
+    await page.waitForSelector("dialog#confirm[open]", { timeout: 10000 });
+    await page.click("#confirm-ok");
+    await page.waitForSelector("#apply-results", { timeout: 30000 });
+    await idle();
+    return page.$eval("#pending-result h3", (h) => h.textContent);
+  };
+  await page.click('#menu-tree button[data-menu="SYSTEM_PARAMETER"]');
+  await page.waitForSelector('#group-body tr[data-name="parDistanceUnit"] select', { timeout: 20000 });
+  await page.$eval('#group-body tr[data-name="parDistanceUnit"] select', (x) => { x.value = "44"; x.dispatchEvent(new Event("change")); });
+  check(await applyAll(1) === "Änderungen übernommen", "the distance unit is changed to feet, confirmed and applied in German");
+  await page.click('#menu-tree button[data-menu="CALIBRATION"]');
+  await page.waitForSelector('#group-body tr[data-name="parEmptyCalibration"] input', { timeout: 20000 });
+  await setValue('#group-body tr[data-name="parEmptyCalibration"] input', "19.685");  // 6 m
+  await setValue('#group-body tr[data-name="parFullCalibration"] input', "18");
+  check(await applyAll(2) === "Änderungen übernommen", "a 6 m tank is calibrated in feet and applied");
+  const commissioned = await apiRead(["parDistanceUnit", "parEmptyCalibration", "parFullCalibration", "parProbeLength"]);
+  check(commissioned.parDistanceUnit.value.value === 44 && Math.abs(commissioned.parEmptyCalibration.value.value - 19.685) < 1e-3 &&
+        Math.abs(commissioned.parFullCalibration.value.value - 18) < 1e-3 && commissioned.parEmptyCalibration.unit === "ft",
+        "read back: empty calibration " + commissioned.parEmptyCalibration.text + " " + commissioned.parEmptyCalibration.unit +
+        ", full calibration " + commissioned.parFullCalibration.text + " " + commissioned.parFullCalibration.unit);
+  check(commissioned.parProbeLength.unit === "ft" && Math.abs(commissioned.parProbeLength.value.value - 19.685) < 1e-3,
+        "the 6 m probe reads " + commissioned.parProbeLength.text + " " + commissioned.parProbeLength.unit);
+  const shownEmpty = await page.$eval('#group-body tr[data-name="parEmptyCalibration"] td.value', (c) => c.querySelector("input").value + " " + c.textContent.trim());
+  check(/^19[.,]68/.test(shownEmpty) && /ft$/.test(shownEmpty), "the page shows the calibration in feet: " + shownEmpty);
+  await shot("german-commissioning");
+  await axe("german commissioning");
 
   // ---- 800 px: one column, the menu behind its button -------------------------------------------
   await page.select("#language", "en");

@@ -46,7 +46,7 @@ done
 [ -n "$url" ] || { cat "$state/serve.log" >&2; fail "ddhost serve printed no address"; }
 
 mkdir -p "$work/screenshots"
-timeout 300 node "$work/page_test.mjs" "$url" "$work/screenshots" "$chromium" "$state" || {
+timeout 300 node "$work/page_test.mjs" "$url" "$work/screenshots" "$chromium" "$state" "$ddhost" || {
   echo "--- ddhost serve's output:" >&2
   cat "$state/serve.log" >&2
   fail "the page test failed"

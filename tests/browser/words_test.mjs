@@ -10,8 +10,9 @@ const languages = ["en", "de", "fr", "es", "it", "nl"];
 // The word tables are in i18n.js and in the scripts of each tab; they run here against a page
 // that accepts every call and holds nothing.
 const inert = new Proxy(function () {}, { get: (_, key) => (key === Symbol.toPrimitive ? () => "" : inert), apply: () => inert });
+// The helpers app.js defines ($, el, t, api ...) are inert here too.
 const context = vm.createContext({ document: inert, window: inert, localStorage: inert, sessionStorage: inert, location: inert,
-                                   history: inert, fetch: inert, console });
+                                   history: inert, fetch: inert, $: inert, el: inert, t: inert, api: inert, console });
 const scripts = fs.readdirSync(dir).filter((f) => f.endsWith(".js") && f !== "app.js").sort((a, b) => (a === "i18n.js" ? -1 : b === "i18n.js" ? 1 : a.localeCompare(b)));
 for (const f of scripts) vm.runInContext(fs.readFileSync(path.join(dir, f), "utf8"), context, { filename: f });
 const WORDS = vm.runInContext("WORDS", context);

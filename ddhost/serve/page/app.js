@@ -489,22 +489,23 @@ $("access").addEventListener("submit", async (ev) => {
 });
 
 // ---- overview: the main measured values, as the trend's sample gives them -----------------------
+const MEASURED = ["parMeasuredLevel", "parMeasuredDistance", "parCurrentOutput"];
+
 async function loadMeasured() {
   try {
-    const r = await api("/api/trend");
-    trendPoints = r.points;
-    trendUnits = r.units;
-    trendSpan = r.spanSeconds * 1000;
+    trendTook(await api("/api/trend"));
     showMeasured();
   } catch (e) { notice(e.message); }
 }
 
+// The last value of each main measured value the trend follows, with its label and unit.
 function showMeasured() {
-  const last = trendPoints[trendPoints.length - 1] || {};
-  const rows = [["level", t("level")], ["distance", t("distance")], ["current", t("current")]];
-  $("overview-measured").replaceChildren(...rows.flatMap(([k, label]) => [
-    el("dt", {}, label),
-    el("dd", { "data-measured": k }, typeof last[k] === "number" ? last[k].toFixed(3) + " " + (trendUnits[k] || "") : "—")]));
+  const last = trendPoints[trendPoints.length - 1];
+  const shown = trendVariables.filter((v) => MEASURED.includes(v.name));
+  $("overview-measured").replaceChildren(...shown.flatMap((v) => {
+    const x = last && last.values[v.name];
+    return [el("dt", {}, v.label), el("dd", { "data-measured": v.name }, typeof x === "number" ? x.toFixed(3) + " " + (trendUnits[v.name] || "") : "—")];
+  }));
 }
 
 // ---- tabs -------------------------------------------------------------------------------------
@@ -674,6 +675,30 @@ $("upload").addEventListener("click", async () => {
   }
 });
 
+// The parameter sheet as the server prints it (a PDF), saved by the browser.
+$("print-sheet").addEventListener("click", async () => {
+  const out = $("print-result");
+  out.textContent = t("busy");
+  out.className = "";
+  try {
+    const r = await fetch("/api/sheet.pdf?lang=" + encodeURIComponent(lang), { headers: { "X-Ddhost-Token": token } });
+    if (!r.ok) {
+      const text = await r.text();
+      let message = r.statusText;
+      try { message = JSON.parse(text).error.message; } catch { /* not JSON */ }
+      throw new ApiFailure(r.status, message);
+    }
+    const name = (/filename="([^"]+)"/.exec(r.headers.get("Content-Disposition") || "") || [, "sheet.pdf"])[1];
+    saveAs(await r.blob(), name);
+    out.textContent = t("saved") + ": " + name;
+    out.className = "ok-text";
+    out.dataset.file = name;
+  } catch (e) {
+    out.textContent = e.message;
+    out.className = "error-text";
+  }
+});
+
 async function fileText(input) {
   const f = $(input).files[0];
   if (!f) throw new Error(t("pickFile"));
@@ -717,27 +742,131 @@ $("compare").addEventListener("click", async () => {
 });
 
 // ---- trend ------------------------------------------------------------------------------------
+// The server follows the process values chosen (for every page); this page draws the last
+// minutes of them, can hold the picture still, and exports what it shows as CSV.
 let trendPoints = [];
 let trendUnits = {};
 let trendSpan = 600000;
+let trendVariables = [];   // [{name, label, unit}] followed, in their order
+let trendAvailable = [];   // what the server can follow
+let trendFrozen = null;    // the points shown while paused
 const chart = new TrendChart($("trend-chart"));
+const COLOURS = ["#1f5fa8", "#2f9e6b", "#c2410c", "#7c3aed", "#b45309", "#0e7490", "#be185d", "#4d7c0f"];
+
+function trendTook(r) {
+  trendVariables = r.variables;
+  trendAvailable = r.available;
+  trendPoints = r.points;
+  trendUnits = r.units;
+  trendSpan = r.spanSeconds * 1000;
+  drawTrendChoice();
+}
+
+function drawTrendChoice() {
+  const followed = new Set(trendVariables.map((v) => v.name));
+  const boxes = [...$("trend-variables").querySelectorAll("input")];
+  // The same values offered (in this language): only what is ticked changes.
+  if (boxes.length === trendAvailable.length && boxes.every((b, i) => b.value === trendAvailable[i].name &&
+                                                               b.dataset.label === trendAvailable[i].label)) {
+    for (const b of boxes) b.checked = followed.has(b.value);
+    return;
+  }
+  $("trend-variables").replaceChildren(...trendAvailable.map((v) => {
+    const cb = el("input", { type: "checkbox", value: v.name, "data-label": v.label });
+    cb.checked = followed.has(v.name);
+    cb.addEventListener("change", chooseTrend);
+    return el("label", { class: "choice" }, cb, " " + v.label + (v.unit ? " [" + v.unit + "]" : ""));
+  }));
+}
+
+async function chooseTrend() {
+  const names = [...$("trend-variables").querySelectorAll("input:checked")].map((c) => c.value);
+  try {
+    trendTook(await api("/api/trend", { method: "POST", json: { names } }));
+    trendFrozen = null;
+    setPaused(false);
+    drawTrend();
+    showMeasured();
+  } catch (e) {
+    notice(e.message);
+    drawTrendChoice();  // back to what the server follows
+  }
+}
+
+// The series drawn: lengths and the like on the left axis (the first value's unit), the others
+// on the right.
+function trendSeries() {
+  const leftUnit = trendVariables.length ? trendUnits[trendVariables[0].name] : "";
+  return trendVariables.map((v, i) => ({ key: v.name, label: v.label, unit: trendUnits[v.name], color: COLOURS[i % COLOURS.length],
+                                          axis: trendUnits[v.name] === leftUnit ? "left" : "right" }));
+}
+
+// The points in the chosen time range, of the live trend or of the paused picture.
+function shownPoints() {
+  const all = trendFrozen || trendPoints;
+  if (!all.length) return [];
+  const range = Number($("trend-range").value) * 1000;
+  const end = all[all.length - 1].t;
+  return all.filter((p) => p.t >= end - range);
+}
 
 function drawTrend() {
-  const series = [
-    { key: "level", label: t("level"), unit: trendUnits.level, color: "#1f5fa8", axis: "left" },
-    { key: "distance", label: t("distance"), unit: trendUnits.distance, color: "#2f9e6b", axis: "left" },
-    { key: "current", label: t("current"), unit: trendUnits.current, color: "#c2410c", axis: "right" },
-  ];
-  chart.draw(trendPoints, series, trendSpan);
-  const last = trendPoints[trendPoints.length - 1];
+  const series = trendSeries();
+  const points = shownPoints();
+  chart.draw(points, series, Number($("trend-range").value) * 1000);
+  const last = points[points.length - 1];
   const now = $("trend-now");
   now.replaceChildren();
   if (last)
-    for (const s of series)
-      now.append(el("span", {}, s.label + ": ", el("b", {}, typeof last[s.key] === "number" ? last[s.key].toFixed(3) : "—"), " " + (s.unit || "")));
-  $("trend-count").textContent = trendPoints.length + " " + t("points");
+    for (const s of series) {
+      const x = last.values[s.key];
+      now.append(el("span", {}, s.label + ": ", el("b", {}, typeof x === "number" ? x.toFixed(3) : "—"), " " + (s.unit || "")));
+    }
+  $("trend-count").textContent = points.length + " " + t("points") + (trendFrozen ? " · " + t("trendPaused") : "");
   $("trend-count").dataset.count = String(trendPoints.length);
+  $("trend-count").dataset.shown = String(points.length);
 }
+
+function setPaused(paused) {
+  $("trend-pause").setAttribute("aria-pressed", String(paused));
+  $("trend-pause").dataset.t = paused ? "trendResume" : "trendPause";
+  $("trend-pause").textContent = t($("trend-pause").dataset.t);
+}
+
+$("trend-pause").addEventListener("click", () => {
+  trendFrozen = trendFrozen ? null : trendPoints.slice();
+  setPaused(!!trendFrozen);
+  drawTrend();
+});
+$("trend-range").addEventListener("change", drawTrend);
+
+// A CSV field: quoted when it holds a separator, a quote or a line break.
+function csvField(text) {
+  const s = String(text);
+  return /[",\r\n]/.test(s) ? '"' + s.replace(/"/g, '""') + '"' : s;
+}
+
+function saveAs(blob, name) {
+  const a = el("a", { href: URL.createObjectURL(blob), download: name });
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+
+// The points shown, as CSV: the time (UTC, ISO 8601) and each value with its unit in the header.
+function trendCsv() {
+  const series = trendSeries();
+  const lines = [[t("trendTime"), ...series.map((s) => s.label + (s.unit ? " [" + s.unit + "]" : "") + " (" + s.key + ")")]];
+  for (const p of shownPoints())
+    lines.push([new Date(p.t).toISOString(), ...series.map((s) => (typeof p.values[s.key] === "number" ? String(p.values[s.key]) : ""))]);
+  return lines.map((l) => l.map(csvField).join(",")).join("\r\n") + "\r\n";
+}
+
+$("trend-csv").addEventListener("click", () => {
+  const stamp = new Date().toISOString().replace(/[:.]/g, "-");
+  saveAs(new Blob([trendCsv()], { type: "text/csv" }), "trend-" + stamp + ".csv");
+});
 
 // ---- procedures -------------------------------------------------------------------------------
 const run = { method: null, exchanges: 0, question: null, statusTexts: {}, waiting: null };
@@ -868,6 +997,9 @@ function listen() {
   const source = new EventSource("/api/events?token=" + encodeURIComponent(token));
   source.addEventListener("trend", (m) => {
     const p = JSON.parse(m.data);
+    // Other values chosen (on this page or another): the trend is read again.
+    const names = Object.keys(p.values).sort().join(",");
+    if (names !== trendVariables.map((v) => v.name).sort().join(",")) { loadMeasured(); return; }
     // A unit changed: a new series begins (the server's trend does the same).
     if (trendPoints.length && JSON.stringify(p.units) !== JSON.stringify(trendUnits)) trendPoints = [];
     trendPoints.push(p);

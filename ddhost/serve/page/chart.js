@@ -1,5 +1,6 @@
-// A small line chart on a canvas: time on x, one scale on the left (lengths) and one on the
-// right (current), a legend with units. Drawn anew with every point.
+// A small line chart on a canvas: time on x, one scale on the left (the first series' unit) and
+// one on the right (the others), a legend with units. Each point is {t, values: {key: number}}.
+// Drawn anew with every point.
 "use strict";
 class TrendChart {
   constructor(canvas) { this.canvas = canvas; this.ctx = canvas.getContext("2d"); }
@@ -9,20 +10,23 @@ class TrendChart {
     c.clearRect(0, 0, W, H);
     c.font = "12px system-ui, sans-serif";
     const now = points.length ? points[points.length - 1].t : Date.now();
-    // The time the points cover, from one minute up to the whole span.
+    // The time the points cover, from one minute up to the span asked for.
     if (points.length) spanMs = Math.min(spanMs, Math.max(60000, now - points[0].t));
     const t0 = now - spanMs;
     const x = (t) => L + ((t - t0) / spanMs) * w;
     const range = (axis) => {
       let lo = Infinity, hi = -Infinity;
       for (const s of series.filter((s) => s.axis === axis))
-        for (const p of points) { const v = p[s.key]; if (typeof v === "number") { lo = Math.min(lo, v); hi = Math.max(hi, v); } }
+        for (const p of points) { const v = p.values[s.key]; if (typeof v === "number") { lo = Math.min(lo, v); hi = Math.max(hi, v); } }
       if (!isFinite(lo)) { lo = 0; hi = 1; }
       if (hi - lo < 1e-6) { lo -= 0.5; hi += 0.5; }
       const pad = (hi - lo) * 0.1;
       return [lo - pad, hi + pad];
     };
     const ranges = { left: range("left"), right: range("right") };
+    // As many decimals as tell the grid lines apart (a quarter of the axis's range).
+    const decimals = (axis) => Math.min(6, Math.max(0, Math.ceil(-Math.log10((ranges[axis][1] - ranges[axis][0]) / 4)) + 1));
+    const digits = { left: decimals("left"), right: decimals("right") };
     const y = (axis, v) => T + h - ((v - ranges[axis][0]) / (ranges[axis][1] - ranges[axis][0])) * h;
     c.strokeStyle = "#d9dee7"; c.fillStyle = "#5b6576"; c.lineWidth = 1;
     for (let i = 0; i <= 4; i++) {
@@ -30,8 +34,8 @@ class TrendChart {
       c.beginPath(); c.moveTo(L, yy); c.lineTo(L + w, yy); c.stroke();
       const lv = ranges.left[1] - ((ranges.left[1] - ranges.left[0]) * i) / 4;
       const rv = ranges.right[1] - ((ranges.right[1] - ranges.right[0]) * i) / 4;
-      c.textAlign = "right"; c.fillText(lv.toFixed(2), L - 6, yy + 4);
-      c.textAlign = "left"; c.fillText(rv.toFixed(2), L + w + 6, yy + 4);
+      c.textAlign = "right"; c.fillText(lv.toFixed(digits.left), L - 6, yy + 4);
+      c.textAlign = "left"; c.fillText(rv.toFixed(digits.right), L + w + 6, yy + 4);
     }
     c.textAlign = "center";
     const step = spanMs > 240000 ? 120000 : spanMs > 120000 ? 60000 : 15000;
@@ -44,7 +48,7 @@ class TrendChart {
       c.strokeStyle = s.color; c.lineWidth = 2; c.beginPath();
       let open = false;
       for (const p of points) {
-        const v = p[s.key];
+        const v = p.values[s.key];
         if (typeof v !== "number" || p.t < t0) { open = false; continue; }
         if (!open) { c.moveTo(x(p.t), y(s.axis, v)); open = true; } else c.lineTo(x(p.t), y(s.axis, v));
       }

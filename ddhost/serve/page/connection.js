@@ -125,6 +125,7 @@ function forgetDevice() {
   known.clear();
   tableRows = [];
   trendPoints = [];
+  trendFrozen = null;
   currentMenu = null;
   document.getElementById("pending-result").replaceChildren();
   document.querySelector("#scan-table tbody").replaceChildren();
