@@ -369,6 +369,8 @@ try {
   await page.waitForFunction(() => !document.body.dataset.busy && document.getElementById("access-level").dataset.level === "user",
                              { timeout: 15000 });
   check(/Benutzer/.test(await page.$eval("#access-level", (a) => a.textContent)), "the user code opens the user level, said in German");
+  const wroteCode = await page.$eval("#notice", (n) => n.textContent);
+  check(/Benutzer/.test(wroteCode) && !/user code/.test(wroteCode), "the code written is told by its level in German: " + wroteCode);
   const applyAll = async (count) => {
     await page.waitForFunction((n) => document.querySelectorAll('#pending-list li[data-ok="true"]').length === n, { timeout: 20000 }, count);
     await page.click("#pending-apply");

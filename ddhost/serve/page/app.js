@@ -300,7 +300,7 @@ $("pending-apply").addEventListener("click", async () => {
   try {
     const r = await api("/api/changes/apply", { method: "POST", json: { changes: changes.map((c) => ({ name: c.name, value: c.value })) } });
     const done = new Set(r.written.map((w) => w.name));
-    const items = r.written.map((w) => el("li", { class: "ok-text", "data-name": w.name }, "✓ " + labelOf(w.name) + " = " + w.text,
+    const items = r.written.map((w) => el("li", { class: "ok-text", "data-name": w.name }, "✓ " + labelOf(w.name) + " = " + (w.name === accessVariable && r.access ? levelWords(r.access) : w.text),
       ...(w.actions || []).filter((a) => (a.wrote || []).length).map((a) => el("div", { class: "action" }, t("afterEdit") + ": " + a.wrote.join("; "))),
       w.warning ? el("div", { class: "warning-text" }, w.warning) : null));
     let failedName = null;
@@ -469,7 +469,9 @@ async function writeValue(name, value) {
     const r = await api("/api/write", { method: "POST", json: { name, value } });
     const v = r.written[0];
     const notes = (r.notes || []).concat(v.warning ? [v.warning] : []);
-    notice(t("wrote") + ": " + labelOf(name) + " = " + v.text + (notes.length ? " (" + notes.join("; ") + ")" : ""), true);
+    // An access code by the level it opened, in the page's language.
+    const text = name === accessVariable && r.access ? levelWords(r.access) : v.text;
+    notice(t("wrote") + ": " + labelOf(name) + " = " + text + (notes.length ? " (" + notes.join("; ") + ")" : ""), true);
     showAccess(r.access);
     if (name === accessVariable) await loadMenu();
     await reloadGroups();
