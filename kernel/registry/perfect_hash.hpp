@@ -138,10 +138,12 @@ struct PerfectHash {
     const std::uint64_t h = phf::hash<Rotation>(w, n);
     const std::uint64_t d = displacements[bucket_of(h)];
     // At run time the slot's byte offset is used as it is (slots are 32 bytes apart).
-    const Slot& s = std::is_constant_evaluated()
-                        ? slots[slot_of(h, d)]
-                        : *reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(slots.data()) +
-                                                         (((h >> kSlotShift) + d) & kSlotMask));
+    const Slot* slot = nullptr;
+    if (std::is_constant_evaluated())
+      slot = &slots[slot_of(h, d)];
+    else
+      slot = reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(slots.data()) + (((h >> kSlotShift) + d) & kSlotMask));
+    const Slot& s = *slot;
     // Words and length in one comparison, which a hit and a miss each take the same way.
     if (((w.a ^ s.words.a) | (w.b ^ s.words.b) | (w.c ^ s.words.c) | (n ^ s.size)) != 0) return nullptr;
     if (n <= phf::kWhole) return &s;
