@@ -156,9 +156,11 @@ double thread_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Nanoseconds per look-up of one batch: `passes` times over every asked pair.
+// Nanoseconds per look-up of one batch: `passes` times over every asked pair, after one pass
+// not timed (each look-up timed with its own tables in the caches, whichever ran before it).
 template <int (*Find)(std::string_view, std::int32_t)>
 double batch(const std::vector<Asked>& names, int passes) {
+  for (const auto& n : names) benchmark::DoNotOptimize(Find(n.name, n.kind));
   const double start = thread_seconds();
   for (int p = 0; p < passes; ++p)
     for (const auto& n : names) benchmark::DoNotOptimize(Find(n.name, n.kind));
