@@ -4,15 +4,20 @@
 // registration order, a binary search over the sorted names and std::unordered_map. Every one
 // is asked the same (name, kind) pairs in the same random order: hits (registered names with
 // their kinds) and misses (names one character off, longer or shorter, with the kind of the name
-// they came from). Prints the ratios at the end, measured in this one run.
+// they came from). The Google Benchmark runs give each one's time; the ratios printed at the end
+// come from rounds in which every look-up runs in turn over the same names (one batch each), so
+// that anchor and candidate see the same state of a shared machine: each ratio is the median of
+// the rounds' ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench_flags.hpp"
 
 #include <algorithm>
 #include <iostream>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -143,24 +148,66 @@ BENCHMARK_TEMPLATE(BM_Lookup, linear)->Name("linear_chain")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, sorted)->Name("sorted_binary_search")->Arg(1)->Arg(0);
 BENCHMARK_TEMPLATE(BM_Lookup, unordered)->Name("unordered_map")->Arg(1)->Arg(0);
 
-// Ratios of CPU time: on a loaded machine the wall clock also counts the time other processes ran.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+// CPU time of this thread, in seconds: on a loaded machine the wall clock also counts the time
+// other processes ran.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Nanoseconds per look-up of one batch: `passes` times over every asked pair, after one pass
+// not timed (each look-up timed with its own tables in the caches, whichever ran before it).
+template <int (*Find)(std::string_view, std::int32_t)>
+double batch(const std::vector<Asked>& names, int passes) {
+  for (const auto& n : names) benchmark::DoNotOptimize(Find(n.name, n.kind));
+  const double start = thread_seconds();
+  for (int p = 0; p < passes; ++p)
+    for (const auto& n : names) benchmark::DoNotOptimize(Find(n.name, n.kind));
+  return (thread_seconds() - start) * 1e9 / (static_cast<double>(passes) * static_cast<double>(names.size()));
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Rounds of one batch of each look-up in turn; the median of each one's ratio to the component's
+// (and the component's median time). The fast ones take more passes, so that each batch lasts
+// long enough for the clock.
+void print_ratios(int rounds) {
+  for (bool hit : {true, false}) {
+    const auto& names = asked(hit);
+    std::vector<double> component_ns, chain, all, binary, map;
+    for (int r = 0; r < rounds; ++r) {
+      const double c = batch<component>(names, 16);
+      component_ns.push_back(c);
+      chain.push_back(batch<per_kind_chain>(names, 1) / c);
+      all.push_back(batch<linear>(names, 1) / c);
+      binary.push_back(batch<sorted>(names, 1) / c);
+      map.push_back(batch<unordered>(names, 4) / c);
+    }
+    std::printf("%s per-kind chain / component %.1f (chain over all names %.1f, sorted binary search %.1f, unordered_map %.1f; component %.2f ns; medians of %d interleaved rounds)\n",
+                hit ? "hits:  " : "misses:", median(chain), median(all), median(binary), median(map), median(component_ns), rounds);
   }
-  std::map<std::string, double> times;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (ddbench::wants_help(argc, argv)) {
-    std::printf("usage: %s [BENCHMARK FLAGS]\nName look-up of the component against the per-kind chain of exact comparisons, the chain over\nall names, a sorted search and std::unordered_map, for hits and misses.\nPrints the ratios, measured in one run.\n%s", argv[0], ddbench::kFlagsHelp);
+    std::printf("usage: %s [--rounds N] [BENCHMARK FLAGS]\nName look-up of the component against the per-kind chain of exact comparisons, the chain over\nall names, a sorted search and std::unordered_map, for hits and misses.\nPrints the ratios: medians of N rounds (default 51) of every look-up in turn, in this one run.\n%s", argv[0], ddbench::kFlagsHelp);
     return 0;
   }
+  int rounds = 51;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--rounds") {
+      rounds = std::max(1, std::atoi(argv[i + 1]));
+      for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
+      argv[argc] = nullptr;
+      break;
+    }
   ddbench::translate_flags(argc, argv);
   // Every asked pair answers alike in all of them, as the per-kind chain does.
   for (bool hit : {true, false})
@@ -173,17 +220,9 @@ int main(int argc, char** argv) {
       }
     }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
-  for (const char* what : {"1", "0"}) {
-    const std::string suffix = std::string("/") + what;
-    const double c = t["component" + suffix];
-    if (c <= 0) continue;
-    std::cout << (what[0] == '1' ? "hits:  " : "misses:") << " per-kind chain / component " << t["per_kind_chain" + suffix] / c
-              << " (chain over all names " << t["linear_chain" + suffix] / c << ", sorted binary search "
-              << t["sorted_binary_search" + suffix] / c << ", unordered_map " << t["unordered_map" + suffix] / c << ")\n";
-  }
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  print_ratios(rounds);
   return 0;
 }

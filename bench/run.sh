@@ -14,7 +14,7 @@ echo "== upload in a fresh process against its bare frame exchanges in a fresh p
 echo "== the page: one API call on a kept-alive connection"
 "$build/bench/page_bench" --calls 30
 echo "== name look-up against the chain of comparisons within the kind's list: hits and near misses"
-"$build/bench/lookup_bench" --benchmark_min_time=0.2s | grep -E '(hits|misses):'
+"$build/bench/lookup_bench" --benchmark_min_time=0.05s | grep -E '(hits|misses):'
 echo "== loading: dlopen + registration of the component against an empty library (fresh processes)"
 "$build/bench/load_bench" 41
 echo "== describing every item: a host that keeps a trace against one that does not"

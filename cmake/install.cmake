@@ -6,6 +6,8 @@
 #   lib/ddkernel/ZEKQMH_H7E550301.so            the component, loaded with dlopen; its settings
 #                                               file ZEKQMH_H7E550301.settings goes beside it
 #   lib/ddkernel/ddsecure.so                    the TLS module of secured HART-IP links (OpenSSL)
+#   lib/ddkernel/ddhost_png.so                  ddhost's PNG writer (libpng), for the icons
+#   lib/ddkernel/ddhistory_sqlite.so            the SQLite back-end of the device's history
 #   lib/ddkernel/ddhistory_postgres.so          the PostgreSQL back-end of the device's history (libpq)
 #   include/ddkernel/{platform,host,hart,refhost}/   headers
 #   lib/cmake/ddkernel/                         find_package(ddkernel): targets ddkernel::platform,
@@ -65,8 +67,11 @@ install(TARGETS ZEKQMH_H7E550301 EXPORT ddkernelTargets LIBRARY DESTINATION ${DD
 if(TARGET ddsecure)
   install(TARGETS ddsecure LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
 endif()
-# The PostgreSQL back-end of the device's history, beside it (loaded with dlopen for a server's URL).
-install(TARGETS ddhistory_postgres LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
+# The back-ends of the device's history, beside it (loaded with dlopen when a history is opened:
+# SQLite for a file, PostgreSQL for a server's URL).
+install(TARGETS ddhistory_sqlite ddhistory_postgres LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
+# ddhost's PNG writer, beside them (loaded with dlopen when an icon is written).
+install(TARGETS ddhost_png LIBRARY DESTINATION ${DDKERNEL_COMPONENT_DIR})
 install(TARGETS ddhost EXPORT ddkernelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ddhost-serve RUNTIME DESTINATION ${DDKERNEL_SERVE_DIR})
 # An installed ddhost finds ddhost-serve relative to its own directory.

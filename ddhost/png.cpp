@@ -1,3 +1,5 @@
+// The PNG writer: the module ddhost_png (libpng), loaded when a command first writes an icon
+// (png_module.cpp); no other command maps libpng.
 #include "png.hpp"
 
 #include <png.h>
@@ -7,7 +9,9 @@
 
 namespace ddhost {
 
-std::vector<std::uint8_t> encode_png(std::int32_t width, std::int32_t height,
+namespace {
+
+std::vector<std::uint8_t> encode(std::int32_t width, std::int32_t height,
                                      std::span<const std::uint8_t> rgb) {
   if (width <= 0 || height <= 0) {
     throw std::invalid_argument("encode_png: width and height must be positive");
@@ -38,4 +42,13 @@ std::vector<std::uint8_t> encode_png(std::int32_t width, std::int32_t height,
   return out;
 }
 
+}  // namespace
+
 }  // namespace ddhost
+
+// The module's one entry: encode_png, as png.hpp describes it, into `out`.
+extern "C" __attribute__((visibility("default"))) void ddhost_png_encode(std::int32_t width, std::int32_t height,
+                                                                        const std::uint8_t* rgb, std::size_t size,
+                                                                        std::vector<std::uint8_t>& out) {
+  out = ddhost::encode(width, height, std::span<const std::uint8_t>(rgb, size));
+}

@@ -1,4 +1,5 @@
-// The history in a SQLite file.
+// The history in a SQLite file: the module ddhistory_sqlite, loaded when a SQLite history is
+// first opened (module.cpp).
 #include <signal.h>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -154,9 +155,7 @@ void make_empty(const std::string& path) {
   throw HistoryError("it cannot be made in its folder (" + std::string(std::strerror(errno)) + ")");
 }
 
-}  // namespace
-
-std::unique_ptr<Connection> open_sqlite(const std::string& path, int newest) {
+std::unique_ptr<Connection> open_sqlite_file(const std::string& path, int newest) {
   // A write past the file-size limit fails with an error instead of ending the process.
   signal(SIGXFSZ, SIG_IGN);
   std::error_code ec;
@@ -183,4 +182,13 @@ std::unique_ptr<Connection> open_sqlite(const std::string& path, int newest) {
   return db;
 }
 
+}  // namespace
+
 }  // namespace history
+
+// The module's one entry: the history in the SQLite file at `path` (the caller owns it), as
+// open_sqlite describes; throws HistoryError when it cannot be opened.
+extern "C" __attribute__((visibility("default"))) history::Connection* ddhistory_sqlite_open(const std::string& path,
+                                                                                           int newest) {
+  return history::open_sqlite_file(path, newest).release();
+}

@@ -302,9 +302,11 @@ std::string described_text(Session& session) {
 // of the device profile), a row of the linearisation table by its number, else the universal command whose
 // reply (read) or request (write) holds it.
 Online::Route Online::route(const std::string& name, bool for_write) {
-  if (!session_.routes) build_routes();
-  const auto& routes = for_write ? session_.routes->write : session_.routes->read;
-  if (auto it = routes.find(name); it != routes.end()) return it->second;
+  auto& found = routes();
+  const auto& in = for_write ? found.write : found.read;
+  do {
+    if (auto it = in.find(name); it != in.end()) return it->second;
+  } while (add_next_command_routes());
   throw OnlineError("no command of the description " + std::string(for_write ? "writes " : "reads ") + name);
 }
 
@@ -317,10 +319,11 @@ bool Online::readable(const std::string& name) {
   }
 }
 
-// The description's commands do not change while it is loaded: every variable's route is
-// found once, in one pass over the arrays and the commands. The first that carries a variable
-// is its route, as a host takes it.
-void Online::build_routes() {
+// The description's commands do not change while it is loaded: every variable's route is found
+// once, the arrays' first, then the commands' in order as far as a look-up needs them. The first
+// that carries a variable is its route, as a host takes it.
+OnlineRoutes& Online::routes() {
+  if (session_.routes) return *session_.routes;
   auto& host = session_.host;
   auto found = std::make_shared<OnlineRoutes>();
   auto& read_routes = found->read;
@@ -340,29 +343,36 @@ void Online::build_routes() {
   elements(refhost::profile::kParameterArray, refhost::profile::kParameterTransaction, refhost::profile::kParameterIndex);
   for (auto column : refhost::profile::kTableColumns)
     elements(column, refhost::profile::kTableTransaction, refhost::profile::kTableIndex);
-  for (const auto& item : host.items().all()) {
-    if (item->kind() != host::kind::kCommand) continue;
-    auto cmd = host.compute_command_afresh(item->name());
-    const auto operation = cmd->operation_.value_or(-1);
-    if (operation != 0 && operation != 1) continue;
-    auto& routes = operation == 1 ? write_routes : read_routes;
-    auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
-    for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
-      auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
-      if (!t) continue;
-      auto items = std::dynamic_pointer_cast<RefDataItemList>(operation == 1 ? t->request_ : t->reply_);
-      for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{}) {
-        auto d = std::dynamic_pointer_cast<RefDataItem>(i);
-        if (!d || !d->ref_) continue;
-        const auto name = refhost::ref_name_of(d->ref_);
-        if (name == "response_code" || name == "device_status") continue;
-        routes.emplace(name, Route{cmd->number_.value_or(-1), t->number_.value_or(0), "", 0});
-      }
+  // The device status comes with every reply, and no command's route is taken for it: read
+  // alone, it comes with the additional status.
+  read_routes.emplace("device_status", Route{48, 0, "", 0});
+  for (const auto& item : host.items().all())
+    if (item->kind() == host::kind::kCommand) found->commands.push_back(item->name());
+  session_.routes = std::move(found);
+  return *session_.routes;
+}
+
+bool Online::add_next_command_routes() {
+  auto& found = routes();
+  if (found.commands_seen >= found.commands.size()) return false;
+  auto cmd = session_.host.compute_command_afresh(found.commands[found.commands_seen++]);
+  const auto operation = cmd->operation_.value_or(-1);
+  if (operation != 0 && operation != 1) return true;
+  auto& routes = operation == 1 ? found.write : found.read;
+  auto list = std::dynamic_pointer_cast<RefTransactionList>(cmd->transactions_);
+  for (const auto& tr : list ? list->items_ : std::vector<host::Ptr<host::IDDTransaction>>{}) {
+    auto t = std::dynamic_pointer_cast<RefTransaction>(tr);
+    if (!t) continue;
+    auto items = std::dynamic_pointer_cast<RefDataItemList>(operation == 1 ? t->request_ : t->reply_);
+    for (const auto& i : items ? items->items_ : std::vector<host::Ptr<host::IDDDataItem>>{}) {
+      auto d = std::dynamic_pointer_cast<RefDataItem>(i);
+      if (!d || !d->ref_) continue;
+      const auto name = refhost::ref_name_of(d->ref_);
+      if (name == "response_code" || name == "device_status") continue;
+      routes.emplace(name, Route{cmd->number_.value_or(-1), t->number_.value_or(0), "", 0});
     }
   }
-  // The device status comes with every reply: read alone, it comes with the additional status.
-  read_routes.emplace("device_status", Route{48, 0, "", 0});
-  session_.routes = std::move(found);
+  return true;
 }
 
 std::vector<std::string> Online::request_variables(std::int32_t command, std::int32_t transaction) {
@@ -700,7 +710,8 @@ const settings::AccessCodes& Online::access_codes() {
 }
 
 std::vector<std::string> Online::device_variables() {
-  if (!session_.routes) build_routes();
+  while (add_next_command_routes()) {
+  }
   std::set<std::string> indices = {std::string(refhost::profile::kParameterIndex), std::string(refhost::profile::kTableIndex)};
   for (const auto& [name, route] : session_.routes->write)
     if (!route.index_variable.empty()) indices.insert(route.index_variable);

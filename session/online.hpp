@@ -48,6 +48,11 @@ struct OnlineRoutes {
     std::int32_t index = 0;
   };
   std::map<std::string, Route> read, write;
+  // The description's commands in registration order, and how many of them have been looked at:
+  // routes are found as far as a look-up needs them (a read of one variable looks at the
+  // commands up to the first that carries it).
+  std::vector<std::string> commands;
+  std::size_t commands_seen = 0;
 };
 
 // The key file and the key log of secured links (--psk-file, --keylog), for every link this
@@ -166,7 +171,10 @@ class Online {
   static Opened open(Session& session, const links::LinkUrl& url, const OnlineOptions& options);
   Online(Session& session, Opened opened, bool frames, const Addressing& addressing, bool require_described);
   Route route(const std::string& name, bool for_write);
-  void build_routes();
+  // The routes found so far (those of the arrays at least); the next command's added to them, or
+  // false when every command has been looked at.
+  OnlineRoutes& routes();
+  bool add_next_command_routes();
   refhost::Transfer send(std::int32_t command, std::int32_t transaction, const std::string& about);
   std::string quoted_response(std::int32_t command, std::int32_t code);
   std::vector<std::string> request_variables(std::int32_t command, std::int32_t transaction);

@@ -32,6 +32,14 @@ tag=$("$ddhost" read tag --device dev.state --json | python3 -c 'import json,sys
 start=$(date -u +%Y-%m-%dT%H:%M:%S)
 sleep 1
 "$ddhost" write parOperationCode=958 parOutputDamping=7 --device dev.state >/dev/null 2>&1 || bad "write"
+# A read records nothing and so maps no history back-end (nor the PNG writer); the history's own
+# command loads the SQLite one.
+LD_DEBUG=files "$ddhost" read tag --device dev.state >/dev/null 2>libs.read
+LD_DEBUG=files "$ddhost" history >/dev/null 2>libs.history
+if grep -q 'libddplatform' libs.read && ! grep -qE 'libsqlite3|ddhistory_|libpng' libs.read &&
+   grep -q 'ddhistory_sqlite' libs.history && grep -q 'libsqlite3' libs.history; then
+  ok "a read maps neither SQLite, libpng nor a history module; reading the history loads the SQLite module"
+else bad "libraries of a read and of history" "$(grep -E 'sqlite|ddhistory' libs.read libs.history | head -5)"; fi
 # The state before the session, against the device: the one change made.
 "$ddhost" diff "history:$tag@$start" device --device dev.state --json >diff.json 2>diff.err
 python3 - diff.json <<'PY' && ok "diff history:TAG@TIME device shows the change made since" || bad "diff history" "$(head -c 800 diff.json)"

@@ -73,6 +73,21 @@ if run "$tmp/info" "$p/$bindir/ddhost" info; then
 else
   fail "installed ddhost info"
 fi
+# It opens a history through the SQLite module installed beside the component.
+if run "$tmp/history" env LD_DEBUG=files DDHOST_HISTORY="$tmp/history.sqlite3" "$p/$bindir/ddhost" history; then
+  if grep -qF "file=$p/$libdir/ddkernel/ddhistory_sqlite.so" "$tmp/history"; then ok "installed ddhost opens a history with the installed SQLite module"
+  else fail "installed ddhost opens a history with the installed SQLite module" "$(grep -E 'file=.*(sqlite|ddhistory)' "$tmp/history")"; fi
+else
+  fail "installed ddhost history"
+fi
+# It writes the icons through the PNG module installed beside the component.
+if run "$tmp/icons.log" env LD_DEBUG=files "$p/$bindir/ddhost" info --icons "$tmp/icons"; then
+  if grep -qF "file=$p/$libdir/ddkernel/ddhost_png.so" "$tmp/icons.log" && [ -s "$tmp/icons/device.png" ]; then
+    ok "installed ddhost writes the icons with the installed PNG module"
+  else fail "installed ddhost writes the icons with the installed PNG module" "$(grep -E 'file=.*png' "$tmp/icons.log")"; fi
+else
+  fail "installed ddhost info --icons"
+fi
 
 # The installed ddhost serve becomes the installed ddhost-serve, which serves the installed
 # component's page; stopped once it says where it listens.

@@ -117,27 +117,31 @@ inline constexpr std::size_t kLongestName = [] {
   return std::max(n, std::size_t{8});
 }();
 
-// The perfect hash over every name: 256 buckets, 1024 slots.
-inline constexpr auto kNameHash = [] {
+// The perfect hash over every name: 256 buckets, 512 slots of 32 bytes.
+inline constexpr std::array<std::string_view, kItemCount> kNames = [] {
   std::array<std::string_view, kItemCount> names{};
   for (std::size_t i = 0; i < kItemCount; ++i) {
     names[i] = kAllItems[i].name;
     if (kAllItems[i].kind < 0 || kAllItems[i].kind > 0x7FFF) throw "an item kind the table cannot hold";
   }
-  return build_perfect_hash<kItemCount, 8, 10, ItemOfSlot, kLongestName>(
-      names, [](std::size_t i) { return std::size_t{kItems[i].at}; },
-      [](std::size_t i) { return ItemOfSlot{static_cast<std::int16_t>(kItems[i].kind), kItems[i].ordinal}; });
+  return names;
 }();
+inline constexpr unsigned kNameRotation = placeable_rotation<kItemCount, 8, 9>(kNames);
+inline constexpr auto kNameHash = build_perfect_hash<kItemCount, 8, 9, kNameRotation, ItemOfSlot, kLongestName>(
+    kNames, [](std::size_t i) { return ItemOfSlot{static_cast<std::int16_t>(kItems[i].kind), kItems[i].ordinal}; });
+
+// The characters of item i's name, in the block (what the look-up compares a long name with).
+inline constexpr auto name_chars = [](std::size_t i) { return kNameBlock.data() + kItems[i].at; };
 
 // Position of the item of that exact name in registration order, or -1 for any other text (the
 // empty string included). One hash, one slot, one comparison; nothing allocated.
-constexpr int index_of(std::string_view name) { return kNameHash.find(name, kNameBlock.data()); }
+constexpr int index_of(std::string_view name) { return kNameHash.find(name, name_chars); }
 
 // The item of that exact name; nothing for any other text.
 constexpr std::optional<IndexedItem> find_item(std::string_view name) {
-  const auto* slot = kNameHash.lookup(name, kNameBlock.data());
+  const auto* slot = kNameHash.lookup(name, name_chars);
   if (slot == nullptr) return std::nullopt;
-  return IndexedItem{{kNameBlock.data() + slot->at, slot->size}, slot->value.kind, slot->value.ordinal};
+  return IndexedItem{item_name(slot->index), slot->value.kind, slot->value.ordinal};
 }
 
 // Every name finds itself, and so exactly what the comparison with each name in registration

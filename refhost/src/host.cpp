@@ -248,25 +248,28 @@ Ptr<RefCommand> RefHost::compute_command_afresh(std::string_view name) {
 }
 
 std::string RefHost::command_name(std::int32_t number) {
-  if (!command_index_) {
-    // Learning the numbers is the host's own business: what the component logs meanwhile (an
-    // index variable without a value) is not kept.
-    const auto logged = messages().size();
-    struct Forget {
-      RefHost& host;
-      std::size_t n;
-      ~Forget() { host.model()->log()->keep_first(n); }
-    } forget{*this, logged};
-    std::map<std::int32_t, std::string> index;
-    for (const auto& item : items().all()) {
-      if (item->kind() != host::kind::kCommand) continue;
-      auto cmd = compute_command_afresh(item->name());
-      if (cmd->number_) index.emplace(*cmd->number_, item->name());
-    }
-    command_index_ = std::move(index);
+  if (auto it = command_index_.find(number); it != command_index_.end()) return it->second;
+  if (!command_names_) {
+    command_names_.emplace();
+    for (const auto& item : items().all())
+      if (item->kind() == host::kind::kCommand) command_names_->push_back(item->name());
   }
-  auto it = command_index_->find(number);
-  return it == command_index_->end() ? std::string() : it->second;
+  if (command_names_seen_ >= command_names_->size()) return {};
+  // Learning the numbers is the host's own business: what the component logs meanwhile (an
+  // index variable without a value) is not kept.
+  const auto logged = messages().size();
+  struct Forget {
+    RefHost& host;
+    std::size_t n;
+    ~Forget() { host.model()->log()->keep_first(n); }
+  } forget{*this, logged};
+  // The commands in order, as far as the number asked for: the first that has it is its command.
+  while (command_names_seen_ < command_names_->size()) {
+    const auto& name = (*command_names_)[command_names_seen_++];
+    auto cmd = compute_command_afresh(name);
+    if (cmd->number_ && command_index_.emplace(*cmd->number_, name).second && *cmd->number_ == number) return name;
+  }
+  return {};
 }
 
 Ptr<RefCommand> RefHost::compute_command_number(std::int32_t number) {

@@ -212,7 +212,11 @@ class RefHost {
   std::map<std::string, Variant, std::less<>> values_;
   std::vector<SavedValue> saved_;
   std::unique_ptr<DeviceLink> link_;
-  std::optional<std::map<std::int32_t, std::string>> command_index_;
+  // Command numbers learnt so far, from the first command_names_seen_ of the description's
+  // commands (in registration order): a number is looked for only as far as it is needed.
+  std::map<std::int32_t, std::string> command_index_;
+  std::optional<std::vector<std::string>> command_names_;
+  std::size_t command_names_seen_ = 0;
   int services_in_run_ = 0;
   int watching_ = 0;
   Reads read_log_;
