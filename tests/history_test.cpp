@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -183,22 +184,16 @@ TEST_P(Backend, MigratesFromTheFirstSchema) {
   EXPECT_EQ(store->changes({}).size(), 2u);
 }
 
-TEST_P(Backend, EightProcessesWritingAtOnceLoseNothing) {
-  history::open_store(where_);  // made once, as the first station would
-  constexpr int kProcesses = 8, kEach = 25;
+// Runs `body(p)` in `n` processes at once; each that throws says why and fails the test.
+void in_processes(int n, const std::function<void(int)>& body) {
   std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
+  for (int p = 0; p < n; ++p) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       int status = 0;
       try {
-        auto store = history::open_store(where_);
-        for (int i = 0; i < kEach; ++i) {
-          const auto ids = store->intend({17, 18, 100 + p, "P" + std::to_string(p)}, kOrigin,
-                                         {{"write", "v" + std::to_string(i), std::nullopt, std::to_string(i)}});
-          store->conclude(ids.at(0), {"ok", 0, std::to_string(i), ""});
-        }
+        body(p);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "process %d: %s\n", p, e.what());
         status = 1;
@@ -210,8 +205,21 @@ TEST_P(Backend, EightProcessesWritingAtOnceLoseNothing) {
   for (auto pid : children) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process failed";
   }
+}
+
+TEST_P(Backend, EightProcessesWritingAtOnceLoseNothing) {
+  history::open_store(where_);  // made once, as the first station would
+  constexpr int kProcesses = 8, kEach = 25;
+  in_processes(kProcesses, [&](int p) {
+    auto store = history::open_store(where_);
+    for (int i = 0; i < kEach; ++i) {
+      const auto ids = store->intend({17, 18, 100 + p, std::string("P") + std::to_string(p)}, kOrigin,
+                                     {{"write", std::string("v") + std::to_string(i), std::nullopt, std::to_string(i)}});
+      store->conclude(ids.at(0), {"ok", 0, std::to_string(i), ""});
+    }
+  });
   auto store = history::open_store(where_);
   const auto all = store->changes({});
   ASSERT_EQ(all.size(), static_cast<std::size_t>(kProcesses * kEach));
@@ -221,7 +229,7 @@ TEST_P(Backend, EightProcessesWritingAtOnceLoseNothing) {
     const auto mine = store->changes(q);
     ASSERT_EQ(mine.size(), static_cast<std::size_t>(kEach)) << "process " << p;
     for (int i = 0; i < kEach; ++i) {
-      EXPECT_EQ(mine[i].change.variable, "v" + std::to_string(i)) << "process " << p << " in its order";
+      EXPECT_EQ(mine[i].change.variable, std::string("v") + std::to_string(i)) << "process " << p << " in its order";
       ASSERT_TRUE(mine[i].outcome);
       EXPECT_EQ(mine[i].outcome->now, std::to_string(i));
     }
@@ -237,31 +245,14 @@ TEST_P(Backend, CommandsStartingAtOnceFindItSound) {
   const std::string big = every_byte(64 * 1024);  // the size of an upload's snapshot
   for (int round = 0; round < (file ? 12 : 1); ++round) {
     const std::string where = file ? where_ + "." + std::to_string(round) : where_;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        int status = 0;
-        for (int i = 0; i < kCommands && status == 0; ++i) {
-          try {
-            auto store = history::open_store(where);
-            const auto ids = store->intend({17, 18, 200 + p, "C"}, kOrigin, {{"write", "v", std::nullopt, big}});
-            store->conclude(ids.at(0), {"ok", 0, "1", ""});
-          } catch (const std::exception& e) {
-            std::fprintf(stderr, "round %d, process %d, command %d: %s\n", round, p, i, e.what());
-            status = 1;
-          }
-        }
-        std::_Exit(status);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    in_processes(kProcesses, [&](int p) {
+      for (int i = 0; i < kCommands; ++i) {
+        auto store = history::open_store(where);
+        const auto ids = store->intend({17, 18, 200 + p, "C"}, kOrigin, {{"write", "v", std::nullopt, big}});
+        store->conclude(ids.at(0), {"ok", 0, "1", ""});
       }
-      children.push_back(pid);
-    }
-    for (auto pid : children) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a command found the history unsound";
-    }
+    });
     EXPECT_EQ(history::open_store(where)->changes({}).size(), static_cast<std::size_t>(kProcesses * kCommands));
   }
 }

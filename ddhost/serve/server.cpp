@@ -127,6 +127,18 @@ std::string string_member(const json& body, const char* name, bool required = tr
   return it->get<std::string>();
 }
 
+// {"names": [NAME ...]}: the variables a read or the trend asks for.
+std::vector<std::string> names_of(const json& body) {
+  auto it = body.find("names");
+  if (it == body.end() || !it->is_array()) throw ApiError(400, "\"names\" must be a list of variable names");
+  std::vector<std::string> names;
+  for (const auto& n : *it) {
+    if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
+    names.push_back(n.get<std::string>());
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string random_token() {
@@ -343,14 +355,7 @@ struct Server::Impl {
     }));
     http.Post("/api/read", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
-      auto it = body.find("names");
-      if (it == body.end() || !it->is_array()) throw ApiError(400, "\"names\" must be a list of variable names");
-      std::vector<std::string> names;
-      for (const auto& n : *it) {
-        if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
-        names.push_back(n.template get<std::string>());
-      }
-      send_document(res, 200, service.read(names, language_of(req, &body)));
+      send_document(res, 200, service.read(names_of(body), language_of(req, &body)));
     }));
     http.Post("/api/write", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
@@ -416,14 +421,7 @@ struct Server::Impl {
     // The process values the trend follows: {"names": [NAME ...]}.
     http.Post("/api/trend", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
-      auto it = body.find("names");
-      if (it == body.end() || !it->is_array()) throw ApiError(400, "\"names\" must be a list of variable names");
-      std::vector<std::string> names;
-      for (const auto& n : *it) {
-        if (!n.is_string()) throw ApiError(400, "\"names\" must be a list of variable names");
-        names.push_back(n.template get<std::string>());
-      }
-      send_json(res, 200, service.follow(names, language_of(req, &body)));
+      send_json(res, 200, service.follow(names_of(body), language_of(req, &body)));
     }));
     // A data-set file in the page, without the device: {"file": TEXT} opened, or edited with
     // {"changes": [{"name", "value"}]} as `ddhost set` edits a file.
