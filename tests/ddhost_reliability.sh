@@ -236,28 +236,41 @@ expect "a run that ends normally exits 0" 0 '^aborted: no$' -- run Restart_Devic
 # A download killed midway: a recovery record is there before the device is opened; the next
 # online command offers it, recover gives the device back its code. Each round kills the download
 # while the device is open: once it holds the download's code (its state file says so), or, every
-# other round, once the download has started writing; a round whose download ended first fails.
+# other round, once the download has started writing; a kill that came after the device was given
+# back (or a download that ended first) tests nothing, and the round is tried again.
 "$ddhost" upload a.json --device s.state >/dev/null 2>&1
 "$ddhost" set a.json parOutputDamping=17 parDistanceUnit=47 >/dev/null 2>&1
 unlocked_without_record=0
 recovered=0
+missed=0
 for round in $(seq 1 12); do
-  "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
-  "$ddhost" write parOperationCode=958 parOutputDamping=$round --device s.state >/dev/null 2>&1
-  "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
-  "$ddhost" download a.json --device s.state >/dev/null 2>"$tmp/progress" &
-  pid=$!
-  # Busy-waiting: the open stretch lasts milliseconds.
-  give_up=$((SECONDS + 20))
-  if [ $((round % 2)) -eq 0 ]; then
-    until grep -q '^download: ' "$tmp/progress" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
-  else
-    until grep -q '^parameter\.0 = [1-9]' s.state 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
-  fi
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  status=$?
-  code=$(grep '^parameter\.0 = ' s.state | sed 's/.* = //')
+  for attempt in 1 2 3 4 5; do
+    "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
+    "$ddhost" write parOperationCode=958 parOutputDamping=$round --device s.state >/dev/null 2>&1
+    "$ddhost" write parOperationCode=0 --device s.state >/dev/null 2>&1
+    "$ddhost" download a.json --device s.state >/dev/null 2>"$tmp/progress" &
+    pid=$!
+    # Busy-waiting: the open stretch lasts milliseconds.
+    give_up=$((SECONDS + 20))
+    if [ $((round % 2)) -eq 0 ]; then
+      until grep -q '^download: ' "$tmp/progress" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
+    else
+      until grep -q '^parameter\.0 = [1-9]' s.state 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $give_up ]; do :; done
+    fi
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=$?
+    code=$(grep '^parameter\.0 = ' s.state | sed 's/.* = //')
+    lin=$(grep '^parameter\.55 = ' s.state | sed 's/.* = //')
+    # Killed after the device was given back its code (the record gone with it), or not killed at
+    # all: this round's kill came too late to test anything, so it is tried again.
+    if { [ $status -eq 137 ] || [ $status -eq 0 ]; } && [ ! -e a.json.ddhost-recovery ] && [ "$code" = 0 ] && [ "$lin" = 0 ] &&
+       [ $attempt -lt 5 ]; then
+      missed=$((missed + 1))
+      continue
+    fi
+    break
+  done
   if [ $status -ne 137 ]; then
     bad "round $round: the download ended (exit $status) before it was killed"
   elif [ ! -e a.json.ddhost-recovery ]; then
@@ -272,7 +285,7 @@ for round in $(seq 1 12); do
   lin=$(grep '^parameter\.55 = ' s.state | sed 's/.* = //')
   [ "$code" = 0 ] && [ "$lin" = 0 ] || { unlocked_without_record=$((unlocked_without_record + 1)); echo "     round $round: code $code, linearisation $lin"; }
 done
-[ $unlocked_without_record -eq 0 ] && [ $recovered -eq 12 ] && ok "12 downloads killed midway: each left a record, and recover gave the device back its code and linearisation" \
+[ $unlocked_without_record -eq 0 ] && [ $recovered -eq 12 ] && ok "12 downloads killed midway: each left a record, and recover gave the device back its code and linearisation ($missed kills came too late and were tried again)" \
   || bad "killed downloads: $recovered of 12 recovered, $unlocked_without_record left the device unlocked or on another linearisation"
 cd "$tmp" || exit 1
 
