@@ -455,6 +455,10 @@ TEST_F(Serve, ARunAsksItsQuestionThroughTheEventsAndHoldsTheDeviceUntilItEnds) {
   EXPECT_EQ(post("/api/run", {{"method", "Restart_Device"}})->status, 409);
   auto busy = post("/api/write", {{"name", "parOperationCode"}, {"value", "958"}});
   EXPECT_EQ(busy->status, 409);
+  // The trend goes on while the run holds the device: the points kept, the values as last described.
+  auto trend = get("/api/trend");
+  ASSERT_EQ(trend->status, 200) << trend->body;
+  EXPECT_FALSE(body(trend)["variables"].empty()) << trend->body;
   EXPECT_NE(error_of(busy).find("Restart_Device is running"), std::string::npos);
   auto state = body(get("/api/run"));
   EXPECT_TRUE(state["running"].get<bool>());

@@ -107,6 +107,13 @@ void Service::serve(Served d, const Connection& c) {
   device_session_.reset();
   session_ = std::move(d.session);
   device_session_ = std::move(d.device);
+  json available = json::array();
+  for (const auto& v : device_session_->trend_variables("en"))
+    available.push_back({{"name", v.name}, {"label", v.label}, {"unit", v.unit}});
+  {
+    std::lock_guard g(trend_mutex_);
+    trend_available_ = std::move(available);
+  }
   std::lock_guard g(current_mutex_);
   current_ = c;
   where_ = device_session_->online().where();
@@ -420,18 +427,26 @@ json Service::trend(const std::string& language) {
     names = trend_names_;
   }
   json available = json::array(), followed = json::array(), units = json::object();
-  {
+  try {
     auto lock = take_device();
-    for (const auto& v : device_session_->trend_variables(language)) {
-      json entry = {{"name", v.name}, {"label", v.label}, {"unit", v.unit}};
-      if (std::find(names.begin(), names.end(), v.name) != names.end()) units[v.name] = v.unit;
-      available.push_back(std::move(entry));
-    }
+    for (const auto& v : device_session_->trend_variables(language))
+      available.push_back({{"name", v.name}, {"label", v.label}, {"unit", v.unit}});
+    std::lock_guard g(trend_mutex_);
+    trend_available_ = available;
+  } catch (const ApiError& e) {
+    // A method run (or another request) holds the device: the values as last described, and
+    // the points kept, rather than a trend that fails while a procedure runs.
+    if (e.status != 409 && e.status != 503) throw;
+    std::lock_guard g(trend_mutex_);
+    available = trend_available_;
   }
   // In the order followed.
   for (const auto& n : names)
     for (const auto& a : available)
-      if (a["name"] == n) followed.push_back(a);
+      if (a["name"] == n) {
+        followed.push_back(a);
+        units[n] = a["unit"];
+      }
   std::lock_guard g(trend_mutex_);
   json points = json::array();
   if (names == trend_names_)

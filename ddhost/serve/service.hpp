@@ -174,6 +174,7 @@ class Service {
   std::deque<Sample> samples_;
   std::string trend_units_;  // the units of the samples kept
   std::vector<std::string> trend_names_;  // the process values followed
+  nlohmann::json trend_available_ = nlohmann::json::array();  // what the trend could follow, as last described
 
   // The method run.
   std::mutex run_mutex_;
