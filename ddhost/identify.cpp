@@ -155,31 +155,7 @@ int run_scan(const std::string& library, const ScanOptions& o) {
   }
   const auto range = "polling addresses 0 to " + std::to_string(last);
   if (o.json) {
-    auto devices = refhost::Json::array();
-    for (const auto& a : answers) {
-      auto entry = refhost::Json::object().set("pollingAddress", a.address);
-      if (a.id) {
-        entry.set("manufacturer", static_cast<int>(a.id->manufacturer))
-            .set("manufacturerName", std::string(hart::manufacturer_name(a.id->manufacturer)))
-            .set("deviceType", static_cast<int>(a.id->device_type))
-            .set("deviceId", static_cast<std::int64_t>(a.id->device_id))
-            .set("universalRevision", static_cast<int>(a.id->universal_revision))
-            .set("deviceRevision", static_cast<int>(a.id->device_revision))
-            .set("described", a.described);
-      } else if (a.comm_error != 0) {
-        entry.set("communicationError", a.trouble);
-      } else {
-        entry.set("error", a.trouble);
-      }
-      devices.push(std::move(entry));
-    }
-    std::cout << json_document("scan")
-                     .set("link", online.where())
-                     .set("firstAddress", 0)
-                     .set("lastAddress", last)
-                     .set("devices", std::move(devices))
-                     .dump()
-              << "\n";
+    std::cout << scan_document(answers, online.where(), last).dump() << "\n";
   } else {
     std::cout << "scan of " << online.where() << ", " << range << "\n";
     for (const auto& a : answers) {

@@ -1,5 +1,7 @@
 #include "scan.hpp"
 
+#include "documents.hpp"
+#include "hart/manufacturers.hpp"
 #include "online.hpp"
 
 namespace ddhost {
@@ -43,6 +45,32 @@ std::vector<ScanAnswer> scan(Session& session, Online& online, const ScanSetting
     }
   }
   return answers;
+}
+
+refhost::Json scan_document(const std::vector<ScanAnswer>& answers, const std::string& where, int last_address) {
+  auto devices = refhost::Json::array();
+  for (const auto& a : answers) {
+    auto entry = refhost::Json::object().set("pollingAddress", a.address);
+    if (a.id) {
+      entry.set("manufacturer", static_cast<int>(a.id->manufacturer))
+          .set("manufacturerName", std::string(hart::manufacturer_name(a.id->manufacturer)))
+          .set("deviceType", static_cast<int>(a.id->device_type))
+          .set("deviceId", static_cast<std::int64_t>(a.id->device_id))
+          .set("universalRevision", static_cast<int>(a.id->universal_revision))
+          .set("deviceRevision", static_cast<int>(a.id->device_revision))
+          .set("described", a.described);
+    } else if (a.comm_error != 0) {
+      entry.set("communicationError", a.trouble);
+    } else {
+      entry.set("error", a.trouble);
+    }
+    devices.push(std::move(entry));
+  }
+  return json_document("scan")
+      .set("link", where)
+      .set("firstAddress", 0)
+      .set("lastAddress", last_address)
+      .set("devices", std::move(devices));
 }
 
 }  // namespace ddhost

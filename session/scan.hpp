@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hart/identity.hpp"
+#include "refhost/json.hpp"
 
 namespace ddhost {
 
@@ -31,5 +32,9 @@ struct ScanSettings {
 // device it knows are put back afterwards). A link that breaks or closes throws; garbled or
 // refused answers are listed; silent addresses are left out.
 std::vector<ScanAnswer> scan(Session& session, Online& online, const ScanSettings& settings);
+
+// The scan as `ddhost scan --json` prints it and the page gets it: the link in words, the
+// addresses polled and each answer.
+refhost::Json scan_document(const std::vector<ScanAnswer>& answers, const std::string& where, int last_address);
 
 }  // namespace ddhost

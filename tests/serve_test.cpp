@@ -745,7 +745,7 @@ TEST(ServeConnection, SwitchesScansAndKeepsTheRecentOnes) {
   // The served state file again: given up first, then opened again.
   service.connect({"sim:" + state, 0, ""}, "en");
   EXPECT_EQ(served_link(), "sim:" + state);
-  const auto scanned = service.scan("sim:" + state);
+  const auto scanned = nlohmann::json::parse(service.scan("sim:" + state).dump());
   ASSERT_EQ(scanned["devices"].size(), 1u) << scanned.dump();
   EXPECT_EQ(scanned["devices"][0]["pollingAddress"], 0);
   EXPECT_EQ(scanned["devices"][0]["described"], true);

@@ -339,7 +339,7 @@ struct Server::Impl {
     }));
     http.Post("/api/scan", api([this](const auto& req, auto& res) {
       auto body = body_object(req);
-      send_json(res, 200, service.scan(string_member(body, "link")));
+      send_document(res, 200, service.scan(string_member(body, "link")));
     }));
     http.Get("/api/identity", api([this](const auto& req, auto& res) {
       send_document(res, 200, service.identity(language_of(req)));

@@ -29,7 +29,6 @@
 #include "run_view.hpp"
 #include "session.hpp"
 #include "variable_view.hpp"
-#include "hart/manufacturers.hpp"
 #include "history/store.hpp"
 #include "history_view.hpp"
 #include "scan.hpp"
@@ -212,30 +211,7 @@ refhost::Json Service::connect(const Connection& c, const std::string& language)
   return doc;
 }
 
-namespace {
-json scan_json(const std::vector<ScanAnswer>& answers) {
-  json devices = json::array();
-  for (const auto& a : answers) {
-    json e = {{"pollingAddress", a.address}};
-    if (a.id) {
-      e["manufacturer"] = a.id->manufacturer;
-      e["manufacturerName"] = std::string(hart::manufacturer_name(a.id->manufacturer));
-      e["deviceType"] = a.id->device_type;
-      e["deviceId"] = a.id->device_id;
-      e["universalRevision"] = a.id->universal_revision;
-      e["described"] = a.described;
-    } else if (a.comm_error != 0) {
-      e["communicationError"] = a.trouble;
-    } else {
-      e["error"] = a.trouble;
-    }
-    devices.push_back(std::move(e));
-  }
-  return devices;
-}
-}  // namespace
-
-json Service::scan(const std::string& link) {
+refhost::Json Service::scan(const std::string& link) {
   const auto url = page_link(link, own_state_file());
   auto lock = take_device(false);
   const ScanSettings settings{};
@@ -258,8 +234,7 @@ json Service::scan(const std::string& link) {
   } catch (const std::exception& e) {
     refuse(e, "the scan of " + history::without_secrets(link) + " failed: ");
   }
-  return {{"document", "scan"}, {"link", history::without_secrets(link)}, {"where", where}, {"lastAddress", settings.last_address},
-          {"devices", scan_json(answers)}};
+  return scan_document(answers, where, settings.last_address);
 }
 
 Service::~Service() {

@@ -82,7 +82,7 @@ class Service {
   // be opened, the device served before is opened again. Refused while a method runs.
   refhost::Json connect(const Connection& c, const std::string& language);
   // Which polling addresses of the link answer (the link served now, or another one opened for it).
-  nlohmann::json scan(const std::string& link);
+  refhost::Json scan(const std::string& link);
 
   refhost::Json identity(const std::string& language);
   refhost::Json status(const std::string& language);
